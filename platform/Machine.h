@@ -1,0 +1,92 @@
+#pragma once
+// What stands in for the PC: the screen shown, the keyboard, tones, waiting, the
+// printer port and the clock. The terminal machine and the test machine implement it;
+// the program runs unchanged on either.
+
+#include "platform/TextScreen.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// One key as the PC BIOS gives it: extended keys (function, cursor, Alt combinations)
+// have character 0 and their scan code; every other key its character code.
+struct KeyEvent {
+    std::uint8_t character = 0;
+    std::uint8_t scan = 0;
+    bool shift = false; // modifiers held, as far as the terminal tells them
+    bool ctrl = false;
+    bool alt = false;
+
+    bool Extended() const { return character == 0; }
+    bool operator==(const KeyEvent&) const = default;
+
+    static KeyEvent Char(std::uint8_t c) { return KeyEvent{c, 0}; }
+    static KeyEvent Ext(std::uint8_t scanCode) { return KeyEvent{0, scanCode}; }
+};
+
+// Scan codes of the extended keys the program compares.
+namespace Scan {
+inline constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,
+                              F8 = 66, F9 = 67, F10 = 68, F11 = 133, F12 = 134;
+inline constexpr std::uint8_t ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104;
+inline constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
+                              Down = 80, PgDn = 81, Ins = 82, Del = 83;
+} // namespace Scan
+
+// Lock states as the keyboard layer reports them.
+struct LockState {
+    bool capsLock = false;
+    bool numLock = false;
+    bool scrollLock = false;
+    bool insert = false;
+    bool operator==(const LockState&) const = default;
+};
+
+// The named sounds of the program, so that a backend that cannot play tones can still
+// tell a key click from a warning.
+enum class SoundName { Click, ErrorBeep, Alarm, Beep, PrintStart };
+
+// One tone: frequency in hertz for a duration in clock ticks of 1/18.2 second.
+struct Tone {
+    int hertz;
+    double ticks;
+    bool operator==(const Tone&) const = default;
+};
+
+struct DateTime {
+    int year = 1990, month = 1, day = 1, hour = 0, minute = 0;
+};
+
+class Machine {
+  public:
+    virtual ~Machine() = default;
+
+    // Shows the screen as it now stands (a backend may skip frames drawn in quick succession).
+    virtual void Present(const TextScreen& screen) = 0;
+
+    // Appends every key event that has arrived, without waiting.
+    virtual void PollKeys(std::vector<KeyEvent>& into) = 0;
+
+    // Blocks until input may be available (the caller then polls). A test machine
+    // delivers its next scripted keys here, and ends the run when its script is over.
+    virtual void WaitForKeys() = 0;
+
+    // Plays the tones one after the other, returning when the last one is over.
+    virtual void Play(SoundName name, std::span<const Tone> tones) = 0;
+
+    // Waits for a number of clock ticks.
+    virtual void Sleep(double ticks) = 0;
+
+    virtual LockState Locks() = 0;
+    virtual void ClearLocks() = 0;
+
+    // The printer: a listing is one job, opened before its first byte and closed after
+    // its last (also when it is abandoned, so what was sent gets printed). Open and Send
+    // return false when the printer fails (not ready, no destination, I/O error).
+    virtual bool PrinterOpen(const char* title) = 0;
+    virtual bool PrinterSend(std::uint8_t byte) = 0;
+    virtual void PrinterClose() = 0;
+
+    virtual DateTime Now() = 0;
+};
