@@ -1,0 +1,45 @@
+#pragma once
+// The terminal machine: the PC's screen and keyboard on an ncursesw terminal, the
+// terminal bell for warning sounds, CUPS for the printer, the system clock.
+
+#include "platform/Machine.h"
+#include "platform/PrinterPort.h"
+
+#include <memory>
+#include <stdexcept>
+
+// Thrown out of the input and present calls after SIGTERM, SIGHUP, SIGINT or SIGQUIT,
+// so the run unwinds, closes its files and restores the terminal.
+struct TerminalSignal {
+    int signal;
+};
+
+class TerminalMachine final : public Machine {
+  public:
+    // Takes over the terminal (raw keys, no echo, hidden cursor, alternate screen) and
+    // installs the signal handlers. Throws std::runtime_error when standard input or
+    // output is not a terminal.
+    TerminalMachine();
+    ~TerminalMachine() override; // restores the terminal
+    TerminalMachine(const TerminalMachine&) = delete;
+    TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+    // Gives the terminal back exactly as it was found; safe to call more than once.
+    void Restore();
+
+    void Present(const TextScreen& screen) override;
+    void PollKeys(std::vector<KeyEvent>& into) override;
+    void WaitForKeys() override;
+    void Play(SoundName name, std::span<const Tone> tones) override;
+    void Sleep(double ticks) override;
+    LockState Locks() override;
+    void ClearLocks() override;
+    bool PrinterOpen(const char* title) override;
+    bool PrinterSend(std::uint8_t byte) override;
+    void PrinterClose() override;
+    DateTime Now() override;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state;
+};
