@@ -1,6 +1,105 @@
 #include "help/HelpText.h"
 
 #include "app/Tapolog.h"
+#include "store/FileError.h"
 
-// The help text is not loaded yet.
-void LoadHelpText(Tapolog& t) { t.shell.HelpAvailable = false; }
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+
+HelpLineReader::HelpLineReader(std::vector<std::string>& lines) : lines(lines) {}
+
+void HelpLineReader::EndLine() {
+    ++line;
+    lineStarted = false;
+}
+
+void HelpLineReader::Feed(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (Full()) return;
+        if (c == '\r') {
+            EndLine();
+            afterCr = true;
+            continue;
+        }
+        const bool crLf = c == '\n' && afterCr;
+        afterCr = false;
+        if (crLf) continue;
+        if (c == '\n') {
+            EndLine();
+            continue;
+        }
+        lineStarted = true;
+        std::string& text = lines[line];
+        if (text.size() < HelpLineLimit) text.push_back(c);
+    }
+}
+
+void HelpLineReader::Finish() {
+    if (lineStarted && !Full()) EndLine();
+}
+
+std::vector<std::string> ParseHelpText(std::string_view bytes) {
+    std::vector<std::string> lines(HelpLineCount + 1);
+    HelpLineReader reader(lines);
+    reader.Feed(bytes);
+    reader.Finish();
+    return lines;
+}
+
+namespace {
+
+// Opens the help file in one directory of the search path: a regular file only, so that
+// a directory, a device or a pipe of that name counts as no help file there. Relative
+// directories are taken from the run's working directory. Returns -1 when there is none.
+int OpenHelpFile(Tapolog& t, const std::filesystem::path& file) {
+    FileSystem& files = t.inventory.Files();
+    // Non-blocking, so that a pipe without a writer cannot stop the start-up.
+    const int fd = files.OpenAt(t.directory, file.c_str(), O_RDONLY | O_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    struct stat info;
+    if (files.FStat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        files.Close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void ReadHelpFile(Tapolog& t, int fd, const std::filesystem::path& file) {
+    FileSystem& files = t.inventory.Files();
+    HelpLineReader reader(t.shell.HelpLines);
+    std::array<char, 4096> chunk;
+    std::size_t offset = 0;
+    while (!reader.Full() && offset < HelpReadLimit) {
+        const std::size_t wanted = std::min(chunk.size(), HelpReadLimit - offset);
+        const ssize_t got = files.PRead(fd, chunk.data(), wanted, static_cast<off_t>(offset));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            files.Close(fd);
+            throw FileError(file.string(), "read", error);
+        }
+        if (got == 0) break;
+        reader.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+        offset += static_cast<std::size_t>(got);
+    }
+    reader.Finish();
+}
+
+} // namespace
+
+void LoadHelpText(Tapolog& t) {
+    ShellState& shell = t.shell;
+    shell.HelpLines.assign(HelpLineCount + 1, std::string());
+    shell.HelpAvailable = false;
+    for (const std::filesystem::path& directory : t.helpSearchPath) {
+        const std::filesystem::path file = directory / shell.HelpFileName;
+        const int fd = OpenHelpFile(t, file);
+        if (fd < 0) continue;
+        ReadHelpFile(t, fd, file);
+        t.inventory.Files().Close(fd);
+        shell.HelpAvailable = true;
+        return;
+    }
+}

@@ -1,8 +1,47 @@
 #pragma once
 // Loading the help text: the first 177 lines of the help file, read once at start-up.
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
 struct Tapolog;
 
-// Fills HelpLines from the first readable help file on the search path and sets
-// HelpAvailable; a missing file only disables the help text.
+// Bytes kept of one help line: more than the window shows (it cuts at 58), few enough
+// that a file of one enormous line costs no memory.
+inline constexpr std::size_t HelpLineLimit = 256;
+// Bytes read of a help file at most: 177 lines of help are a few kilobytes, and a
+// bound keeps start-up quick whatever file lies in its place.
+inline constexpr std::size_t HelpReadLimit = 1 << 20;
+
+// Splits help-file bytes into lines as they arrive, in pieces of any size. A line ends at
+// LF, at CR LF or at a CR on its own; every other byte is kept as it is. Lines beyond
+// the count and bytes beyond HelpLineLimit are dropped without being stored.
+class HelpLineReader {
+  public:
+    // Fills lines[1] to lines[lines.size() - 1]; lines[0] is not used.
+    explicit HelpLineReader(std::vector<std::string>& lines);
+    void Feed(std::string_view bytes);
+    // The end of the file: a last line without a line end still counts.
+    void Finish();
+    // Every line wanted has been read; the rest of the file need not be.
+    bool Full() const { return line >= lines.size(); }
+
+  private:
+    void EndLine();
+
+    std::vector<std::string>& lines;
+    std::size_t line = 1;     // the line being read
+    bool lineStarted = false; // bytes of the current line have arrived
+    bool afterCr = false;     // the last byte was a CR, so an LF now ends nothing
+};
+
+// The help lines (1 to 177, each at most HelpLineLimit bytes) held in the bytes of a
+// help file; lines the file does not have are empty.
+std::vector<std::string> ParseHelpText(std::string_view bytes);
+
+// Fills HelpLines from the first candidate on the search path that opens as a regular
+// file named HelpFileName, and sets HelpAvailable; when none does, the help text is empty
+// and unavailable. A read failure of the file found is a FileError.
 void LoadHelpText(Tapolog& t);
