@@ -137,6 +137,11 @@ TEST(HelpFileFormat, WellFormedTextPasses) {
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
+// The file with text put in at a byte offset.
+std::string Spliced(const std::string& file, std::size_t at, const std::string& text) {
+    return file.substr(0, at) + text + file.substr(at);
+}
+
 struct BrokenFile {
     const char* name;
     std::string (*breakIt)(std::string file);
@@ -144,33 +149,33 @@ struct BrokenFile {
 };
 
 const BrokenFile BrokenFiles[] = {
-    {"bare line feed", [](std::string f) { return f.insert(LineOffset(f, 4), "\n"); },
+    {"bare line feed", [](std::string f) { return Spliced(f, LineOffset(f, 4), "\n"); },
      "line 4: control byte 10 at column 1"},
-    {"bare carriage return", [](std::string f) { return f.insert(LineOffset(f, 5), "\r"); },
+    {"bare carriage return", [](std::string f) { return Spliced(f, LineOffset(f, 5), "\r"); },
      "line 5: control byte 13 at column 1"},
     {"last line without CR LF", [](std::string f) { return f.erase(f.size() - 2); },
      "line 177: does not end with CR LF"},
     {"one line too many", [](std::string f) { return f + "\r\n"; }, "178 lines instead of 177"},
     {"one line too few", [](std::string f) { return f.erase(LineOffset(f, 177)); },
      "176 lines instead of 177"},
-    {"59 characters", [](std::string f) { return f.insert(LineOffset(f, 2), "x"); },
+    {"59 characters", [](std::string f) { return Spliced(f, LineOffset(f, 2), "x"); },
      "line 2: 59 characters"},
-    {"tab", [](std::string f) { return f.insert(LineOffset(f, 10), "\t"); },
+    {"tab", [](std::string f) { return Spliced(f, LineOffset(f, 10), "\t"); },
      "line 10: control byte 9 at column 1"},
-    {"NUL", [](std::string f) { return f.insert(LineOffset(f, 11), std::string(1, '\0')); },
+    {"NUL", [](std::string f) { return Spliced(f, LineOffset(f, 11), std::string(1, '\0')); },
      "line 11: control byte 0 at column 1"},
-    {"DEL", [](std::string f) { return f.insert(LineOffset(f, 12), "\x7F"); },
+    {"DEL", [](std::string f) { return Spliced(f, LineOffset(f, 12), "\x7F"); },
      "line 12: control byte 127"},
     {"box character saved as UTF-8",
-     [](std::string f) { return f.insert(LineOffset(f, 13), "\xE2\x95\x90"); },
+     [](std::string f) { return Spliced(f, LineOffset(f, 13), "\xE2\x95\x90"); },
      "line 13: UTF-8 text at column 1"},
     {"accent saved as UTF-8",
-     [](std::string f) { return f.insert(LineOffset(f, 14), "caf\xC3\xA9"); },
+     [](std::string f) { return Spliced(f, LineOffset(f, 14), "caf\xC3\xA9"); },
      "line 14: UTF-8 text at column 4"},
     {"blank topic line",
      [](std::string f) { return f.replace(LineOffset(f, 117), 9, "         "); },
      "line 117: topic starts on a blank line"},
-    {"text above a topic", [](std::string f) { return f.insert(LineOffset(f, 172), "more"); },
+    {"text above a topic", [](std::string f) { return Spliced(f, LineOffset(f, 172), "more"); },
      "line 173: the line above the topic"},
 };
 
