@@ -247,4 +247,17 @@ TEST_F(HelpSearch, StartUpLoadsTheHelpFileNamedAfterTheProgram) {
     EXPECT_EQ(run.tapolog->shell.HelpLines[100], "Line 100");
 }
 
+// The build puts the shipped help file beside the executable, where the search finds it.
+TEST_F(HelpSearch, TheShippedFileIsFoundBesideTheExecutable) {
+    run.helpSearchPath = {run.dir.Path() / "absent",
+                          std::filesystem::path(TAPOLOG_EXECUTABLE).parent_path()};
+    const ShellState& shell = Load();
+    ASSERT_TRUE(shell.HelpAvailable);
+    const std::vector<std::string> shipped = ParseHelpText(
+        ReadFileBytes(std::filesystem::path(TAPOLOG_SOURCE_DIR) / "help/Tapolog.Hlp"));
+    EXPECT_EQ(shell.HelpLines, shipped);
+    EXPECT_EQ(shell.HelpLines[1], "WELCOME TO TAPOLOG");
+    EXPECT_FALSE(shell.HelpLines[HelpLineCount].empty());
+}
+
 } // namespace
