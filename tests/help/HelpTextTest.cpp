@@ -135,8 +135,8 @@ class WatchedFiles : public FileSystem {
 };
 
 struct HelpSearch : ::testing::Test {
+    WatchedFiles files; // outlives the run, which closes its files through it
     TestRun run;
-    WatchedFiles files;
 
     std::filesystem::path Candidate(const std::string& name) {
         const std::filesystem::path directory = run.dir.Path() / name;
