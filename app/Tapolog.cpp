@@ -1,0 +1,78 @@
+#include "app/Tapolog.h"
+
+#include "app/MainMenu.h"
+#include "app/Screen.h"
+#include "help/HelpText.h"
+#include "help/HelpViewer.h"
+#include "store/FileError.h"
+#include "ui/Toolkit.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+Tapolog::Tapolog(Machine& machine, const std::filesystem::path& directory,
+                 std::vector<std::filesystem::path> helpSearchPath, FileSystem& files)
+    : Pc(machine), directoryPath(directory),
+      directory(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      helpSearchPath(std::move(helpSearchPath)), inventory(files, this->directory) {
+    if (this->directory < 0) throw FileError(directory.string(), "open", errno);
+}
+
+Tapolog::~Tapolog() {
+    inventory.Close();
+    lock.Release();
+    if (directory >= 0) ::close(directory);
+}
+
+namespace {
+
+// The Esc trap's handler: the add form is abandoned and the main menu entered afresh.
+void AbortToMainMenu(Tapolog& t) {
+    t.keyboard.DisarmEsc();
+    t.shell.EscTrapActive = false;
+    t.screen.cursorVisible = false;
+    t.screen.cursorStart = 6;
+    t.screen.cursorEnd = 7;
+    throw AbortToMainMenuSignal{};
+}
+
+} // namespace
+
+void StartUp(Tapolog& t) {
+    // The screen save area is part of the PC; the display starts blank with a magenta border.
+    t.screen.SetColours(0, 0);
+    t.screen.border = 5;
+    t.screen.cursorVisible = false;
+    t.screen.Clear();
+    ClearShiftLocks(t);
+
+    t.shell.ProgramName = "Tapolog";
+    t.shell.HelpFileName = t.shell.ProgramName + ".Hlp";
+    t.shell.DataFileName = t.shell.ProgramName + ".Dat";
+    t.shell.VersionText = TAPOLOG_VERSION_TEXT;
+
+    t.lock.Acquire(t.directory);
+    t.inventory.Open();
+    t.shell.DataFileName = t.inventory.DataFileName;
+
+    t.keyboard.InstallF1([&t] { ShowHelp(t); });
+    t.keyboard.InstallEsc([&t] { AbortToMainMenu(t); });
+    LoadHelpText(t);
+    t.keyboard.ArmF1();
+}
+
+void RunScreens(Tapolog& t, Screen next) {
+    while (next.enter) {
+        try {
+            next = next.enter(t);
+        } catch (const AbortToMainMenuSignal&) {
+            next = Screen{ShowMainMenu};
+        }
+    }
+}
+
+void RunTapolog(Tapolog& t) {
+    StartUp(t);
+    RunScreens(t, Screen{ShowTitlePage});
+}

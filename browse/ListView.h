@@ -1,0 +1,11 @@
+#pragma once
+// The list view: the current item list shown one item at a time.
+
+#include "app/Screen.h"
+
+// A freshly built list: position 1, no note, then as RedrawListView.
+Screen EnterListView(Tapolog& t);
+// Clears and redraws the whole list screen, then as ResumeListView.
+Screen RedrawListView(Tapolog& t);
+// Sets the help topic, draws the note and the legend, and runs the browse loop.
+Screen ResumeListView(Tapolog& t);

@@ -1,0 +1,10 @@
+#pragma once
+// What the add-item form keeps between adds.
+
+#include <array>
+#include <string>
+
+struct EntryState {
+    // The value last accepted for each field, already at the field's width; empty at start.
+    std::array<std::string, 9> AddFormValues;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The item form shared by adding, the list view and modifying: for each of the nine
+// fields its label row, width, help line, label and prompt, and the routine that draws it.
+
+#include "store/InventoryRecord.h"
+
+#include <array>
+
+struct FormField {
+    Field field;
+    int labelRow;
+    int width;
+    int helpLine;
+    const char* label;
+    const char* prompt;
+    // Where the value is edited and shown: the label row at column 17, or two rows
+    // below the label at column 4 for the two long text fields.
+    int entryRow;
+    int entryColumn;
+};
+
+extern const std::array<FormField, FieldCount> FormFieldTable;
+
+struct Pc;
+// Writes the nine labels in brown and draws the two text boxes; leaves cyan on black.
+void DrawFormLabels(Pc& pc);

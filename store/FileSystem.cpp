@@ -1,0 +1,28 @@
+#include "store/FileSystem.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+int FileSystem::OpenAt(int directory, const char* name, int flags, mode_t mode) {
+    return ::openat(directory, name, flags | O_CLOEXEC, mode);
+}
+ssize_t FileSystem::PRead(int fd, void* buffer, size_t count, off_t offset) {
+    return ::pread(fd, buffer, count, offset);
+}
+ssize_t FileSystem::PWrite(int fd, const void* buffer, size_t count, off_t offset) {
+    return ::pwrite(fd, buffer, count, offset);
+}
+int FileSystem::FSync(int fd) { return ::fsync(fd); }
+int FileSystem::FTruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+int FileSystem::FStat(int fd, struct stat* info) { return ::fstat(fd, info); }
+int FileSystem::RenameAt(int directory, const char* from, const char* to) {
+    return ::renameat(directory, from, directory, to);
+}
+int FileSystem::UnlinkAt(int directory, const char* name) { return ::unlinkat(directory, name, 0); }
+int FileSystem::Close(int fd) { return ::close(fd); }
+
+FileSystem& SystemFileSystem() {
+    static FileSystem system;
+    return system;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The system calls the store makes, behind one interface so that a test can make any of
+// them fail at a chosen moment.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+class FileSystem {
+  public:
+    virtual ~FileSystem() = default;
+    virtual int OpenAt(int directory, const char* name, int flags, mode_t mode);
+    virtual ssize_t PRead(int fd, void* buffer, size_t count, off_t offset);
+    virtual ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset);
+    virtual int FSync(int fd);
+    virtual int FTruncate(int fd, off_t length);
+    virtual int FStat(int fd, struct stat* info);
+    virtual int RenameAt(int directory, const char* from, const char* to);
+    virtual int UnlinkAt(int directory, const char* name);
+    virtual int Close(int fd);
+};
+
+// The real system calls.
+FileSystem& SystemFileSystem();

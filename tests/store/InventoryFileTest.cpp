@@ -1,0 +1,180 @@
+#include "store/DirectoryLock.h"
+#include "store/FileError.h"
+#include "store/InventoryFile.h"
+#include "tests/support/TestRun.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+struct OpenDirectory {
+    explicit OpenDirectory(const std::filesystem::path& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {}
+    ~OpenDirectory() { ::close(fd); }
+    int fd;
+};
+
+TEST(RecordFields, StoreCutsOrPadsAndTouchesOnlyItsField) {
+    InventoryRecord record;
+    record.fill('x');
+    StoreField(record, Field::ShowTitle, std::string(60, 'a'));
+    EXPECT_EQ(ReadField(record, Field::ShowTitle), std::string(50, 'a'));
+    EXPECT_EQ(ReadField(record, Field::EpisodeTitle), std::string(50, 'x'));
+
+    StoreField(record, Field::ShowTitle, "");
+    EXPECT_EQ(ReadField(record, Field::ShowTitle), std::string(50, ' '));
+
+    StoreField(record, Field::LengthMin, "0123456789");
+    EXPECT_EQ(ReadField(record, Field::LengthMin), "012");
+    EXPECT_EQ(ReadField(record, Field::TapeCounter), std::string(5, 'x'));
+    EXPECT_EQ(ReadField(record, Field::KeyPhrases), std::string(74, 'x'));
+
+    StoreField(record, Field::Comments, "ten chars!");
+    EXPECT_EQ(ReadField(record, Field::Comments), "ten chars!" + std::string(64, ' '));
+}
+
+TEST(RecordFields, LayoutCoversTheRecordWithoutGaps) {
+    int offset = 0;
+    for (const FieldLayout& layout : RecordLayout) {
+        EXPECT_EQ(layout.offset, offset);
+        offset += layout.width;
+    }
+    EXPECT_EQ(offset, RecordSize);
+}
+
+TEST(InventoryCount, FileLengthIsRoundedToTheNearestRecordHalvesToEven) {
+    const std::pair<std::int64_t, int> cases[] = {
+        {0, 0},     {169, 0},      {170, 0},       {171, 1},           {340, 1},
+        {510, 2},   {3 * 340 + 169, 3}, {3 * 340 + 170, 4}, {3 * 340 + 171, 4}, {2 * 340 + 170, 2},
+    };
+    for (const auto& [bytes, count] : cases) EXPECT_EQ(InventoryFile::CountRecords(bytes), count) << bytes;
+}
+
+TEST(InventoryFileTest, MissingFileIsCreatedEmpty) {
+    TempDir dir;
+    OpenDirectory d(dir.Path());
+    InventoryFile file(SystemFileSystem(), d.fd);
+    file.Open();
+    EXPECT_EQ(file.ItemCount, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "Tapolog.Dat"), 0u);
+}
+
+TEST(InventoryFileTest, TrailingPieceCountsAndReadsWithNuls) {
+    TempDir dir;
+    std::string bytes;
+    for (char c : std::string("abc")) bytes.append(RecordSize, c);
+    bytes.append(171, 'd');
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", bytes);
+    OpenDirectory d(dir.Path());
+    InventoryFile file(SystemFileSystem(), d.fd);
+    file.Open();
+    ASSERT_EQ(file.ItemCount, 4);
+    file.ReadRecord(4);
+    EXPECT_EQ(std::string(file.RecordBuffer.begin(), file.RecordBuffer.begin() + 171), std::string(171, 'd'));
+    EXPECT_EQ(std::string(file.RecordBuffer.begin() + 171, file.RecordBuffer.end()), std::string(169, '\0'));
+    file.ReadRecord(9);
+    EXPECT_EQ(std::string(file.RecordBuffer.begin(), file.RecordBuffer.end()), std::string(RecordSize, '\0'));
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), bytes) << "reading never changes the file";
+}
+
+TEST(InventoryFileTest, WritingTheNextRecordAppendsExactlyOneRecord) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", std::string(2 * RecordSize, 'a'));
+    OpenDirectory d(dir.Path());
+    InventoryFile file(SystemFileSystem(), d.fd);
+    file.Open();
+    file.RecordBuffer = TitledRecord("New");
+    file.WriteRecord(file.ItemCount + 1);
+    const std::string bytes = ReadFileBytes(dir.Path() / "Tapolog.Dat");
+    ASSERT_EQ(bytes.size(), 3u * RecordSize);
+    EXPECT_EQ(bytes.substr(0, 2 * RecordSize), std::string(2 * RecordSize, 'a'));
+    EXPECT_EQ(bytes.substr(2 * RecordSize, 3), "New");
+
+    file.RecordBuffer = TitledRecord("Replaced");
+    file.WriteRecord(1);
+    const std::string after = ReadFileBytes(dir.Path() / "Tapolog.Dat");
+    EXPECT_EQ(after.size(), 3u * RecordSize);
+    EXPECT_EQ(after.substr(0, 8), "Replaced");
+}
+
+TEST(InventoryFileTest, NameDifferingOnlyInCaseIsUsedAsItIs) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "TAPOLOG.DAT", std::string(RecordSize, 'z'));
+    OpenDirectory d(dir.Path());
+    InventoryFile file(SystemFileSystem(), d.fd);
+    file.Open();
+    EXPECT_EQ(file.DataFileName, "TAPOLOG.DAT");
+    EXPECT_EQ(file.ItemCount, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
+}
+
+// A file layer whose writes fail after a number of bytes, as a full disk does.
+class FullDisk : public FileSystem {
+  public:
+    explicit FullDisk(std::size_t room) : room(room) {}
+    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        if (room == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const size_t put = std::min(count, room);
+        room -= put;
+        return FileSystem::PWrite(fd, buffer, put, offset);
+    }
+    std::size_t room;
+};
+
+TEST(InventoryFileTest, FailedAppendLeavesWholeRecordsOnly) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", std::string(RecordSize, 'a'));
+    OpenDirectory d(dir.Path());
+    FullDisk disk(100);
+    InventoryFile file(disk, d.fd);
+    file.Open();
+    file.RecordBuffer = TitledRecord("Lost");
+    try {
+        file.WriteRecord(2);
+        FAIL() << "the write should have failed";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.error, ENOSPC);
+        EXPECT_EQ(error.operation, "write");
+    }
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), std::string(RecordSize, 'a'));
+}
+
+TEST(InventoryFileTest, UnopenableDataFileIsAFileError) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "Tapolog.Dat");
+    OpenDirectory d(dir.Path());
+    InventoryFile file(SystemFileSystem(), d.fd);
+    EXPECT_THROW(file.Open(), FileError);
+}
+
+TEST(InventoryFileTest, ReadOnlyDirectoryWithoutDataFileIsAFileError) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    TempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    OpenDirectory d(dir.Path());
+    InventoryFile file(SystemFileSystem(), d.fd);
+    EXPECT_THROW(file.Open(), FileError);
+}
+
+TEST(DirectoryLockTest, SecondRunInTheSameDirectoryIsRefusedUntilTheFirstEnds) {
+    TempDir dir;
+    OpenDirectory d(dir.Path());
+    DirectoryLock first;
+    first.Acquire(d.fd);
+    DirectoryLock second;
+    EXPECT_THROW(second.Acquire(d.fd), DirectoryInUse);
+    // The lock is on the directory, so renaming a file over the data file cannot lose it.
+    WriteFileBytes(dir.Path() / "Temp.Dat", "");
+    std::filesystem::rename(dir.Path() / "Temp.Dat", dir.Path() / "Tapolog.Dat");
+    EXPECT_THROW(second.Acquire(d.fd), DirectoryInUse);
+    first.Release();
+    EXPECT_NO_THROW(second.Acquire(d.fd));
+}
+
+} // namespace

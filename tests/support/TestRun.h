@@ -1,0 +1,66 @@
+#pragma once
+// A run of Tapolog on the test machine in a fresh temporary directory, with helpers to
+// prepare the data file and to read the screen back.
+
+#include "app/Screen.h"
+#include "app/Tapolog.h"
+#include "platform/test/TestMachine.h"
+#include "store/InventoryRecord.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path; }
+
+  private:
+    std::filesystem::path path;
+};
+
+// A record with the given fields set (the rest blank).
+InventoryRecord MakeRecord(std::initializer_list<std::pair<Field, std::string>> fields);
+// A record whose show title is the text (the rest blank).
+InventoryRecord TitledRecord(const std::string& title);
+
+std::string ReadFileBytes(const std::filesystem::path& file);
+void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
+
+struct TestRun {
+    TempDir dir;
+    TestMachine machine;
+    std::unique_ptr<Tapolog> tapolog;
+    // Where the help file is looked for; empty means no help file.
+    std::vector<std::filesystem::path> helpSearchPath;
+    bool quit = false; // the run ended through the quit command
+
+    std::filesystem::path DataFile() const { return dir.Path() / "Tapolog.Dat"; }
+    void WriteRecords(const std::vector<InventoryRecord>& records) const;
+    std::vector<InventoryRecord> ReadRecords() const;
+
+    // Builds the program's state in the directory without running anything.
+    Tapolog& Make(FileSystem& files = SystemFileSystem());
+    // Start-up, title page, main menu ... until the script is over or the user quits.
+    void Run();
+    // Enters the screens from the given one (after StartUp) until the script is over.
+    void RunFrom(Screen first);
+
+    // The screen as last presented by the program (what the user saw at the last wait).
+    const TextScreen& Shown() const { return machine.Shown(); }
+    std::string Text(int row, int column, int length) const;
+    std::string Row(int row) const { return Text(row, 1, 80); }
+    int Fg(int row, int column) const;
+    int Bg(int row, int column) const;
+    bool Blink(int row, int column) const;
+};
+
+// Screen helpers over any TextScreen.
+std::string ScreenText(const TextScreen& screen, int row, int column, int length);

@@ -1,0 +1,123 @@
+#include "ui/FieldEditor.h"
+
+#include "ui/Toolkit.h"
+
+namespace {
+
+constexpr int NormalCursorStart = 6, InsertCursorStart = 4, CursorEnd = 7;
+
+struct EditState {
+    std::string& text;
+    int width;
+    int p = 1; // 1-based position of the cursor in the text
+    bool InsertMode = false;
+    bool ReplaceOnType = false;
+    int Length() const { return static_cast<int>(text.size()); }
+};
+
+void SetCursorShape(Pc& pc, int start) {
+    pc.screen.cursorStart = start;
+    pc.screen.cursorEnd = CursorEnd;
+}
+
+// Extended keys; returns false when the key is refused.
+bool ActOnExtended(Pc& pc, EditState& e, std::uint8_t scan) {
+    switch (scan) {
+    case Scan::Right:
+        if (e.p > e.Length() || e.p >= e.width) return false;
+        ++e.p;
+        return true;
+    case Scan::Left:
+        if (e.p == 1) return false;
+        --e.p;
+        return true;
+    case Scan::Home:
+        if (e.p == 1) return false;
+        e.p = 1;
+        return true;
+    case Scan::End:
+        if (e.Length() == 0 || e.p >= e.Length()) return false;
+        e.p = e.Length() < e.width ? e.Length() + 1 : e.Length();
+        return true;
+    case Scan::Ins:
+        e.InsertMode = !e.InsertMode;
+        SetCursorShape(pc, e.InsertMode ? InsertCursorStart : NormalCursorStart);
+        return true;
+    case Scan::Del:
+        if (e.p <= e.Length()) e.text.erase(static_cast<std::size_t>(e.p - 1), 1);
+        return true;
+    default:
+        return true;
+    }
+}
+
+// A printable character; returns false when it replaced the last cell of a full field.
+bool Type(EditState& e, char c) {
+    bool accepted = true;
+    if (e.p == 1 && e.ReplaceOnType) {
+        e.ReplaceOnType = false;
+        e.text.clear();
+    }
+    const std::size_t at = static_cast<std::size_t>(e.p - 1);
+    if (e.p == e.Length() + 1) {
+        e.text.push_back(c);
+    } else if (e.p == e.width) {
+        e.text[at] = c;
+        accepted = false;
+    } else if (!e.InsertMode) {
+        e.text[at] = c;
+    } else {
+        e.text.insert(at, 1, c);
+        if (e.Length() > e.width) e.text.resize(static_cast<std::size_t>(e.width));
+    }
+    if (e.p < e.width) ++e.p;
+    return accepted;
+}
+
+void Redisplay(Pc& pc, const EditState& e, int row, int column) {
+    TextScreen& s = pc.screen;
+    s.cursorVisible = false;
+    s.PrintAt(row, column, e.text);
+    s.Print(std::string(static_cast<std::size_t>(e.width - e.Length()), ' '));
+    s.Locate(row, column + e.p - 1);
+    s.cursorVisible = true;
+}
+
+} // namespace
+
+void EditField(Pc& pc, int row, int column, int width, int foreground, int background,
+               std::string& text) {
+    TextScreen& s = pc.screen;
+    if (static_cast<int>(text.size()) > width) text.resize(static_cast<std::size_t>(width));
+    EditState e{text, width};
+    s.SetColours(foreground, background);
+    s.PrintAt(row, column, std::string(static_cast<std::size_t>(width), ' '));
+    if (!text.empty()) {
+        e.ReplaceOnType = true;
+        s.PrintAt(row, column, text);
+    }
+    FlushKeyboard(pc);
+    s.Locate(row, column);
+    s.cursorVisible = true;
+    for (;;) {
+        const KeyEvent key = pc.keyboard.Wait();
+        bool accepted = true;
+        if (key.Extended()) {
+            accepted = ActOnExtended(pc, e, key.scan);
+        } else if (key.character == 8) {
+            if (e.Length() > 0 && e.p > 1) {
+                e.text.erase(static_cast<std::size_t>(e.p - 2), 1);
+                --e.p;
+            } else {
+                accepted = false;
+            }
+        } else if (key.character >= 32 && key.character <= 126) {
+            accepted = Type(e, static_cast<char>(key.character));
+        }
+        if (!accepted) ErrorBeep(pc);
+        Redisplay(pc, e, row, column);
+        if (!key.Extended() && key.character == 13) break;
+    }
+    s.cursorVisible = false;
+    SetCursorShape(pc, NormalCursorStart);
+}

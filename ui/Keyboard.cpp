@@ -1,0 +1,77 @@
+#include "ui/Keyboard.h"
+
+Keyboard::Keyboard(Machine& machine, const TextScreen& screen) : machine(machine), screen(screen) {}
+
+void Keyboard::ArmF1() { f1State = F1State::Armed; }
+
+void Keyboard::DisarmF1() { f1State = F1State::Off; }
+
+void Keyboard::HoldF1() { f1State = F1State::Held; }
+
+void Keyboard::ReleaseF1() {
+    f1State = F1State::Armed;
+    TakeIn();
+    if (f1Pending && f1State == F1State::Armed) {
+        f1Pending = false;
+        if (f1Handler) f1Handler();
+    }
+}
+
+bool Keyboard::IsF1(const KeyEvent& key) const {
+    return key.Extended() && (key.scan == Scan::F1 || key.scan == Scan::ShiftF1 ||
+                              key.scan == Scan::CtrlF1 || key.scan == Scan::AltF1);
+}
+
+bool Keyboard::IsTrappedEsc(const KeyEvent& key) {
+    if (key.character != 27 || key.shift || key.ctrl || key.alt) return false;
+    const LockState locks = machine.Locks();
+    return !locks.capsLock && !locks.numLock;
+}
+
+void Keyboard::TakeIn() {
+    polled.clear();
+    machine.PollKeys(polled);
+    incoming.insert(incoming.end(), polled.begin(), polled.end());
+    while (!incoming.empty()) {
+        const KeyEvent key = incoming.front();
+        incoming.pop_front();
+        if (IsF1(key) && f1State == F1State::Armed) {
+            // The handler reads its own keys from what follows the F1.
+            if (f1Handler) f1Handler();
+        } else if (IsF1(key) && f1State == F1State::Held) {
+            f1Pending = true;
+        } else if (escArmed && IsTrappedEsc(key)) {
+            if (escHandler) escHandler();
+        } else {
+            buffer.push_back(key);
+        }
+    }
+}
+
+void Keyboard::StepPoint() {
+    machine.Present(screen);
+    TakeIn();
+}
+
+void Keyboard::Flush() {
+    TakeIn();
+    buffer.clear();
+}
+
+bool Keyboard::Available() {
+    TakeIn();
+    return !buffer.empty();
+}
+
+KeyEvent Keyboard::Wait() {
+    for (;;) {
+        TakeIn();
+        if (!buffer.empty()) {
+            const KeyEvent key = buffer.front();
+            buffer.pop_front();
+            return key;
+        }
+        machine.Present(screen);
+        machine.WaitForKeys();
+    }
+}

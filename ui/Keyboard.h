@@ -1,0 +1,58 @@
+#pragma once
+// The keyboard layer: the type-ahead buffer and the two key traps. Whenever the program
+// reads keys or passes a step point of a long operation, pending input is taken in: an
+// armed F1 runs its handler right there, a held F1 is remembered and runs once when
+// released, an armed Esc runs its handler (which throws to abandon the add form).
+
+#include "platform/Machine.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class Keyboard {
+  public:
+    Keyboard(Machine& machine, const TextScreen& screen);
+
+    using Handler = std::function<void()>;
+    void InstallF1(Handler handler) { f1Handler = std::move(handler); }
+    void InstallEsc(Handler handler) { escHandler = std::move(handler); }
+
+    // F1 trap: off (F1 arrives as the ordinary key 59), armed, or held (recorded only).
+    void ArmF1();
+    void DisarmF1();
+    void HoldF1();
+    // Arms F1 again; if it was pressed while held, its handler runs now, once.
+    void ReleaseF1();
+    bool F1Armed() const { return f1State == F1State::Armed; }
+
+    void ArmEsc() { escArmed = true; }
+    void DisarmEsc() { escArmed = false; }
+    bool EscArmed() const { return escArmed; }
+
+    // Takes in whatever has arrived from the machine and applies the traps.
+    void TakeIn();
+    // A step point of a long operation: the screen is shown and pending input taken in.
+    void StepPoint();
+    // Throws away every key waiting in the type-ahead buffer.
+    void Flush();
+    // Waits for the next key (traps run meanwhile) and removes it from the buffer.
+    KeyEvent Wait();
+    bool Available();
+
+  private:
+    enum class F1State { Off, Armed, Held };
+    bool IsF1(const KeyEvent& key) const;
+    bool IsTrappedEsc(const KeyEvent& key);
+
+    Machine& machine;
+    const TextScreen& screen;
+    std::deque<KeyEvent> incoming; // arrived, traps not yet applied
+    std::deque<KeyEvent> buffer;   // the type-ahead buffer
+    std::vector<KeyEvent> polled;
+    F1State f1State = F1State::Off;
+    bool f1Pending = false;
+    bool escArmed = false;
+    Handler f1Handler;
+    Handler escHandler;
+};

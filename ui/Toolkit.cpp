@@ -1,0 +1,110 @@
+#include "ui/Toolkit.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr std::uint8_t BoxTopLeft = 201, BoxBottomLeft = 200, BoxTopRight = 187,
+                       BoxBottomRight = 188, BoxHorizontal = 205, BoxVertical = 186;
+
+constexpr std::array<Tone, 1> ErrorBeepTones{{{400, 0.2}}};
+constexpr std::array<Tone, 3> AlarmTones{{{150, 1}, {32000, 2}, {110, 4}}};
+constexpr std::array<Tone, 1> ClickTones{{{4000, 0.01}}};
+constexpr std::array<Tone, 1> BeepTones{{{800, 4.5}}};
+constexpr double BeepPeriodTicks = 8;
+
+// Capitals of code page 437 and their small letters.
+constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 7> Cp437Capitals{
+    {{128, 135}, {154, 129}, {144, 130}, {142, 132}, {143, 134}, {165, 164}, {153, 148}}};
+
+} // namespace
+
+void DrawBox(Pc& pc, int top, int left, int bottom, int right, int foreground, int background) {
+    TextScreen& s = pc.screen;
+    s.SetColours(foreground, background);
+    const std::string inside(static_cast<std::size_t>(right - left - 1), ' ');
+    for (int row = top + 1; row <= bottom - 1; ++row) s.PrintAt(row, left + 1, inside);
+    s.PrintAt(top, left, std::string(1, static_cast<char>(BoxTopLeft)));
+    s.PrintAt(bottom, left, std::string(1, static_cast<char>(BoxBottomLeft)));
+    s.PrintAt(top, right, std::string(1, static_cast<char>(BoxTopRight)));
+    s.PrintAt(bottom, right, std::string(1, static_cast<char>(BoxBottomRight)));
+    const std::string rule(static_cast<std::size_t>(right - left - 1), static_cast<char>(BoxHorizontal));
+    s.PrintAt(top, left + 1, rule);
+    s.PrintAt(bottom, left + 1, rule);
+    const std::string side(1, static_cast<char>(BoxVertical));
+    for (int row = top + 1; row <= bottom - 1; ++row) s.PrintAt(row, left, side);
+    for (int row = top + 1; row <= bottom - 1; ++row) s.PrintAt(row, right, side);
+}
+
+void DrawScreenFrame(Pc& pc, std::string_view title, int ruleColour) {
+    TextScreen& s = pc.screen;
+    s.background = 0;
+    s.Clear();
+    s.PrintAt(1, 2, "Tapolog ", 13, 0);
+    s.foreground = 5;
+    s.Print(TAPOLOG_VERSION_TEXT);
+    s.PrintAt(1, 40 - static_cast<int>(title.size()) / 2, title, 14, 0);
+    const DateTime now = pc.machine.Now();
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d-%02d-%02d", now.month % 100, now.day % 100,
+                  now.year % 100);
+    s.PrintAt(1, 72, date, 5, 0);
+    const std::string rule(78, static_cast<char>(BoxHorizontal));
+    s.PrintAt(2, 2, rule, ruleColour, 0);
+    s.PrintAt(24, 2, rule);
+}
+
+void ClearKeyLegend(Pc& pc) {
+    pc.screen.background = 0;
+    pc.screen.PrintAt(25, 2, std::string(78, ' '));
+}
+
+int PcKeyCode(const KeyEvent& key) {
+    if (key.Extended()) return key.scan;
+    std::uint8_t c = key.character;
+    if (c >= 'A' && c <= 'Z') return c + ('a' - 'A');
+    for (const auto& [capital, small] : Cp437Capitals)
+        if (c == capital) return small;
+    return c;
+}
+
+void GetKey(Pc& pc) {
+    FlushKeyboard(pc);
+    const KeyEvent key = pc.keyboard.Wait();
+    pc.KeyCode = PcKeyCode(key);
+    pc.KeyText = std::string(1, static_cast<char>(pc.KeyCode));
+    pc.machine.Play(SoundName::Click, ClickTones);
+}
+
+void WaitAnyKey(Pc& pc) {
+    FlushKeyboard(pc);
+    pc.keyboard.Wait();
+}
+
+void FlushKeyboard(Pc& pc) { pc.keyboard.Flush(); }
+
+void ClearShiftLocks(Pc& pc) { pc.machine.ClearLocks(); }
+
+void ErrorBeep(Pc& pc) { pc.machine.Play(SoundName::ErrorBeep, ErrorBeepTones); }
+
+void AlarmSound(Pc& pc) { pc.machine.Play(SoundName::Alarm, AlarmTones); }
+
+void Beep(Pc& pc, int count) {
+    for (int i = 0; i < count; ++i) {
+        pc.machine.Play(SoundName::Beep, BeepTones);
+        // The next beep, or the return, comes a fixed time after the tone started.
+        pc.machine.Sleep(BeepPeriodTicks - BeepTones[0].ticks);
+    }
+}
+
+void SaveScreen(Pc& pc) { pc.ScreenSaveArea = pc.screen.cells; }
+
+void RestoreScreen(Pc& pc) { pc.screen.cells = pc.ScreenSaveArea; }
+
+void DrawKeyCap(Pc& pc, int row, int column, std::string_view cap, std::string_view meaning) {
+    pc.screen.PrintAt(row, column, cap, 0, 7);
+    pc.screen.SetColours(6, 0);
+    pc.screen.Print(meaning);
+}
