@@ -122,6 +122,7 @@ struct TerminalMachine::State {
     int terminalRows = 0, terminalColumns = 0;
     int top = 0, left = 0;
     bool tooSmall = false;
+    bool laidOut = false; // nothing is drawn before the program first uses the terminal
     int borderDrawn = -1;
 
     // What was last presented, and what of it the curses window holds.
@@ -327,6 +328,7 @@ void TerminalMachine::State::Layout() {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         if (size.ws_row != LINES || size.ws_col != COLS) resizeterm(size.ws_row, size.ws_col);
     }
+    laidOut = true;
     terminalRows = LINES;
     terminalColumns = COLS;
     tooSmall = terminalRows < ScreenRows || terminalColumns < ScreenColumns;
@@ -345,8 +347,8 @@ void TerminalMachine::State::Layout() {
     Refresh();
 }
 
-// Drains the signal pipe: lays the screen out again after a resize, and throws once a
-// stop signal has come.
+// Drains the signal pipe: lays the screen out on first use and after a resize, and throws
+// once a stop signal has come.
 void TerminalMachine::State::CheckSignals() {
     bool resized = false;
     char notes[64];
@@ -356,7 +358,7 @@ void TerminalMachine::State::CheckSignals() {
         for (ssize_t i = 0; i < got; ++i) resized |= notes[i] == 'w';
     }
     if (stopSignal != 0) throw TerminalSignal{stopSignal};
-    if (resized) Layout();
+    if (resized || !laidOut) Layout();
 }
 
 // Reads every byte that has arrived into the decoder; a closed terminal is a hang-up.
@@ -441,7 +443,6 @@ TerminalMachine::TerminalMachine() : state(std::make_unique<State>()) {
 
     s.printer = MakeCupsPrinter();
     s.last.border = 0;
-    s.Layout();
 }
 
 TerminalMachine::~TerminalMachine() {
