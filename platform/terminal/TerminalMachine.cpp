@@ -112,7 +112,7 @@ struct TerminalMachine::State {
 
     // The look of the cells.
     ColourDepth depth = ColourDepth::Mono;
-    bool pairZeroIsBlack = false; // 64 pairs only: black on black has to use pair 0
+    bool pairsShort = false; // 63 usable pairs for 64 combinations: light grey on light grey lost
     std::array<wchar_t, 256> glyphs{};
     std::array<attr_t, 256> attributes{};
     std::array<short, 256> pairs{};
@@ -158,12 +158,14 @@ struct TerminalMachine::State {
     void ReadInput(std::vector<KeyEvent>& keys);
 };
 
-// Colour pairs for every foreground and background, numbered from 1; with exactly 64 pairs
-// the combination black on black takes pair 0, the terminal's default.
+// Colour pairs for every foreground and background, numbered from 1 (pair 0 is the
+// terminal's own default). A terminal of exactly 64 pairs is one short: light grey on light
+// grey, the one combination no screen writes text in, borrows black on light grey.
 short TerminalMachine::State::PairFor(int foreground, int background) const {
     if (depth == ColourDepth::Sixteen) return static_cast<short>(1 + background * 16 + foreground);
-    const int index = background * 8 + (foreground & 7);
-    return static_cast<short>(pairZeroIsBlack ? index : index + 1);
+    int index = background * 8 + (foreground & 7);
+    if (pairsShort && index == 63) index = 7 * 8;
+    return static_cast<short>(index + 1);
 }
 
 void TerminalMachine::State::SetUpColours() {
@@ -184,12 +186,12 @@ void TerminalMachine::State::SetUpColours() {
                       static_cast<short>(AnsiColour(border)));
     } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
         depth = ColourDepth::Eight;
-        pairZeroIsBlack = COLOR_PAIRS == 64;
+        pairsShort = COLOR_PAIRS == 64;
         for (int background = 0; background < 8; ++background)
             for (int foreground = 0; foreground < 8; ++foreground) {
-                const short pair = PairFor(foreground, background);
-                if (pair == 0) continue;
-                init_pair(pair, static_cast<short>(AnsiColour(foreground)),
+                if (pairsShort && foreground == 7 && background == 7) continue;
+                init_pair(PairFor(foreground, background),
+                          static_cast<short>(AnsiColour(foreground)),
                           static_cast<short>(AnsiColour(background)));
             }
     }
@@ -212,8 +214,8 @@ void TerminalMachine::State::BuildCellTables() {
             const int foreground = AttributeForeground(static_cast<std::uint8_t>(attribute));
             const int background = AttributeBackground(static_cast<std::uint8_t>(attribute));
             pair = PairFor(foreground, background);
-            // Pair 0 shows the terminal's default foreground: black on black shows nothing.
-            if (pair == 0 && pairZeroIsBlack && foreground == 0) invisible = true;
+            // Light grey on light grey shows nothing, whatever pair it borrows.
+            if (pairsShort && foreground == 7 && background == 7) invisible = true;
         }
         attributes[attribute] = attrs;
         pairs[attribute] = pair;

@@ -66,6 +66,7 @@ TEST_F(StartUp, TitlePageShowsItsTextsInTheirColours) {
     EXPECT_EQ(session->Text(13, 15, 2), "╔═");
     EXPECT_EQ(session->Text(22, 65, 1), "╝");
     ExpectColours(13, 15, 5, 0);
+    EXPECT_EQ(session->Cell(3, 1).background, 0); // black, not the terminal's own background
     EXPECT_TRUE(session->AlternateScreen());
     EXPECT_FALSE(session->CursorVisible());
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));

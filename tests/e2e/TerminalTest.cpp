@@ -150,6 +150,9 @@ TEST(Terminal, AnEightColourTerminalShowsBrightColoursBold) {
     EXPECT_FALSE(text.bold);
     EXPECT_EQ(session.Cell(25, 2).foreground, 0);
     EXPECT_EQ(session.Cell(25, 2).background, 7);
+    // The blank screen is black, not the terminal's own background.
+    EXPECT_EQ(session.Cell(3, 1).background, 0);
+    EXPECT_EQ(session.Cell(24, 80).background, 0);
 }
 
 } // namespace
