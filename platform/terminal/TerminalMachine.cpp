@@ -47,14 +47,21 @@ constexpr double SecondsPerTick = 1.0 / 18.2;
 // --- Signals: the handler only records and wakes the poll through a pipe. ---------------
 
 constexpr std::array<int, 4> StopSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array<int, 2> RedrawSignals = {SIGWINCH, SIGCONT};
 int signalPipe[2] = {-1, -1};
 volatile std::sig_atomic_t stopSignal = 0;
 
+// A resize, or a continue after the process was stopped from outside: the screen is laid
+// out and drawn afresh.
+bool Redraws(int signal) {
+    return signal == SIGWINCH || signal == SIGCONT;
+}
+
 extern "C" void RecordSignal(int signal) {
     const int savedErrno = errno;
-    if (signal != SIGWINCH && stopSignal == 0) stopSignal = signal;
+    if (!Redraws(signal) && stopSignal == 0) stopSignal = signal;
     if (signalPipe[1] >= 0) {
-        const char note = signal == SIGWINCH ? 'w' : 's';
+        const char note = Redraws(signal) ? 'w' : 's';
         [[maybe_unused]] const auto written = write(signalPipe[1], &note, 1);
     }
     errno = savedErrno;
@@ -108,7 +115,7 @@ struct TerminalMachine::State {
     termios savedTermios{};
     SCREEN* screen = nullptr;
     std::array<struct sigaction, StopSignals.size()> savedStopActions{};
-    struct sigaction savedWinchAction {};
+    std::array<struct sigaction, RedrawSignals.size()> savedRedrawActions{};
 
     // The look of the cells.
     ColourDepth depth = ColourDepth::Mono;
@@ -130,7 +137,6 @@ struct TerminalMachine::State {
     bool anyPresented = false;
     std::array<std::uint32_t, ScreenCells> drawn{};
     bool cursorVisible = false;
-    int cursorRow = -1, cursorColumn = -1;
     std::string_view shapeSent;
     bool refreshOwed = false;
     Clock::time_point lastRefresh{};
@@ -296,14 +302,15 @@ void TerminalMachine::State::Refresh() {
         const int column = std::clamp(last.cursorColumn, 1, ScreenColumns) - 1;
         wmove(stdscr, top + row, left + column);
     }
-    if (showCursor != cursorVisible) {
-        curs_set(showCursor ? 1 : 0);
-        cursorVisible = showCursor;
-        // Making the cursor visible may reset its shape (the console's cnorm does).
-        if (showCursor) shapeSent = {};
-    }
+    // Hidden before the frame is drawn, shown once it stands.
+    if (!showCursor && cursorVisible) curs_set(0);
     wnoutrefresh(stdscr);
     doupdate();
+    if (showCursor && !cursorVisible) {
+        curs_set(1);
+        shapeSent = {}; // making the cursor visible may reset its shape (the console's cnorm does)
+    }
+    cursorVisible = showCursor;
     // After curses has flushed its output, so the sequence is not mixed into it.
     if (showCursor)
         WriteCursorShape(CursorShapeSequence(shapeControl, last.cursorStart, last.cursorEnd));
@@ -349,18 +356,24 @@ void TerminalMachine::State::Layout() {
     Refresh();
 }
 
-// Drains the signal pipe: lays the screen out on first use and after a resize, and throws
-// once a stop signal has come.
+// Drains the signal pipe: lays the screen out on first use, after a resize and after a
+// continue, and throws once a stop signal has come.
 void TerminalMachine::State::CheckSignals() {
-    bool resized = false;
+    bool redraw = false;
     char notes[64];
     for (;;) {
         const ssize_t got = read(signalPipe[0], notes, sizeof notes);
         if (got <= 0) break;
-        for (ssize_t i = 0; i < got; ++i) resized |= notes[i] == 'w';
+        for (ssize_t i = 0; i < got; ++i) redraw |= notes[i] == 'w';
     }
     if (stopSignal != 0) throw TerminalSignal{stopSignal};
-    if (resized || !laidOut) Layout();
+    if (redraw) {
+        // After a stop from outside, the shell may have changed the terminal's modes.
+        reset_prog_mode();
+        curs_set(cursorVisible ? 1 : 0);
+        shapeSent = {};
+    }
+    if (redraw || !laidOut) Layout();
 }
 
 // Reads every byte that has arrived into the decoder; a closed terminal is a hang-up.
@@ -408,7 +421,8 @@ TerminalMachine::TerminalMachine() : state(std::make_unique<State>()) {
     action.sa_flags = 0;
     for (std::size_t i = 0; i < StopSignals.size(); ++i)
         sigaction(StopSignals[i], &action, &s.savedStopActions[i]);
-    sigaction(SIGWINCH, &action, &s.savedWinchAction);
+    for (std::size_t i = 0; i < RedrawSignals.size(); ++i)
+        sigaction(RedrawSignals[i], &action, &s.savedRedrawActions[i]);
 
     use_tioctl(TRUE);
     s.screen = newterm(nullptr, stdout, stdin);
@@ -416,7 +430,8 @@ TerminalMachine::TerminalMachine() : state(std::make_unique<State>()) {
         const char* term = std::getenv("TERM");
         for (std::size_t i = 0; i < StopSignals.size(); ++i)
             sigaction(StopSignals[i], &s.savedStopActions[i], nullptr);
-        sigaction(SIGWINCH, &s.savedWinchAction, nullptr);
+        for (std::size_t i = 0; i < RedrawSignals.size(); ++i)
+            sigaction(RedrawSignals[i], &s.savedRedrawActions[i], nullptr);
         close(signalPipe[0]);
         close(signalPipe[1]);
         signalPipe[0] = signalPipe[1] = -1;
@@ -466,7 +481,8 @@ void TerminalMachine::Restore() {
     s.screen = nullptr;
     for (std::size_t i = 0; i < StopSignals.size(); ++i)
         sigaction(StopSignals[i], &s.savedStopActions[i], nullptr);
-    sigaction(SIGWINCH, &s.savedWinchAction, nullptr);
+    for (std::size_t i = 0; i < RedrawSignals.size(); ++i)
+        sigaction(RedrawSignals[i], &s.savedRedrawActions[i], nullptr);
     close(signalPipe[0]);
     close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;

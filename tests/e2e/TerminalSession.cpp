@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -244,6 +246,19 @@ termios TerminalSession::TerminalModes() const {
     termios modes{};
     tcgetattr(master, &modes);
     return modes;
+}
+
+void TerminalSession::SetTerminalModes(const termios& modes) {
+    tcsetattr(master, TCSANOW, &modes);
+}
+
+char TerminalSession::ProcessState() const {
+    if (child <= 0) return '?';
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The state follows the command name, which is in parentheses and may hold blanks.
+    const auto end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '?';
 }
 
 void TerminalSession::Resize(int newRows, int newColumns) {

@@ -85,6 +85,10 @@ class TerminalSession {
     int Bells() const { return bells; }
     // The terminal's line modes as the program left them (echo, canonical input, ...).
     termios TerminalModes() const;
+    // Sets the line modes, as a shell does when it takes the terminal back.
+    void SetTerminalModes(const termios& modes);
+    // The program's process state letter from /proc (R, S, T for stopped, ...).
+    char ProcessState() const;
     // Every byte the program has written.
     const std::string& Output() const { return output; }
 

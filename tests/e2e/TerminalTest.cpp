@@ -103,6 +103,37 @@ TEST(Terminal, EveryStopSignalRestoresTheTerminal) {
     }
 }
 
+TEST(Terminal, AfterAStopFromOutsideTheProgramTakesItsTerminalBack) {
+    TempDirectory dir;
+    TerminalSession session(In(dir));
+    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key..."));
+    const termios raw = session.TerminalModes();
+    ASSERT_FALSE(raw.c_lflag & ICANON);
+
+    session.Kill(SIGSTOP);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProcessState() == 'T'; }));
+    // The shell takes the terminal back in line mode, then continues the program.
+    termios lineMode = raw;
+    lineMode.c_lflag |= ICANON | ECHO;
+    session.SetTerminalModes(lineMode);
+    session.Kill(SIGCONT);
+    ASSERT_TRUE(session.WaitUntil([&] { return !(session.TerminalModes().c_lflag & ICANON); }));
+
+    // One key, without Enter, reaches it again.
+    session.Send("x");
+    EXPECT_TRUE(session.WaitForText(1, 36, "Main Menu")) << session.ScreenText();
+}
+
+TEST(Terminal, WithoutAUtf8LocaleTheGlyphsStillShow) {
+    TempDirectory dir;
+    TerminalSession::Options options = In(dir);
+    options.environment = {{"LANG", "C"}};
+    TerminalSession session(options);
+    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key...")) << session.ScreenText();
+    EXPECT_EQ(session.Text(13, 15, 3), "╔══");
+    EXPECT_EQ(session.Text(2, 2, 3), "═══");
+}
+
 TEST(Terminal, CtrlCIsAKeyNotASignal) {
     TempDirectory dir;
     TerminalSession session(In(dir));
