@@ -160,6 +160,8 @@ struct TerminalMachine::State {
     void Refresh();
     void RefreshIfOwed();
     void Layout();
+    void InstallSignalHandlers();
+    void RemoveSignalHandlers();
     void CheckSignals();
     void ReadInput(std::vector<KeyEvent>& keys);
 };
@@ -356,6 +358,31 @@ void TerminalMachine::State::Layout() {
     Refresh();
 }
 
+void TerminalMachine::State::InstallSignalHandlers() {
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = RecordSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (std::size_t i = 0; i < StopSignals.size(); ++i)
+        sigaction(StopSignals[i], &action, &savedStopActions[i]);
+    for (std::size_t i = 0; i < RedrawSignals.size(); ++i)
+        sigaction(RedrawSignals[i], &action, &savedRedrawActions[i]);
+}
+
+// The handlers the program had before, then the pipe closed (handlers first: they write to it).
+void TerminalMachine::State::RemoveSignalHandlers() {
+    for (std::size_t i = 0; i < StopSignals.size(); ++i)
+        sigaction(StopSignals[i], &savedStopActions[i], nullptr);
+    for (std::size_t i = 0; i < RedrawSignals.size(); ++i)
+        sigaction(RedrawSignals[i], &savedRedrawActions[i], nullptr);
+    close(signalPipe[0]);
+    close(signalPipe[1]);
+    signalPipe[0] = signalPipe[1] = -1;
+}
+
 // Drains the signal pipe: lays the screen out on first use, after a resize and after a
 // continue, and throws once a stop signal has come.
 void TerminalMachine::State::CheckSignals() {
@@ -411,32 +438,17 @@ TerminalMachine::TerminalMachine() : state(std::make_unique<State>()) {
     if (!LocaleIsUtf8() && !std::setlocale(LC_CTYPE, "C.UTF-8"))
         std::setlocale(LC_CTYPE, "en_US.UTF-8");
 
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
-    stopSignal = 0;
     // Installed before curses starts, so that curses leaves these signals to us.
-    struct sigaction action {};
-    action.sa_handler = RecordSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    for (std::size_t i = 0; i < StopSignals.size(); ++i)
-        sigaction(StopSignals[i], &action, &s.savedStopActions[i]);
-    for (std::size_t i = 0; i < RedrawSignals.size(); ++i)
-        sigaction(RedrawSignals[i], &action, &s.savedRedrawActions[i]);
+    s.InstallSignalHandlers();
 
     use_tioctl(TRUE);
     s.screen = newterm(nullptr, stdout, stdin);
     if (!s.screen) {
         const char* term = std::getenv("TERM");
-        for (std::size_t i = 0; i < StopSignals.size(); ++i)
-            sigaction(StopSignals[i], &s.savedStopActions[i], nullptr);
-        for (std::size_t i = 0; i < RedrawSignals.size(); ++i)
-            sigaction(RedrawSignals[i], &s.savedRedrawActions[i], nullptr);
-        close(signalPipe[0]);
-        close(signalPipe[1]);
-        signalPipe[0] = signalPipe[1] = -1;
-        throw std::runtime_error(std::string("cannot use the terminal type '") +
-                                 (term ? term : "") + "'");
+        s.RemoveSignalHandlers();
+        if (!term || !*term)
+            throw std::runtime_error("TERM is not set, so the terminal's type is unknown");
+        throw std::runtime_error(std::string("cannot use the terminal type '") + term + "'");
     }
     s.active = true;
     activeMachine = this;
@@ -470,7 +482,6 @@ void TerminalMachine::Restore() {
     State& s = *state;
     if (!s.active) return;
     s.active = false;
-    if (s.printer) s.printer->Close();
     curs_set(1);
     attrset(A_NORMAL);
     endwin();
@@ -479,13 +490,7 @@ void TerminalMachine::Restore() {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &s.savedTermios);
     delscreen(s.screen);
     s.screen = nullptr;
-    for (std::size_t i = 0; i < StopSignals.size(); ++i)
-        sigaction(StopSignals[i], &s.savedStopActions[i], nullptr);
-    for (std::size_t i = 0; i < RedrawSignals.size(); ++i)
-        sigaction(RedrawSignals[i], &s.savedRedrawActions[i], nullptr);
-    close(signalPipe[0]);
-    close(signalPipe[1]);
-    signalPipe[0] = signalPipe[1] = -1;
+    s.RemoveSignalHandlers();
     if (activeMachine == this) {
         activeMachine = nullptr;
         std::set_terminate(previousTerminate);
