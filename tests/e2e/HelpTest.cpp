@@ -1,0 +1,99 @@
+// F1 help through a real terminal: the window over two screens, scrolling, the glyphs of
+// the help file's bytes, and the screen beneath coming back on Esc.
+
+#include "tests/e2e/TerminalSession.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr const char* F1 = "\x1bOP";
+constexpr const char* PgDn = "\x1b[6~";
+constexpr const char* Esc = "\x1b";
+constexpr const char* Down = "\x1b[B";
+constexpr const char* Enter = "\r";
+
+// Numbered lines; line 3 holds code page 437 bytes that are control codes elsewhere.
+void WriteHelpFile(const std::filesystem::path& directory) {
+    std::ofstream out(directory / "Tapolog.Hlp", std::ios::binary);
+    for (int line = 1; line <= 177; ++line) {
+        out << "Line " << line;
+        if (line == 3) out << " \x01\x1b\x0e\xdb";
+        out << "\r\n";
+    }
+}
+
+class Help : public testing::Test {
+  protected:
+    void SetUp() override {
+        WriteHelpFile(dir.Path()); // the working directory comes first on the search path
+        session = std::make_unique<TerminalSession>(TerminalSession::Options{dir.Path()});
+        ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
+        session->WaitQuiet();
+    }
+
+    // F1, and the window with the first line it shows.
+    void OpenHelp(int firstLine) {
+        session->Send(F1);
+        ASSERT_TRUE(session->WaitForText(7, 12, "Line " + std::to_string(firstLine) + " "))
+            << session->ScreenText();
+    }
+
+    // Esc, and the screen beneath back as it was.
+    void CloseHelp(const std::string& beneath) {
+        session->Send(Esc);
+        ASSERT_TRUE(session->WaitUntil([&] { return session->ScreenText() == beneath; }))
+            << session->ScreenText();
+    }
+
+    TempDirectory dir;
+    std::unique_ptr<TerminalSession> session;
+};
+
+TEST_F(Help, OpensOverTheTitlePageAndTheMainMenuAndGivesThemBack) {
+    const std::string titlePage = session->ScreenText();
+    OpenHelp(1);
+    EXPECT_EQ(session->Text(5, 12, 11), "Help Screen");
+    EXPECT_EQ(session->Cell(5, 12).foreground, 13);
+    EXPECT_EQ(session->Text(4, 10, 3), "╔══");
+    EXPECT_EQ(session->Text(6, 10, 1), "╠");
+    EXPECT_EQ(session->Text(21, 70, 1), "╣");
+    EXPECT_EQ(session->Cell(4, 10).foreground, 4);
+    EXPECT_EQ(session->Text(9, 12, 11), "Line 3 ☺←♫█");
+    EXPECT_EQ(session->Cell(9, 12).foreground, 3);
+    EXPECT_EQ(session->Text(22, 12, 9), "↑↓ Scroll");
+    EXPECT_EQ(session->Cell(22, 12).background, 7);
+    EXPECT_EQ(session->Text(25, 2, 78), std::string(78, ' ')); // the legend row blanked
+    EXPECT_FALSE(session->CursorVisible());
+
+    session->Send(PgDn);
+    ASSERT_TRUE(session->WaitForText(7, 12, "Line 16 ")) << session->ScreenText();
+    EXPECT_EQ(session->Text(20, 12, 8), "Line 29 ");
+    CloseHelp(titlePage);
+    EXPECT_EQ(session->Cell(14, 17).foreground, 13);
+
+    session->Send("x");
+    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    session->WaitQuiet();
+    const std::string mainMenu = session->ScreenText();
+    OpenHelp(61); // the empty inventory highlights "Add item to inventory"
+    session->Send(Down);
+    ASSERT_TRUE(session->WaitForText(7, 12, "Line 62 ")) << session->ScreenText();
+    CloseHelp(mainMenu);
+    EXPECT_EQ(session->Cell(10, 30).background, 7);
+
+    // The menu still answers: to "Quit program..." and out.
+    session->Send(Down);
+    session->WaitQuiet();
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(15, 30, "Are you sure?")) << session->ScreenText();
+    session->Send("y");
+    const SessionExit exit = session->WaitExit();
+    EXPECT_TRUE(exit.ended);
+    EXPECT_EQ(exit.status, 0);
+}
+
+} // namespace
