@@ -63,19 +63,28 @@ void SortItemList(SortKeyTable& keys, std::vector<std::int32_t>& items, int n,
         }
     }
 
-    // The keys and the items end up in the order the exchanges gave them.
-    std::vector<std::uint8_t> sorted(keys.bytes.size());
-    for (int p = 1; p <= n; ++p) {
-        const Entry& e = entries[static_cast<std::size_t>(p)];
-        std::memcpy(
-            sorted.data() + static_cast<std::size_t>(p - 1) * static_cast<std::size_t>(width),
-            keys.bytes.data() + static_cast<std::size_t>(e.key) * static_cast<std::size_t>(width),
-            static_cast<std::size_t>(width));
-        items[static_cast<std::size_t>(p - 1)] = e.item;
+    // The items and the keys end up in the order the exchanges gave them; the keys are
+    // moved in place, one cycle of the permutation at a time, so no second table is needed.
+    for (int p = 1; p <= n; ++p)
+        items[static_cast<std::size_t>(p - 1)] = entries[static_cast<std::size_t>(p)].item;
+    const std::size_t stride = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> held(stride);
+    auto row = [&](int index) {
+        return keys.bytes.data() + static_cast<std::size_t>(index) * stride;
+    };
+    for (int start = 0; start < n; ++start) {
+        if (entries[static_cast<std::size_t>(start) + 1].key < 0) continue; // moved already
+        std::memcpy(held.data(), row(start), stride);
+        for (int to = start;;) {
+            Entry& e = entries[static_cast<std::size_t>(to) + 1];
+            const int from = e.key; // the row whose key belongs at this position
+            e.key = -1;
+            if (from == start) {
+                std::memcpy(row(to), held.data(), stride);
+                break;
+            }
+            std::memcpy(row(to), row(from), stride);
+            to = from;
+        }
     }
-    // Positions beyond n keep their keys.
-    std::memcpy(sorted.data() + static_cast<std::size_t>(n) * static_cast<std::size_t>(width),
-                keys.bytes.data() + static_cast<std::size_t>(n) * static_cast<std::size_t>(width),
-                keys.bytes.size() - static_cast<std::size_t>(n) * static_cast<std::size_t>(width));
-    keys.bytes.swap(sorted);
 }
