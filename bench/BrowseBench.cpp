@@ -166,22 +166,34 @@ BENCHMARK(MatchListByKeyPhrase)->Unit(benchmark::kMicrosecond);
 // The console report, keeping each benchmark's time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Colours only on a terminal.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // With repetitions the median stands for the benchmark, otherwise its one run.
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                times[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatio(const char* label, const std::string& own, const std::string& floor,
                     double aim) const {
-        const auto o = times.find(own), f = times.find(floor);
-        if (o == times.end() || f == times.end()) return;
-        std::printf("%s: %.2f x its floor (aim: at most %.0f x)\n", label, o->second / f->second,
-                    aim);
+        const double o = Time(own), f = Time(floor);
+        if (o <= 0 || f <= 0) return;
+        std::printf("%s: %.2f x its floor (aim: at most %.0f x)\n", label, o / f, aim);
     }
 
   private:
-    std::map<std::string, double> times;
+    double Time(const std::string& name) const {
+        if (const auto m = medians.find(name); m != medians.end()) return m->second;
+        if (const auto t = times.find(name); t != times.end()) return t->second;
+        return 0;
+    }
+    std::map<std::string, double> times, medians;
 };
 
 } // namespace
