@@ -3,6 +3,7 @@
 // the same fields scanned with memmem. The ratios are printed at the end.
 
 #include "app/Tapolog.h"
+#include "browse/ListView.h"
 #include "browse/MatchList.h"
 #include "browse/SortedList.h"
 #include "platform/test/TestMachine.h"
@@ -158,10 +159,32 @@ void MatchListFloor(benchmark::State& state) {
     state.counters["matches"] = found;
 }
 
+// One step of the list view: a key read, the next item read from the file and shown.
+void ListViewStep(benchmark::State& state) {
+    Inventory& inventory = TheInventory();
+    Tapolog& t = *inventory.tapolog;
+    t.list.CreateList(t.ItemCount());
+    t.list.ListCount = t.ItemCount();
+    BuildSortedList(t, Field::Starring);
+    t.list.ListTitle = "All items, sorted by Starring";
+    constexpr int Steps = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < Steps; ++i) inventory.machine.Char(' ');
+        state.ResumeTiming();
+        try {
+            for (Screen next{RedrawListView}; next.enter;) next = next.enter(t);
+        } catch (const ScriptEnded&) {
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Steps);
+}
+
 BENCHMARK(SortedListFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SortedListByStarring)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MatchListFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MatchListByKeyPhrase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ListViewStep)->Unit(benchmark::kMicrosecond);
 
 // The console report, keeping each benchmark's time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
