@@ -105,9 +105,10 @@ void ExpectScrollLegend(const TextScreen& s) {
     ExpectText(s, 22, 62, " Return", 6, 0);
 }
 
-// After the viewer: every cell as before, the cursor where it was, and the colours those
-// of the cell under it (blink left out).
-void ExpectRestored(const TextScreen& before, const TextScreen& after, const std::string& what) {
+// After the viewer: every cell as before, the cursor where it was (shown again only for the
+// add form), and the colours those of the cell under it (blink left out).
+void ExpectRestored(const TextScreen& before, const TextScreen& after, const std::string& what,
+                    bool cursorShown = false) {
     for (int row = 1; row <= ScreenRows; ++row)
         for (int column = 1; column <= ScreenColumns; ++column)
             ASSERT_EQ(after.cells[TextScreen::Index(row, column)],
@@ -115,7 +116,8 @@ void ExpectRestored(const TextScreen& before, const TextScreen& after, const std
                 << what << ": cell " << row << "," << column;
     EXPECT_EQ(after.cursorRow, before.cursorRow) << what;
     EXPECT_EQ(after.cursorColumn, before.cursorColumn) << what;
-    EXPECT_EQ(after.cursorVisible, before.cursorVisible) << what;
+    EXPECT_EQ(after.cursorVisible, cursorShown) << what;
+    EXPECT_EQ(after.cursorStart, before.cursorStart) << what;
     const std::uint8_t under =
         before.AttributeAt(before.cursorRow, std::min(before.cursorColumn, 80));
     EXPECT_EQ(after.foreground, AttributeForeground(under)) << what;
@@ -211,33 +213,78 @@ TEST(HelpWindow, ScrollKeysRefusalsAndLimits) {
     }
 }
 
+const KeyEvent F8 = KeyEvent::Ext(Scan::F8);
+const KeyEvent Left = KeyEvent::Ext(Scan::Left);
+
 struct ScreenCase {
     const char* what;
     bool withItems;
     std::vector<KeyEvent> toScreen; // keys that bring up the screen after start-up
     int topic;
+    bool cursorShownAfter = false; // only the add form shows the cursor again at once
 };
 
-const std::vector<ScreenCase>& ShellScreens() {
-    static const std::vector<ScreenCase> cases{
-        {"title page", true, {}, 1},
-        {"main menu, See current inventory", true, {AnyKey}, 31},
-        {"main menu, empty inventory", false, {AnyKey}, 61},
-        {"main menu, Add item to inventory", true, {AnyKey, Down}, 61},
-        {"main menu, Quit program...", true, {AnyKey, Up}, 173},
-        {"quit question", true, {AnyKey, Down, Down, Enter}, 173},
-    };
+std::vector<KeyEvent> Then(std::vector<KeyEvent> keys, const std::vector<KeyEvent>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+}
+
+const std::vector<KeyEvent> ToScopeMenu{AnyKey, Enter};
+const std::vector<KeyEvent> ToListView = Then(ToScopeMenu, {Enter, Enter});
+const std::vector<KeyEvent> ToAddForm{AnyKey, Down, Enter};
+
+// Every screen that waits for keys, with the help line it names.
+const std::vector<ScreenCase>& Screens() {
+    static const std::vector<ScreenCase> cases = [] {
+        std::vector<ScreenCase> c{
+            {"title page", true, {}, 1},
+            {"main menu, See current inventory", true, {AnyKey}, 31},
+            {"main menu, empty inventory", false, {AnyKey}, 61},
+            {"main menu, Add item to inventory", true, {AnyKey, Down}, 61},
+            {"main menu, Quit program...", true, {AnyKey, Up}, 173},
+            {"quit question", true, {AnyKey, Down, Down, Enter}, 173},
+            {"scope menu", true, ToScopeMenu, 31},
+            {"sort menu", true, Then(ToScopeMenu, {Enter}), 31},
+            {"find menu", true, Then(ToScopeMenu, {Down, Enter}), 31},
+            {"search pattern editor", true,
+             Then(ToScopeMenu,
+                  {Down, Enter, Enter, KeyEvent::Char('M'), KeyEvent::Char('a'), Left}),
+             31},
+            {"list view", true, ToListView, 46},
+            {"list view, second item", true, Then(ToListView, {Down}), 46},
+            {"delete question", true, Then(ToListView, {F8}), 46},
+            {"add form, in the middle of an edit", true,
+             Then(ToAddForm, {Enter, Enter, Enter, KeyEvent::Char('A'), KeyEvent::Char('b'), Left}),
+             101, true},
+        };
+        // Each field of the add form, reached by Enter on the ones before it.
+        const int fieldLines[] = {76, 84, 94, 101, 117, 123, 129, 134, 159};
+        std::vector<KeyEvent> keys = ToAddForm;
+        for (const int line : fieldLines) {
+            c.push_back({"add form field", true, keys, line, true});
+            keys.push_back(Enter);
+        }
+        return c;
+    }();
     return cases;
 }
 
+std::string Named(const ScreenCase& c) {
+    std::string name = c.what;
+    name.append(", line ").append(std::to_string(c.topic));
+    return name;
+}
+
 void PrepareRun(TestRun& run, const ScreenCase& c) {
-    if (c.withItems) run.WriteRecords({TitledRecord("Mars"), TitledRecord("Venus")});
+    if (c.withItems)
+        run.WriteRecords({TitledRecord("Mars"), TitledRecord("Venus"), TitledRecord("Earth")});
     GiveHelpFile(run);
     Script(run, c.toScreen);
 }
 
-TEST(HelpTopics, EachShellScreenOpensAtItsTopic) {
-    for (const ScreenCase& c : ShellScreens()) {
+TEST(HelpTopics, EachScreenOpensAtItsTopic) {
+    for (const ScreenCase& c : Screens()) {
+        const std::string what = Named(c);
         TestRun run;
         PrepareRun(run, c);
         int shown = -1, context = -1;
@@ -247,14 +294,16 @@ TEST(HelpTopics, EachShellScreenOpensAtItsTopic) {
         });
         run.machine.Key(KeyEvent::Char(Esc));
         run.Run();
-        EXPECT_EQ(shown, c.topic) << c.what;
-        EXPECT_EQ(context, c.topic) << c.what;
+        EXPECT_EQ(shown, c.topic) << what;
+        EXPECT_EQ(context, c.topic) << what;
+        EXPECT_TRUE(run.machine.ScriptDone()) << what;
     }
 }
 
 // F1 inside the viewer, scrolling and End change nothing of what lies beneath.
 TEST(HelpTopics, TheScreenCursorAndColoursComeBack) {
-    for (const ScreenCase& c : ShellScreens()) {
+    for (const ScreenCase& c : Screens()) {
+        const std::string what = Named(c);
         TestRun run;
         PrepareRun(run, c);
         std::optional<TextScreen> before, after;
@@ -262,9 +311,64 @@ TEST(HelpTopics, TheScreenCursorAndColoursComeBack) {
         Script(run, {F1, PgDn, F1, End, Up, Home});
         run.machine.Key(KeyEvent::Char(Esc)).Check([&] { after = run.Shown(); });
         run.Run();
-        ASSERT_TRUE(before && after) << c.what;
-        ExpectRestored(*before, *after, c.what);
-        EXPECT_FALSE(run.quit) << c.what;
+        ASSERT_TRUE(before && after) << what;
+        ExpectRestored(*before, *after, what, c.cursorShownAfter);
+        EXPECT_FALSE(run.quit) << what;
+    }
+}
+
+// After help over the add form the next Esc abandons the form; over the search pattern
+// editor Esc is an ordinary key that the editor ignores.
+TEST(HelpTopics, EscAbandonsTheAddFormAfterHelpAndNothingElse) {
+    TestRun run;
+    run.WriteRecords({TitledRecord("Mars")});
+    GiveHelpFile(run);
+    Script(run, Then(ToAddForm, {KeyEvent::Char('A'), F1, PgDn, KeyEvent::Char(Esc)}));
+    std::string formTitle;
+    run.machine.Check([&] { formTitle = run.Text(1, 28, 24); });
+    run.machine.Key(KeyEvent::Char(Esc));
+    std::string afterEsc;
+    run.machine.Check([&] { afterEsc = run.Text(1, 36, 9); });
+    // The menu is back on "Add item to inventory": up to the inventory, and a search.
+    Script(run, {Up, Enter, Down, Enter, Enter, KeyEvent::Char('M'), F1});
+    run.machine.Key(KeyEvent::Char(Esc)).Key(KeyEvent::Char(Esc)).Key(Enter);
+    run.Run();
+    EXPECT_EQ(formTitle, "Add an Item to Inventory");
+    EXPECT_EQ(afterEsc, "Main Menu");
+    EXPECT_EQ(run.tapolog->ItemCount(), 1);
+    EXPECT_FALSE(run.tapolog->shell.EscTrapActive);
+    // The search went on after the ignored Esc: its pattern found the item.
+    EXPECT_EQ(run.tapolog->list.ListCount, 1);
+    EXPECT_EQ(run.tapolog->shell.HelpContext, 46);
+}
+
+// An F1 pressed while the list is sorted or searched opens the help once, after the pass,
+// at the topic of the menus; the list view then comes up and F1 there opens at its own.
+TEST(HelpTopics, HeldF1OpensOnceAfterSortingAndSearching) {
+    const std::vector<std::pair<const char*, std::vector<KeyEvent>>> cases{
+        {"sort", ToListView},
+        {"search", Then(ToScopeMenu, {Down, Enter, Enter, Enter})},
+    };
+    for (const auto& [what, keys] : cases) {
+        TestRun run;
+        std::vector<InventoryRecord> records;
+        for (int i = 0; i < 600; ++i) records.push_back(TitledRecord("Item " + std::to_string(i)));
+        run.WriteRecords(records);
+        GiveHelpFile(run);
+        Script(run, keys);
+        run.machine.KeysWhileBusy({F1, F1});
+        int openedAt = -1;
+        std::string listPosition;
+        run.machine.Check([&] { openedAt = FirstLineShown(run.Shown()); });
+        run.machine.Key(KeyEvent::Char(Esc)).Check([&] { listPosition = run.Text(1, 68, 12); });
+        int reopenedAt = -1;
+        run.machine.Key(F1).Check([&] { reopenedAt = FirstLineShown(run.Shown()); });
+        run.machine.Key(KeyEvent::Char(Esc));
+        run.Run();
+        EXPECT_EQ(openedAt, 31) << what;
+        EXPECT_EQ(listPosition, "   1 of  600") << what << ": the list view, not a second help";
+        EXPECT_EQ(reopenedAt, 46) << what;
+        EXPECT_TRUE(run.machine.ScriptDone()) << what;
     }
 }
 
