@@ -96,4 +96,30 @@ TEST_F(Help, OpensOverTheTitlePageAndTheMainMenuAndGivesThemBack) {
     EXPECT_EQ(exit.status, 0);
 }
 
+// Over a field being typed in the add form the cursor goes while help is open and comes back
+// where it was; Esc then abandons the form.
+TEST_F(Help, ClosesBackIntoTheAddFormWithItsCursor) {
+    session->Send("x");
+    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    session->WaitQuiet();
+    session->Send(Enter); // the empty inventory highlights "Add item to inventory"
+    ASSERT_TRUE(session->WaitForText(1, 28, "Add an Item to Inventory")) << session->ScreenText();
+    session->WaitQuiet();
+    session->Send("Ab");
+    ASSERT_TRUE(session->WaitForText(4, 17, "Ab")) << session->ScreenText();
+    session->WaitQuiet();
+    const std::string form = session->ScreenText();
+    ASSERT_TRUE(session->CursorVisible());
+    EXPECT_EQ(session->CursorPosition(), std::make_pair(4, 19));
+
+    OpenHelp(76);
+    EXPECT_FALSE(session->CursorVisible());
+    CloseHelp(form);
+    EXPECT_TRUE(session->CursorVisible());
+    EXPECT_EQ(session->CursorPosition(), std::make_pair(4, 19));
+
+    session->Send(Esc);
+    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+}
+
 } // namespace
