@@ -1,5 +1,6 @@
 #include "browse/ListView.h"
 #include "print/PrintList.h"
+#include "tests/print/ExpectedListing.h"
 #include "tests/support/TestRun.h"
 #include "ui/Toolkit.h"
 
@@ -10,75 +11,11 @@
 
 namespace {
 
+using namespace expected;
+
 constexpr KeyEvent Enter = KeyEvent{13, 0};
 constexpr KeyEvent Esc = KeyEvent{27, 0};
 constexpr KeyEvent F1 = KeyEvent{0, Scan::F1};
-
-// The listing as the page format spells it, built here by hand.
-std::string Line(const std::string& text) {
-    return text + "\r\n";
-}
-std::string Rule(unsigned char c, std::size_t width) {
-    return Line(std::string(width, static_cast<char>(c)));
-}
-std::string Padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
-struct Item {
-    std::string show, episode, date, starring, label, counter, length, phrases, comments;
-
-    InventoryRecord Record() const {
-        return MakeRecord({{Field::ShowTitle, show},
-                           {Field::EpisodeTitle, episode},
-                           {Field::DateYear, date},
-                           {Field::Starring, starring},
-                           {Field::TapeLabel, label},
-                           {Field::TapeCounter, counter},
-                           {Field::LengthMin, length},
-                           {Field::KeyPhrases, phrases},
-                           {Field::Comments, comments}});
-    }
-};
-
-// The clock of these tests: 7 March 2024, 9:05.
-const DateTime Clock{2024, 3, 7, 9, 5};
-
-std::string PageTop(int page, const std::string& summary) {
-    return Line("") + Rule(196, 79) +
-           Line("Tapolog, v2.3b                     VCR Listing                       Page " +
-                std::to_string(page) + " ") +
-           Rule(196, 79) + Line("Date: 03-07-2024") + Line("Time: 09:05 hrs.") + Rule(196, 16) +
-           Rule(176, 79) + Line(summary) + Rule(176, 79) + Line("");
-}
-
-std::string Block(const Item& i) {
-    return Line("   Show Title: " + Padded(i.show, 50)) +
-           Line("Episode Title: " + Padded(i.episode, 50)) +
-           Line("(c) Date/Year: " + Padded(i.date, 14)) + Line("") +
-           Line("     Starring: " + Padded(i.starring, 60)) + Line("") +
-           Line(" Tape Label/#: " + Padded(i.label, 10)) +
-           Line(" Tape Counter: " + Padded(i.counter, 5)) +
-           Line(" Length (min): " + Padded(i.length, 3)) + Line("") + Line("Key Phrases-") +
-           Line("** " + Padded(i.phrases, 74) + "**") + Line("") + Line("Comments-  ") +
-           Line("** " + Padded(i.comments, 74) + "**") + Rule('*', 79) + Line("");
-}
-
-const std::string EndOfListing = "End of Listing--  \f";
-
-const std::vector<Item> Items{
-    {"Mars", "The Red Planet", "1989", "Ann Ames, Bo Bell", "T-01", "0120", "55",
-     "planets dust rovers", "taped from channel 4"},
-    {"Z\x82"
-     "bra Crossing",
-     "Pilot", "(c) 1987", std::string(60, 'S'), "T-02", "00000", "120", std::string(74, 'k'), ""},
-    {"Apple Orchards", "", "1990", "", "B", "7", "5", "fruit", "a long comment that goes on"},
-    {"Lighthouses", "Keepers", "1985", "Cy Cole", "T-0003", "03400", "30", "sea coast", "fog"},
-    {"Rivers", "Deltas", "1991", "Di Dee", "T-04", "100", "45", "water", "wet"},
-    {"Deserts", "Dunes", "1992", "Ed Eck", "T-05", "200", "50", "sand", "dry"},
-    {"Forests", "Canopy", "1993", "Fay Fox", "T-06", "300", "60", "trees", "green"},
-};
 
 // A run that enters the printing straight from a prepared list, as the list view does on
 // F2: the list view's legend on row 25 and PageNumber at 1.
@@ -129,23 +66,6 @@ struct PrintRun {
     bool Resumed() const { return !scriptEnded && next.enter == &ResumeListView; }
     std::string Printed() const { return run.machine.PrintedText(); }
 };
-
-std::string AllSummary(int count) {
-    return "All items, sorted by Show Title:  --      " + std::to_string(count) + " items listed";
-}
-
-// The golden listing of "All" over records 1 to n in that order.
-std::string ExpectedAll(int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        if (i % 3 == 0) {
-            if (i > 0) text += '\f';
-            text += PageTop(i / 3 + 1, AllSummary(n));
-        }
-        text += Block(Items[static_cast<std::size_t>(i)]);
-    }
-    return text + EndOfListing;
-}
 
 TEST(PrintListing, AllOfFourItemsTakesTwoPages) {
     PrintRun p(Items, {3, 1, 4, 2}); // the list's order, not the file's
