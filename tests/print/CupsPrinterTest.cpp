@@ -11,10 +11,14 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -88,6 +92,30 @@ TEST_F(CupsPrinterTest, StoppedSchedulerIsAPrinterProblem) {
     EXPECT_FALSE(port->Open("Tapolog: nothing"));
     EXPECT_FALSE(port->Send('x'));
     port->Close();
+}
+
+// A scheduler that takes the connection and then never answers is given up on, rather
+// than keeping the user waiting for ever.
+TEST_F(CupsPrinterTest, FrozenSchedulerIsAPrinterProblem) {
+    scheduler->Freeze();
+    // Should the printer wait for ever, the scheduler is killed after a while so that the
+    // test fails instead of hanging.
+    std::atomic<bool> done{false}, rescued{false};
+    std::thread watchdog([&, pid = scheduler->Pid()] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done) {
+            rescued = true;
+            ::kill(pid, SIGKILL);
+        }
+    });
+    auto port = MakeCupsPrinter();
+    EXPECT_FALSE(port->Open("Tapolog: nothing"));
+    port->Close();
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "the printer waited on a scheduler that never answers";
 }
 
 // The scheduler ends in the middle of a job: the next line or so fails to send, so the

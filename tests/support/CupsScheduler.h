@@ -49,16 +49,23 @@ class CupsScheduler {
     CupsScheduler& operator=(const CupsScheduler&) = delete;
 
     bool Running() const { return pid > 0; }
+    pid_t Pid() const { return pid; }
     // Why the scheduler is not running, with the end of its log.
     std::string Error() const { return error + "\n" + Log(); }
     // What CUPS_SERVER must name to reach it.
     std::string Server() const { return (folder / "cups.sock").string(); }
     const std::filesystem::path& Folder() const { return folder; }
 
+    // Freezes the scheduler (SIGSTOP): it takes connections but never answers.
+    void Freeze() {
+        if (pid > 0) ::kill(pid, SIGSTOP);
+    }
+
     // Ends the scheduler (SIGTERM, then SIGKILL if it lingers) and waits for it.
     void Stop() {
         if (pid <= 0) return;
         ::kill(pid, SIGTERM);
+        ::kill(pid, SIGCONT); // a frozen scheduler must wake to take the signal
         if (!Reaped(std::chrono::seconds(5))) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
