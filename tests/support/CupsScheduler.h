@@ -145,6 +145,10 @@ class CupsScheduler {
         fs::copy_file(templates / "tapologcapture", backend);
         fs::permissions(backend, fs::perms::owner_all, fs::perm_options::replace);
 
+        // A copy of the daemon: a security profile that confines the system's own cupsd
+        // by its path (AppArmor's usr.sbin.cupsd) would keep it out of this folder.
+        fs::copy_file(Daemon, folder / "cupsd");
+
         for (const char* name : {"cupsd.conf", "cups-files.conf", "printers.conf"}) {
             std::string text = Read(templates / (std::string(name) + ".in"));
             if (text.empty()) throw std::runtime_error(std::string("missing template ") + name);
@@ -165,12 +169,14 @@ class CupsScheduler {
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<std::string> args{Daemon, "-f", "-c", conf, "-s", files};
+        const std::string daemon = (folder / "cupsd").string();
+        std::vector<std::string> args{daemon, "-f", "-c", conf, "-s", files};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         pid_t child = -1;
-        const int spawned = posix_spawn(&child, Daemon, &actions, nullptr, argv.data(), environ);
+        const int spawned =
+            posix_spawn(&child, daemon.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) throw std::runtime_error("cannot start cupsd");
         pid = child;
