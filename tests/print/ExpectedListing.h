@@ -66,9 +66,8 @@ inline const std::string EndOfListing = "End of Listing--  \f";
 inline const std::vector<Item> Items{
     {"Mars", "The Red Planet", "1989", "Ann Ames, Bo Bell", "T-01", "0120", "55",
      "planets dust rovers", "taped from channel 4"},
-    {"Z\x82"
-     "bra Crossing",
-     "Pilot", "(c) 1987", std::string(60, 'S'), "T-02", "00000", "120", std::string(74, 'k'), ""},
+    {"Z\202bra Crossing", "Pilot", "(c) 1987", std::string(60, 'S'), "T-02", "00000", "120",
+     std::string(74, 'k'), ""},
     {"Apple Orchards", "", "1990", "", "B", "7", "5", "fruit", "a long comment that goes on"},
     {"Lighthouses", "Keepers", "1985", "Cy Cole", "T-0003", "03400", "30", "sea coast", "fog"},
     {"Rivers", "Deltas", "1991", "Di Dee", "T-04", "100", "45", "water", "wet"},
