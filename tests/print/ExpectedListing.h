@@ -1,9 +1,9 @@
 #pragma once
 // Listings as the page format spells them, built by hand for the printing tests, and the
-// items they print.
+// items they print. Used by the unit tests and the end-to-end tests alike.
 
 #include "platform/Machine.h"
-#include "tests/support/TestRun.h"
+#include "store/InventoryRecord.h"
 
 #include <string>
 #include <vector>
@@ -26,15 +26,18 @@ struct Item {
     std::string show, episode, date, starring, label, counter, length, phrases, comments;
 
     InventoryRecord Record() const {
-        return MakeRecord({{Field::ShowTitle, show},
-                           {Field::EpisodeTitle, episode},
-                           {Field::DateYear, date},
-                           {Field::Starring, starring},
-                           {Field::TapeLabel, label},
-                           {Field::TapeCounter, counter},
-                           {Field::LengthMin, length},
-                           {Field::KeyPhrases, phrases},
-                           {Field::Comments, comments}});
+        InventoryRecord record;
+        record.fill(' ');
+        StoreField(record, Field::ShowTitle, show);
+        StoreField(record, Field::EpisodeTitle, episode);
+        StoreField(record, Field::DateYear, date);
+        StoreField(record, Field::Starring, starring);
+        StoreField(record, Field::TapeLabel, label);
+        StoreField(record, Field::TapeCounter, counter);
+        StoreField(record, Field::LengthMin, length);
+        StoreField(record, Field::KeyPhrases, phrases);
+        StoreField(record, Field::Comments, comments);
+        return record;
     }
 };
 

@@ -1,0 +1,140 @@
+// Printing from the running program to a real CUPS scheduler: a throw-away cupsd whose
+// queue keeps what it receives, reached through CUPS_SERVER and PRINTER.
+
+#include "platform/Cp437.h"
+#include "tests/e2e/TerminalSession.h"
+#include "tests/print/ExpectedListing.h"
+#include "tests/support/CupsScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace expected;
+
+constexpr const char* Down = "\x1b[B";
+constexpr const char* Right = "\x1b[C";
+constexpr const char* Enter = "\r";
+constexpr const char* F2 = "\x1bOQ";
+
+// The date and time lines of a page header for the moment.
+std::string Stamp(std::time_t moment) {
+    std::tm utc{};
+    gmtime_r(&moment, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "Date: %02d-%02d-%04d\r\nTime: %02d:%02d hrs.", utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_year + 1900, utc.tm_hour, utc.tm_min);
+    return text;
+}
+
+// The document with the date and time of every page checked against the moments the
+// listing may have been printed at, and then put as the expected listings have them.
+std::string WithFixedStamps(const std::string& document, const std::set<std::string>& moments) {
+    static const std::regex stamp(
+        "Date: [0-9]{2}-[0-9]{2}-[0-9]{4}\r\nTime: [0-9]{2}:[0-9]{2} hrs\\.");
+    std::string fixed;
+    auto last = document.cbegin();
+    for (std::sregex_iterator it(document.begin(), document.end(), stamp), end; it != end; ++it) {
+        EXPECT_TRUE(moments.count(it->str())) << "printed " << it->str();
+        fixed.append(last, (*it)[0].first);
+        fixed += "Date: 03-07-2024\r\nTime: 09:05 hrs.";
+        last = (*it)[0].second;
+    }
+    fixed.append(last, document.cend());
+    return fixed;
+}
+
+class Printing : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!CupsScheduler::Installed())
+            GTEST_SKIP() << CupsScheduler::Daemon
+                         << " is not installed (Debian package cups-daemon)";
+        scheduler = std::make_unique<CupsScheduler>();
+        ASSERT_TRUE(scheduler->Running()) << scheduler->Error();
+
+        std::ofstream out(dir.Path() / "Tapolog.Dat", std::ios::binary);
+        for (int i = 0; i < 4; ++i) {
+            const InventoryRecord record = Items[static_cast<std::size_t>(i)].Record();
+            out.write(reinterpret_cast<const char*>(record.data()), RecordSize);
+        }
+        out.close();
+
+        TerminalSession::Options options(dir.Path());
+        options.environment = {
+            {"CUPS_SERVER", scheduler->Server()}, {"PRINTER", "test"}, {"TZ", "UTC"}};
+        session = std::make_unique<TerminalSession>(options);
+        ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
+        Press("x", 1, 36, "Main Menu");
+        // All items, sorted by show title: Apple Orchards, Lighthouses, Mars, Zebra Crossing.
+        Press(Enter, 11, 32, "All items");
+        Press(Enter, 10, 32, "Sort by:");
+        Press(Enter, 1, 68, "   1 of    4");
+    }
+
+    void Press(const char* keys, int row, int column, const std::string& text) {
+        session->Send(keys);
+        ASSERT_TRUE(session->WaitForText(row, column, text))
+            << "after " << testing::PrintToString(keys) << "\n"
+            << session->ScreenText();
+    }
+
+    // Prints with the keys for the dialog, and gives the document the queue received.
+    std::string PrintAndCapture(const std::string& dialogKeys, std::size_t job) {
+        Press(F2, 25, 2, "Print ");
+        const std::time_t before = std::time(nullptr);
+        Press((dialogKeys + Enter).c_str(), 25, 2, "Ready your printer and press  ENTER ");
+        Press(Enter, 25, 4, " Scroll");
+        const std::vector<std::string> documents = scheduler->WaitForDocuments(job);
+        const std::time_t after = std::time(nullptr);
+        EXPECT_EQ(documents.size(), job) << scheduler->Log();
+        if (documents.size() < job) return {};
+        return WithFixedStamps(documents[job - 1], {Stamp(before), Stamp(after)});
+    }
+
+    TempDirectory dir;
+    std::unique_ptr<CupsScheduler> scheduler;
+    std::unique_ptr<TerminalSession> session;
+};
+
+TEST_F(Printing, AllAndJustReachThePrinterAsTheirListings) {
+    EXPECT_EQ(PrintAndCapture("", 1),
+              Cp437ToUtf8ForPrinter(PageTop(1, AllSummary(4)) + Block(Items[2]) + Block(Items[3]) +
+                                    Block(Items[0]) + "\f" + PageTop(2, AllSummary(4)) +
+                                    Block(Items[1]) + EndOfListing));
+    EXPECT_EQ(session->Text(1, 68, 12), "   1 of    4");
+
+    Press(Down, 1, 68, "   2 of    4");
+    EXPECT_EQ(
+        PrintAndCapture(Right, 2),
+        Cp437ToUtf8ForPrinter(PageTop(1, "Single Item Listing--   1 of 4 items currently on file") +
+                              Block(Items[3]) + EndOfListing));
+    EXPECT_EQ(session->Text(1, 68, 12), "   2 of    4");
+    EXPECT_EQ(scheduler->Titles(),
+              (std::vector<std::string>{"Tapolog: All items, sorted by Show Title",
+                                        "Tapolog: All items, sorted by Show Title"}));
+}
+
+TEST_F(Printing, StoppedSchedulerIsAPrinterProblem) {
+    scheduler->Stop();
+    Press(F2, 25, 2, "Print ");
+    Press(Enter, 25, 2, "Ready your printer and press  ENTER ");
+    const int bells = session->Bells();
+    Press(Enter, 25, 15, "There's a problem with the printer--  Press any key...");
+    EXPECT_GE(session->Bells() - bells, 2) << "the alarm sounds twice";
+    EXPECT_EQ(session->Cell(25, 15).foreground, 12);
+    EXPECT_EQ(session->Cell(25, 53).foreground, 6);
+    Press("x", 25, 4, " Scroll");
+    EXPECT_EQ(session->Text(1, 68, 12), "   1 of    4");
+    EXPECT_TRUE(scheduler->Documents().empty());
+}
+
+} // namespace
