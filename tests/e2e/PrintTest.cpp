@@ -87,11 +87,18 @@ class Printing : public testing::Test {
             << session->ScreenText();
     }
 
-    // Prints with the keys for the dialog, and gives the document the queue received.
-    std::string PrintAndCapture(const std::string& dialogKeys, std::size_t job) {
+    // Prints the highlighted option, first moving the highlight to the other one if asked,
+    // and gives the document that the queue received as job number job.
+    std::string PrintAndCapture(bool flip, std::size_t job) {
         Press(F2, 25, 2, "Print ");
+        if (flip) {
+            // One key at a time: each key read empties the type-ahead first.
+            session->Send(Right);
+            EXPECT_TRUE(session->WaitUntil([&] { return session->Cell(25, 27).background == 7; }))
+                << session->ScreenText();
+        }
         const std::time_t before = std::time(nullptr);
-        Press((dialogKeys + Enter).c_str(), 25, 2, "Ready your printer and press  ENTER ");
+        Press(Enter, 25, 2, "Ready your printer and press  ENTER ");
         Press(Enter, 25, 4, " Scroll");
         const std::vector<std::string> documents = scheduler->WaitForDocuments(job);
         const std::time_t after = std::time(nullptr);
@@ -106,7 +113,7 @@ class Printing : public testing::Test {
 };
 
 TEST_F(Printing, AllAndJustReachThePrinterAsTheirListings) {
-    EXPECT_EQ(PrintAndCapture("", 1),
+    EXPECT_EQ(PrintAndCapture(false, 1),
               Cp437ToUtf8ForPrinter(PageTop(1, AllSummary(4)) + Block(Items[2]) + Block(Items[3]) +
                                     Block(Items[0]) + "\f" + PageTop(2, AllSummary(4)) +
                                     Block(Items[1]) + EndOfListing));
@@ -114,7 +121,7 @@ TEST_F(Printing, AllAndJustReachThePrinterAsTheirListings) {
 
     Press(Down, 1, 68, "   2 of    4");
     EXPECT_EQ(
-        PrintAndCapture(Right, 2),
+        PrintAndCapture(true, 2),
         Cp437ToUtf8ForPrinter(PageTop(1, "Single Item Listing--   1 of 4 items currently on file") +
                               Block(Items[3]) + EndOfListing));
     EXPECT_EQ(session->Text(1, 68, 12), "   2 of    4");
