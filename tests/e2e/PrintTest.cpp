@@ -11,7 +11,6 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,19 +36,15 @@ std::string Stamp(std::time_t moment) {
 
 // The document with the date and time of every page checked against the moments the
 // listing may have been printed at, and then put as the expected listings have them.
-std::string WithFixedStamps(const std::string& document, const std::set<std::string>& moments) {
-    static const std::regex stamp(
-        "Date: [0-9]{2}-[0-9]{2}-[0-9]{4}\r\nTime: [0-9]{2}:[0-9]{2} hrs\\.");
-    std::string fixed;
-    auto last = document.cbegin();
-    for (std::sregex_iterator it(document.begin(), document.end(), stamp), end; it != end; ++it) {
-        EXPECT_TRUE(moments.count(it->str())) << "printed " << it->str();
-        fixed.append(last, (*it)[0].first);
-        fixed += "Date: 03-07-2024\r\nTime: 09:05 hrs.";
-        last = (*it)[0].second;
+std::string WithFixedStamps(std::string document, const std::set<std::string>& moments) {
+    const std::string fixed = "Date: 03-07-2024\r\nTime: 09:05 hrs.";
+    for (std::size_t at = 0; (at = document.find("Date: ", at)) != std::string::npos;
+         at += fixed.size()) {
+        const std::string printed = document.substr(at, fixed.size());
+        EXPECT_TRUE(moments.count(printed)) << "printed " << testing::PrintToString(printed);
+        document.replace(at, fixed.size(), fixed);
     }
-    fixed.append(last, document.cend());
-    return fixed;
+    return document;
 }
 
 class Printing : public testing::Test {
