@@ -21,7 +21,11 @@ std::vector<std::filesystem::path> HelpSearchPath() {
     std::vector<std::filesystem::path> path{"."};
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) path.push_back(executable.parent_path());
+    if (!error) {
+        path.push_back(executable.parent_path());
+        // An installation moved to another prefix keeps its data beside its bin folder.
+        path.push_back(executable.parent_path().parent_path() / "share" / "tapolog");
+    }
     path.emplace_back(TAPOLOG_DATA_DIR);
     return path;
 }
