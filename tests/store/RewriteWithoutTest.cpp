@@ -125,6 +125,21 @@ TEST(RewriteWithout, TheNewFileHasTheOldFilesPermissions) {
     }
 }
 
+TEST(RewriteWithout, AStopAtAStepPointTakesTempDatAway) {
+    // A signal ending the run arrives as an exception from the step point.
+    struct Stop {};
+    const auto records = NumberedRecords(2 * Block + 1);
+    RewriteDir d(records);
+    int steps = 0;
+    EXPECT_THROW(RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", 1,
+                                [&] {
+                                    if (++steps == 2) throw Stop{};
+                                }),
+                 Stop);
+    EXPECT_EQ(d.DataBytes(), RecordBytes(records));
+    EXPECT_EQ(d.CheckState(1, false), "");
+}
+
 // A file layer that moves at most a few bytes a call and is interrupted every other call.
 class Stingy : public FileSystem {
   public:
