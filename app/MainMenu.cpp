@@ -19,11 +19,11 @@ struct TextLine {
 
 constexpr std::array<TextLine, 6> CreditLines{{
     {5, 32, 5, "Tapolog v2.3b"},
-    {6, 32, 6, "Video-tape inventory"},
-    {7, 32, 14, "Nine fields an item,"},
-    {8, 32, 14, "sorted and searched,"},
-    {9, 32, 14, "browsed and printed"},
-    {10, 32, 14, "one tape at a time."},
+    {6, 32, 6, "Video inventory"},
+    {7, 32, 14, "Nine fields a tape"},
+    {8, 32, 14, "sorted, searched,"},
+    {9, 32, 14, "browsed, printed"},
+    {10, 32, 14, "and kept safe."},
 }};
 
 constexpr std::array<TextLine, 9> TitleLines{{
@@ -51,7 +51,7 @@ constexpr std::array<MenuItem, 3> MainMenuTable{{
     {14, 30, "Quit program...", 173},
 }};
 
-constexpr int SeeInventory = 1, AddToInventory = 2, QuitProgram = 3;
+constexpr int SeeInventory = 1, AddToInventory = 2;
 constexpr int MaxItems = 9999;
 
 void DrawLegend(Tapolog& t) { DrawKeyCap(t, 25, 2, " F1 ", " Help"); }

@@ -57,6 +57,7 @@ TEST(TitlePage, ShowsItsTextsInTheirColoursAndWaitsForAnyKey) {
     for (int row = 5; row <= 10; ++row) {
         EXPECT_NE(run.Text(row, 32, 1), " ") << "credit line on row " << row;
         EXPECT_EQ(run.Fg(row, 32), creditColours[row - 5]);
+        EXPECT_EQ(run.Shown().CharAt(row, 50), 186) << "credit line on row " << row << " stays inside its box";
     }
     EXPECT_EQ(run.Shown().border, 5);
     EXPECT_FALSE(run.Shown().cursorVisible);

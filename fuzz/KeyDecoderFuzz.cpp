@@ -1,0 +1,36 @@
+// The key decoder takes whatever bytes a terminal (or anyone writing to it) sends: it must
+// never crash, hold unbounded memory, or emit a key that is not a key.
+
+#include "platform/terminal/KeyDecoder.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> keys;
+    // The first byte chooses where reads split the input and where the Esc timeout falls.
+    const std::uint8_t split = size > 0 ? data[0] : 0;
+    std::size_t at = size > 0 ? 1 : 0;
+    std::size_t chunk = 1 + (split & 7);
+    while (at < size) {
+        const std::size_t length = std::min(chunk, size - at);
+        decoder.Feed(std::string_view(reinterpret_cast<const char*>(data + at), length), keys);
+        at += length;
+        if ((split & 0x80) && decoder.Pending()) decoder.Flush(keys);
+        chunk = 1 + ((chunk * 5 + split) & 15);
+    }
+    decoder.Flush(keys);
+    if (decoder.Pending()) std::abort();
+    // Every key comes from at least one byte.
+    if (keys.size() > size) std::abort();
+    for (const KeyEvent& key : keys) {
+        // An extended key always has its scan code.
+        if (key.character == 0 && key.scan == 0 && !key.ctrl) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,226 @@
+#include "platform/terminal/KeyDecoder.h"
+
+#include "platform/Cp437.h"
+#include "platform/terminal/KeyTable.h"
+
+#include <optional>
+
+namespace {
+
+constexpr std::uint8_t Esc = 0x1B;
+
+// The lead bytes of well-formed UTF-8: how many continuation bytes follow, and the range
+// of the first of them (which rules out overlong forms, surrogates and values past U+10FFFF).
+struct Utf8Lead {
+    std::uint8_t first, last;
+    int continuations;
+    std::uint8_t low, high;
+    std::uint8_t valueMask;
+};
+constexpr Utf8Lead Utf8LeadTable[] = {
+    {0xC2, 0xDF, 1, 0x80, 0xBF, 0x1F}, {0xE0, 0xE0, 2, 0xA0, 0xBF, 0x0F},
+    {0xE1, 0xEC, 2, 0x80, 0xBF, 0x0F}, {0xED, 0xED, 2, 0x80, 0x9F, 0x0F},
+    {0xEE, 0xEF, 2, 0x80, 0xBF, 0x0F}, {0xF0, 0xF0, 3, 0x90, 0xBF, 0x07},
+    {0xF1, 0xF3, 3, 0x80, 0xBF, 0x07}, {0xF4, 0xF4, 3, 0x80, 0x8F, 0x07},
+};
+
+bool IsParameterByte(std::uint8_t byte) {
+    return byte >= 0x20 && byte <= 0x3F;
+}
+bool IsFinalByte(std::uint8_t byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
+
+void Emit(std::optional<KeyEvent> event, std::vector<KeyEvent>& out) {
+    if (event) out.push_back(*event);
+}
+
+// The numbers of a parameter string of digits and semicolons; nothing when it holds
+// anything else (private markers, intermediates) or more numbers than a key sends.
+struct Numbers {
+    int count = 0;
+    std::array<int, 2> value{};
+    std::array<bool, 2> given{};
+};
+std::optional<Numbers> ParseNumbers(std::string_view text) {
+    Numbers numbers;
+    if (text.empty()) return numbers;
+    numbers.count = 1;
+    for (char c : text) {
+        if (c == ';') {
+            if (numbers.count == 2) return std::nullopt;
+            ++numbers.count;
+        } else if (c >= '0' && c <= '9') {
+            int& value = numbers.value[numbers.count - 1];
+            if (value < 10000) value = value * 10 + (c - '0');
+            numbers.given[numbers.count - 1] = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return numbers;
+}
+
+} // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, std::vector<KeyEvent>& out) {
+    for (char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        // A byte that breaks off a sequence is taken again from the ground state, where it
+        // is always consumed, so this runs at most twice.
+        while (!Step(byte, out)) {
+        }
+    }
+}
+
+void KeyDecoder::Flush(std::vector<KeyEvent>& out) {
+    if (state == State::Escape) out.push_back(ByteKey(Esc));
+    if (state == State::CsiEntry) Emit(AltByteKey('['), out);
+    if (state == State::Ss3 && parameterLength == 0) Emit(AltByteKey('O'), out);
+    Reset();
+}
+
+void KeyDecoder::Reset() {
+    state = State::Ground;
+    parameterLength = 0;
+    utf8Remaining = 0;
+}
+
+bool KeyDecoder::Step(std::uint8_t byte, std::vector<KeyEvent>& out) {
+    switch (state) {
+    case State::Ground:
+        return StepGround(byte, out);
+    case State::Escape:
+        return StepEscape(byte, out);
+    case State::CsiEntry:
+        if (byte == '[') {
+            state = State::LinuxConsole;
+            return true;
+        }
+        state = State::Csi;
+        return StepParameters(byte, out);
+    case State::Csi:
+    case State::Ss3:
+        return StepParameters(byte, out);
+    case State::LinuxConsole:
+        if (IsFinalByte(byte)) {
+            Emit(SequenceKey(KeyIntroducer::LinuxConsole, 1, static_cast<char>(byte), 0), out);
+            state = State::Ground;
+            return true;
+        }
+        state = IsParameterByte(byte) ? State::Skip : State::Ground;
+        return state == State::Skip;
+    case State::Skip:
+        if (IsParameterByte(byte)) return true;
+        state = State::Ground;
+        return IsFinalByte(byte);
+    case State::Utf8:
+        return StepUtf8(byte, out);
+    }
+    state = State::Ground;
+    return true;
+}
+
+bool KeyDecoder::StepGround(std::uint8_t byte, std::vector<KeyEvent>& out) {
+    if (byte == Esc) {
+        state = State::Escape;
+        return true;
+    }
+    if (byte < 0x80) {
+        out.push_back(ByteKey(byte));
+        return true;
+    }
+    for (const Utf8Lead& lead : Utf8LeadTable) {
+        if (byte >= lead.first && byte <= lead.last) {
+            state = State::Utf8;
+            codePoint = byte & lead.valueMask;
+            utf8Remaining = lead.continuations;
+            utf8Low = lead.low;
+            utf8High = lead.high;
+            return true;
+        }
+    }
+    return true; // not a lead byte: dropped
+}
+
+bool KeyDecoder::StepEscape(std::uint8_t byte, std::vector<KeyEvent>& out) {
+    parameterLength = 0;
+    if (byte == '[') {
+        state = State::CsiEntry;
+        return true;
+    }
+    if (byte == 'O') {
+        state = State::Ss3;
+        return true;
+    }
+    // Esc pressed twice: the first is complete, the second may begin a sequence.
+    if (byte == Esc) {
+        out.push_back(ByteKey(Esc));
+        return true;
+    }
+    state = State::Ground;
+    if (const auto alt = AltByteKey(byte)) {
+        out.push_back(*alt);
+        return true;
+    }
+    // ESC before a byte that no Alt key sends: the Esc key, then that byte on its own.
+    out.push_back(ByteKey(Esc));
+    return false;
+}
+
+bool KeyDecoder::StepParameters(std::uint8_t byte, std::vector<KeyEvent>& out) {
+    if (IsParameterByte(byte)) {
+        if (parameterLength == parameters.size()) {
+            state = State::Skip;
+            return true;
+        }
+        parameters[parameterLength++] = static_cast<char>(byte);
+        return true;
+    }
+    if (IsFinalByte(byte)) {
+        FinishSequence(static_cast<char>(byte), out);
+        state = State::Ground;
+        return true;
+    }
+    // ESC [ or ESC O broken off before anything else followed: Alt+[ or Alt+O was typed.
+    if (parameterLength == 0) Emit(AltByteKey(state == State::Ss3 ? 'O' : '['), out);
+    state = State::Ground;
+    return false;
+}
+
+void KeyDecoder::FinishSequence(char final, std::vector<KeyEvent>& out) {
+    const auto numbers = ParseNumbers(std::string_view(parameters.data(), parameterLength));
+    if (!numbers) return;
+    const auto numberAt = [&](int index) {
+        const bool given = index < numbers->count && numbers->given[index];
+        return given ? numbers->value[index] : 1;
+    };
+    int number = 1;
+    int modifier = 1;
+    if (state == State::Ss3 && numbers->count == 1) {
+        modifier = numberAt(0); // ESC O m P: the modifier alone
+    } else {
+        number = numberAt(0);
+        modifier = numberAt(1);
+    }
+    if (modifier < 1) modifier = 1;
+    const auto introducer = state == State::Ss3 ? KeyIntroducer::Ss3 : KeyIntroducer::Csi;
+    Emit(SequenceKey(introducer, number, final, (modifier - 1) & 0x0F), out);
+}
+
+bool KeyDecoder::StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out) {
+    if (byte < utf8Low || byte > utf8High) {
+        state = State::Ground; // the broken character is dropped, the byte taken afresh
+        return false;
+    }
+    codePoint = (codePoint << 6) | (byte & 0x3F);
+    utf8Low = 0x80;
+    utf8High = 0xBF;
+    if (--utf8Remaining > 0) return true;
+    state = State::Ground;
+    // Glyphs that stand for control codes (♪ is 13, ← is 27) would act as Enter or Esc:
+    // they are not typed as keys.
+    const auto code = UnicodeToCp437(codePoint);
+    if (code && *code >= 0x20) out.push_back(KeyEvent::Char(*code));
+    return true;
+}

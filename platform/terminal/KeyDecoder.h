@@ -1,0 +1,60 @@
+#pragma once
+// Turns the bytes a terminal sends into PC key events: escape sequences through the key
+// table, UTF-8 into code page 437 characters, and a lone ESC into the Esc key once no
+// further byte has followed it for EscapeTimeoutMs. Unknown sequences and invalid UTF-8
+// are consumed and dropped; the decoder holds at most one short sequence in progress.
+
+#include "platform/Machine.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class KeyDecoder {
+  public:
+    // How long a lone ESC (or an unfinished sequence) waits for the rest of its sequence.
+    static constexpr int EscapeTimeoutMs = 25;
+
+    // Decodes the bytes, appending every complete key to out.
+    void Feed(std::string_view bytes, std::vector<KeyEvent>& out);
+
+    // True while a sequence or UTF-8 character has begun but not ended.
+    bool Pending() const { return state != State::Ground; }
+
+    // The timeout has passed: what is pending is taken as typed (a lone ESC is the Esc
+    // key, ESC [ and ESC O are Alt+[ and Alt+O) or dropped when it is an unfinished part.
+    void Flush(std::vector<KeyEvent>& out);
+
+    // Forgets what is pending.
+    void Reset();
+
+  private:
+    enum class State : std::uint8_t {
+        Ground,       // between keys
+        Escape,       // ESC seen
+        CsiEntry,     // ESC [ seen
+        Csi,          // ESC [ and parameters
+        Ss3,          // ESC O and parameters
+        LinuxConsole, // ESC [ [
+        Skip,         // a sequence too long to be a key, skipped to its end
+        Utf8,         // inside a multi-byte UTF-8 character
+    };
+
+    // Takes one byte; false when the byte ended a broken sequence and must be taken again.
+    bool Step(std::uint8_t byte, std::vector<KeyEvent>& out);
+    bool StepGround(std::uint8_t byte, std::vector<KeyEvent>& out);
+    bool StepEscape(std::uint8_t byte, std::vector<KeyEvent>& out);
+    bool StepParameters(std::uint8_t byte, std::vector<KeyEvent>& out);
+    bool StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out);
+    void FinishSequence(char final, std::vector<KeyEvent>& out);
+
+    static constexpr std::size_t MaxParameters = 16;
+
+    State state = State::Ground;
+    std::array<char, MaxParameters> parameters{};
+    std::size_t parameterLength = 0;
+    char32_t codePoint = 0;
+    int utf8Remaining = 0;
+    std::uint8_t utf8Low = 0x80, utf8High = 0xBF; // the range of the next continuation byte
+};

@@ -1,0 +1,189 @@
+// The terminal around the program: its size, colours, signals and the state it is left in.
+
+#include "tests/e2e/TerminalSession.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+namespace {
+
+// The screen's text with every run of blanks and line ends as one blank.
+std::string Words(const std::string& text) {
+    std::string words;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n';
+        if (blank && (words.empty() || words.back() == ' ')) continue;
+        words.push_back(blank ? ' ' : c);
+    }
+    if (!words.empty() && words.back() == ' ') words.pop_back();
+    return words;
+}
+
+TerminalSession::Options In(const TempDirectory& dir, int rows = 25, int columns = 80) {
+    TerminalSession::Options options(dir.Path());
+    options.rows = rows;
+    options.columns = columns;
+    return options;
+}
+
+TEST(Terminal, ALargerTerminalShowsTheScreenCentredInTheBorderColour) {
+    struct Size {
+        int rows, columns;
+    };
+    for (const Size size : {Size{26, 81}, Size{30, 100}}) {
+        SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+        TempDirectory dir;
+        TerminalSession session(In(dir, size.rows, size.columns));
+        const int top = (size.rows - 25) / 2;
+        const int left = (size.columns - 80) / 2;
+        ASSERT_TRUE(session.WaitForText(top + 25, left + 33, "Press any key..."))
+            << session.ScreenText();
+        EXPECT_EQ(session.Text(top + 14, left + 17, 8), "Tapolog ");
+        EXPECT_EQ(session.Cell(top + 14, left + 17).foreground, 13);
+        // The title page's border is magenta: every cell outside the screen shows it.
+        for (const auto& [row, column] :
+             {std::pair{size.rows, size.columns}, std::pair{top + 13, size.columns},
+              std::pair{size.rows, 1}}) {
+            EXPECT_EQ(session.Cell(row, column).background, 5) << row << "," << column;
+            EXPECT_EQ(session.Cell(row, column).glyph, " ");
+        }
+        if (top > 0) {
+            EXPECT_EQ(session.Cell(1, 1).background, 5);
+        }
+        EXPECT_EQ(session.Cell(top + 1, left + 1).background, 0); // the screen's own corner
+    }
+}
+
+TEST(Terminal, ASmallTerminalShowsTheSizeNeededAndNothingTypedActs) {
+    TempDirectory dir;
+    TerminalSession session(In(dir, 20, 60));
+    const std::string notice = "Tapolog needs a terminal of at least 80 x 25; this one is 60 x "
+                               "20. Please enlarge it.";
+    ASSERT_TRUE(session.WaitUntil([&] { return Words(session.ScreenText()) == notice; }))
+        << session.ScreenText();
+
+    // A key that would leave the title page is thrown away.
+    session.Send("x");
+    session.WaitQuiet();
+    session.Resize(25, 80);
+    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key...")) << session.ScreenText();
+    EXPECT_EQ(session.Text(1, 35, 10), "Title Page");
+    EXPECT_EQ(session.Cell(14, 17).foreground, 13);
+
+    // Shrunk again while the program waits, then enlarged: the notice, then the screen.
+    session.Resize(24, 80);
+    ASSERT_TRUE(session.WaitUntil([&] {
+        return Words(session.ScreenText()).find("this one is 80 x 24") != std::string::npos;
+    })) << session.ScreenText();
+    session.Resize(27, 90);
+    ASSERT_TRUE(session.WaitForText(26, 38, "Press any key...")) << session.ScreenText();
+    session.Send("x");
+    EXPECT_TRUE(session.WaitForText(2, 41, "Main Menu")) << session.ScreenText();
+}
+
+TEST(Terminal, EveryStopSignalRestoresTheTerminal) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDirectory dir;
+        TerminalSession session(In(dir));
+        ASSERT_TRUE(session.WaitForText(25, 33, "Press any key..."));
+        session.Send("x");
+        ASSERT_TRUE(session.WaitForText(1, 36, "Main Menu"));
+        EXPECT_TRUE(session.AlternateScreen());
+        session.Kill(signal);
+        const SessionExit exit = session.WaitExit();
+        ASSERT_TRUE(exit.ended);
+        EXPECT_EQ(exit.status, 128 + signal);
+        EXPECT_FALSE(session.AlternateScreen());
+        EXPECT_TRUE(session.CursorVisible());
+        EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
+        EXPECT_TRUE(session.TerminalModes().c_lflag & ICANON);
+    }
+}
+
+TEST(Terminal, AfterAStopFromOutsideTheProgramTakesItsTerminalBack) {
+    TempDirectory dir;
+    TerminalSession session(In(dir));
+    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key..."));
+    const termios raw = session.TerminalModes();
+    ASSERT_FALSE(raw.c_lflag & ICANON);
+
+    session.Kill(SIGSTOP);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProcessState() == 'T'; }));
+    // The shell takes the terminal back in line mode, then continues the program.
+    termios lineMode = raw;
+    lineMode.c_lflag |= ICANON | ECHO;
+    session.SetTerminalModes(lineMode);
+    session.Kill(SIGCONT);
+    ASSERT_TRUE(session.WaitUntil([&] { return !(session.TerminalModes().c_lflag & ICANON); }));
+
+    // One key, without Enter, reaches it again.
+    session.Send("x");
+    EXPECT_TRUE(session.WaitForText(1, 36, "Main Menu")) << session.ScreenText();
+}
+
+TEST(Terminal, WithoutAUtf8LocaleTheGlyphsStillShow) {
+    TempDirectory dir;
+    TerminalSession::Options options = In(dir);
+    options.environment = {{"LANG", "C"}};
+    TerminalSession session(options);
+    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key...")) << session.ScreenText();
+    EXPECT_EQ(session.Text(13, 15, 3), "╔══");
+    EXPECT_EQ(session.Text(2, 2, 3), "═══");
+}
+
+TEST(Terminal, CtrlCIsAKeyNotASignal) {
+    TempDirectory dir;
+    TerminalSession session(In(dir));
+    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key..."));
+    session.Send("\x03");
+    ASSERT_TRUE(session.WaitForText(1, 36, "Main Menu")) << session.ScreenText();
+    EXPECT_TRUE(session.Running());
+}
+
+TEST(Terminal, NoColorGivesTheMonochromeLook) {
+    TempDirectory dir;
+    TerminalSession::Options options = In(dir);
+    options.environment = {{"NO_COLOR", "1"}};
+    TerminalSession session(options);
+    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key...")) << session.ScreenText();
+    const SessionCell key = session.Cell(25, 2); // " F1 ", black on light grey
+    EXPECT_TRUE(key.reverse);
+    const SessionCell press = session.Cell(25, 33); // light red: bright
+    EXPECT_TRUE(press.bold);
+    EXPECT_FALSE(press.reverse);
+    const SessionCell text = session.Cell(14, 26); // brown: normal
+    EXPECT_FALSE(text.bold);
+    EXPECT_FALSE(text.reverse);
+    for (const SessionCell& cell : {key, press, text}) {
+        EXPECT_EQ(cell.foreground, -1);
+        EXPECT_EQ(cell.background, -1);
+    }
+    EXPECT_EQ(session.Text(13, 15, 2), "╔═");
+}
+
+TEST(Terminal, AnEightColourTerminalShowsBrightColoursBold) {
+    TempDirectory dir;
+    TerminalSession::Options options = In(dir);
+    options.term = "xterm";
+    TerminalSession session(options);
+    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key...")) << session.ScreenText();
+    const SessionCell press = session.Cell(25, 33); // light red 12: red, bold
+    EXPECT_EQ(press.foreground, 4);
+    EXPECT_TRUE(press.bold);
+    const SessionCell name = session.Cell(14, 17); // light magenta 13: magenta, bold
+    EXPECT_EQ(name.foreground, 5);
+    EXPECT_TRUE(name.bold);
+    const SessionCell text = session.Cell(14, 26); // brown 6
+    EXPECT_EQ(text.foreground, 6);
+    EXPECT_FALSE(text.bold);
+    EXPECT_EQ(session.Cell(25, 2).foreground, 0);
+    EXPECT_EQ(session.Cell(25, 2).background, 7);
+    // The blank screen is black, not the terminal's own background.
+    EXPECT_EQ(session.Cell(3, 1).background, 0);
+    EXPECT_EQ(session.Cell(24, 80).background, 0);
+}
+
+} // namespace
