@@ -2,13 +2,16 @@
 // The current item list: the record numbers of the items the user is looking at, shared
 // by the list view, modifying, printing and deleting.
 
+#include "browse/SortKeyTable.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct ListState {
-    std::vector<std::int32_t> ItemList; // record numbers, positions 1..ListCount at [0..ListCount-1]
-    std::vector<std::string> SortKeys;  // used only while sorting
+    std::vector<std::int32_t>
+        ItemList;          // record numbers, positions 1..ListCount at [0..ListCount-1]
+    SortKeyTable SortKeys; // same positions as ItemList; used only while sorting
     int ListCount = 0;
     int ListPosition = 1;
     bool ListModified = false;
@@ -20,6 +23,14 @@ struct ListState {
     int FindFieldChoice = 0;
     int ModifyFieldChoice = 0;
 
+    // A new, empty list with room for count items (and their sort keys); the old one is gone.
+    void CreateList(int count) {
+        ItemList.assign(static_cast<std::size_t>(count), 0);
+        SortKeys.Create(count);
+    }
+
     // The record number at a 1-based list position.
-    std::int32_t RecordAt(int position) const { return ItemList[static_cast<std::size_t>(position - 1)]; }
+    std::int32_t RecordAt(int position) const {
+        return ItemList[static_cast<std::size_t>(position - 1)];
+    }
 };

@@ -1,6 +1,61 @@
 #include "entry/AddItem.h"
 
 #include "app/MainMenu.h"
+#include "app/Tapolog.h"
+#include "entry/FormFields.h"
+#include "ui/FieldEditor.h"
+#include "ui/Toolkit.h"
 
-// The form is not built yet: the menu comes back.
-Screen AddItem(Tapolog&) { return Screen{ShowMainMenu}; }
+#include <string>
+
+namespace {
+
+constexpr int FieldColour = 0, FieldBackground = 7; // the bar being edited
+constexpr int AcceptedColour = 13;                  // a value once Enter has taken it
+
+// An empty value, or one of a single blank, stands for "not applicable".
+std::string AcceptedValue(const std::string& edited, int width) {
+    if (edited.empty() || edited == " ") return PadToWidth("n/a", width);
+    return PadToWidth(edited, width);
+}
+
+void DrawLegend(Tapolog& t) {
+    // Row 25 carries the prompts here, so the legend sits just above the lower rule.
+    DrawKeyCap(t, 23, 2, " F1 ", " Help      ");
+    DrawKeyCap(t, 23, 17, " Esc ", " Abort entry");
+}
+
+} // namespace
+
+Screen AddItem(Tapolog& t) {
+    DrawScreenFrame(t, "Add an Item to Inventory", 11);
+    DrawFormLabels(t);
+    DrawLegend(t);
+
+    // From here until the last field is accepted, Esc abandons the whole entry.
+    t.shell.EscTrapActive = true;
+    t.keyboard.ArmEsc();
+    auto& values = t.entry.AddFormValues;
+    for (std::size_t i = 0; i < FormFieldTable.size(); ++i) {
+        const FormField& f = FormFieldTable[i];
+        t.shell.HelpContext = f.helpLine;
+        // Edited as a copy: an Esc in this field leaves its remembered value alone.
+        std::string value = values[i];
+        ClearKeyLegend(t);
+        t.screen.PrintAt(25, 2, f.prompt, 12, 0);
+        EditField(t, f.entryRow, f.entryColumn, f.width, FieldColour, FieldBackground, value);
+        value = AcceptedValue(value, f.width);
+        t.screen.PrintAt(f.entryRow, f.entryColumn, value, AcceptedColour, 0);
+        values[i] = value;
+    }
+    t.keyboard.DisarmEsc();
+    t.shell.EscTrapActive = false;
+
+    for (std::size_t i = 0; i < FormFieldTable.size(); ++i)
+        StoreField(t.inventory.RecordBuffer, FormFieldTable[i].field, values[i]);
+    // Counted only once it is on disk: a failed write ends the run with the count still true.
+    const int record = t.ItemCount() + 1;
+    t.inventory.WriteRecord(record);
+    t.ItemCount() = record;
+    return Screen{ShowMainMenu};
+}

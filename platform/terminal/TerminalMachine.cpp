@@ -112,6 +112,7 @@ void HangUp() {
 
 struct TerminalMachine::State {
     bool active = false;
+    std::chrono::steady_clock::time_point lastBell{}; // when the bell last rang
     termios savedTermios{};
     SCREEN* screen = nullptr;
     std::array<struct sigaction, StopSignals.size()> savedStopActions{};
@@ -546,10 +547,17 @@ void TerminalMachine::Play(SoundName name, std::span<const Tone> tones) {
     State& s = *state;
     if (s.active) {
         s.RefreshIfOwed();
-        // The key click is silent; every warning rings the bell once.
-        if (name != SoundName::Click) beep();
+        // The key click is silent; a warning rings the bell, but a burst of refusals (a
+        // paste running into the end of a field) rings it once rather than hundreds of times.
+        const auto now = std::chrono::steady_clock::now();
+        if (name != SoundName::Click && now - s.lastBell >= std::chrono::milliseconds(100)) {
+            beep();
+            s.lastBell = now;
+        }
     }
-    // The tone generator plays in whole steps of 1/32 tick, at least one.
+    // Only the standard beep is waited for, so that Beep returns when its tone is over;
+    // the other sounds let the program go on while they play.
+    if (name != SoundName::Beep) return;
     double ticks = 0;
     for (const Tone& tone : tones) ticks += std::max(1.0, std::round(tone.ticks * 32)) / 32;
     Sleep(ticks);

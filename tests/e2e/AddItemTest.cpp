@@ -1,0 +1,175 @@
+// Adding items through a real terminal: typed keys in, the data file's bytes out.
+
+#include "tests/e2e/TerminalSession.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr const char* Enter = "\r";
+constexpr const char* Left = "\x1b[D";
+constexpr const char* Backspace = "\x7f";
+constexpr const char* Insert = "\x1b[2~";
+
+constexpr const char* Prompts[9] = {
+    "Enter the title of the movie, show, presentation, etc.",
+    "Enter the particular episode name or subject, if applicable",
+    "Enter the copyright date of release",
+    "Enter the names of prominent actors, hosts, etc.",
+    "Enter the label/# by which you identify your tape, if applicable",
+    "Enter the tape counter number of this recording, if applicable",
+    "Enter the length of the recording in total minutes",
+    "Enter any key words or phrases for later associative indexing",
+    "Enter any comments here...",
+};
+
+std::string Padded(const std::string& text, int width) {
+    return text + std::string(static_cast<std::size_t>(width) - text.size(), ' ');
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class AddItemThroughTheTerminal : public testing::Test {
+  protected:
+    void Start() {
+        session = std::make_unique<TerminalSession>(TerminalSession::Options{dir.Path()});
+        ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
+        session->Send("x");
+        ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    }
+
+    // Chooses the highlighted "Add item to inventory" and types each field's keys once its
+    // prompt is up (keys typed before a field opens are discarded, as they should be).
+    void AddItem(const std::vector<std::string>& keys) {
+        session->Send(Enter);
+        ASSERT_TRUE(session->WaitForText(1, 28, "Add an Item to Inventory"))
+            << session->ScreenText();
+        for (std::size_t i = 0; i < 9; ++i) {
+            ASSERT_TRUE(session->WaitForText(25, 2, Prompts[i])) << "field " << i + 1 << "\n"
+                                                                 << session->ScreenText();
+            session->Send((i < keys.size() ? keys[i] : std::string()) + Enter);
+        }
+        ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    }
+
+    // Moves the main-menu highlight down to the row; the menu discards keys typed ahead of
+    // its next key read, so the move is seen before the next key goes.
+    void MoveDownTo(int row) {
+        session->Send("\x1b[B");
+        ASSERT_TRUE(session->WaitUntil([&] { return session->Cell(row, 30).background == 7; }))
+            << session->ScreenText();
+    }
+
+    TempDirectory dir;
+    std::unique_ptr<TerminalSession> session;
+};
+
+TEST_F(AddItemThroughTheTerminal, TwoItemsTypedAreStoredByteForByte) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Backspace as the terminal sends it, a cursor key, insert mode, and a letter the
+    // editor does not take (é is code 130, not text).
+    ASSERT_NO_FATAL_FAILURE(AddItem({
+        std::string("Marz") + Backspace + "s",
+        "Pilot",
+        "",
+        std::string("Crew") + Left + Left + Insert + "-",
+        " ",
+        "0042",
+        "95",
+        "Café au lait",
+        "  ",
+    }));
+    // The second opens with the first one's values: a new title and episode, the rest kept.
+    ASSERT_NO_FATAL_FAILURE(AddItem({"Venus", "Landing"}));
+    EXPECT_TRUE(session->Cell(10, 30).background == 7)
+        << "Add item to inventory is still highlighted";
+
+    const std::string first = Padded("Mars", 50) + Padded("Pilot", 50) + Padded("n/a", 14) +
+                              Padded("Cr-ew", 60) + Padded("n/a", 10) + "0042 " + "95 " +
+                              Padded("Caf au lait", 74) + Padded("", 74);
+    const std::string second = Padded("Venus", 50) + Padded("Landing", 50) + first.substr(100);
+    ASSERT_EQ(first.size(), 340u);
+    // On disk while the program still runs.
+    EXPECT_EQ(FileBytes(dir.Path() / "Tapolog.Dat"), first + second);
+
+    ASSERT_NO_FATAL_FAILURE(MoveDownTo(14)); // "Quit program..."
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(15, 30, "Are you sure?   y/n")) << session->ScreenText();
+    session->Send("y");
+    const SessionExit exit = session->WaitExit();
+    ASSERT_TRUE(exit.ended);
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(FileBytes(dir.Path() / "Tapolog.Dat"), first + second);
+}
+
+TEST_F(AddItemThroughTheTerminal, APasteLongerThanTheFieldKeepsItsFirstCellsAndLastCharacter) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::string pasted;
+    for (int i = 0; i < 300; ++i) pasted.push_back(static_cast<char>('a' + i % 26));
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    session->Send(pasted);
+    const std::string expected = pasted.substr(0, 49) + pasted.back();
+    // Every replaced last cell rings the bell, so allow for a slow bell; a hang still fails.
+    ASSERT_TRUE(session->WaitForText(4, 17, expected, std::chrono::seconds(20)))
+        << session->ScreenText();
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[1])) << "the editor still takes keys";
+    EXPECT_EQ(session->Text(4, 17, 50), expected);
+    EXPECT_TRUE(session->Running());
+}
+
+// A write that fails (here the file size limit, EFBIG) ends the run cleanly: the terminal
+// is given back, one line names the file and the reason, the status is not zero, and the
+// data file holds its earlier records and nothing of the new one.
+TEST_F(AddItemThroughTheTerminal, AFailedWriteEndsTheRunCleanlyAndLeavesTheFileWhole) {
+    const std::string before = Padded("One", 340) + Padded("Two", 340);
+    {
+        std::ofstream out(dir.Path() / "Tapolog.Dat", std::ios::binary);
+        out << before;
+    }
+    // The child inherits the limit and the ignored SIGXFSZ: its append gets 100 bytes in and
+    // then fails, as on a disk that fills up.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = before.size() + 100;
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Start();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    if (HasFatalFailure()) return;
+
+    // With items on file the menu opens on "See current inventory".
+    ASSERT_NO_FATAL_FAILURE(MoveDownTo(10));
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    session->Send("Lost");
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_TRUE(session->WaitForText(25, 2, Prompts[i])) << session->ScreenText();
+        session->Send(Enter);
+    }
+    const SessionExit exit = session->WaitExit();
+    ASSERT_TRUE(exit.ended);
+    EXPECT_NE(exit.status, 0);
+    EXPECT_EQ(exit.signal, 0);
+    EXPECT_FALSE(session->AlternateScreen());
+    EXPECT_TRUE(session->CursorVisible());
+    EXPECT_TRUE(session->TerminalModes().c_lflag & ECHO);
+    EXPECT_NE(session->ScreenText().find("tapolog: cannot write Tapolog.Dat: File too large"),
+              std::string::npos)
+        << session->ScreenText();
+    EXPECT_EQ(FileBytes(dir.Path() / "Tapolog.Dat"), before);
+}
+
+} // namespace
