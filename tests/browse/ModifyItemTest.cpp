@@ -3,6 +3,7 @@
 #include "browse/ListView.h"
 #include "browse/ModifyItem.h"
 #include "entry/FormFields.h"
+#include "tests/browse/BrowseScript.h"
 #include "tests/support/TestRun.h"
 #include "ui/Toolkit.h"
 
@@ -271,6 +272,67 @@ TEST(ModifyItem, TheNextModifyStartsOnTheFieldLastChosen) {
     EXPECT_TRUE(run.machine.ScriptDone());
     EXPECT_EQ(m.T().list.ModifyFieldChoice, 5);
     EXPECT_EQ(ReadField(run.ReadRecords()[2], Field::TapeLabel), PadToWidth("T-99", 10));
+}
+
+// Through the list view of all items sorted by title (Earth, Mars, Venus): position 2 is
+// Mars, record 1.
+TEST(ModifyItem, FromTheListViewAndBackToIt) {
+    TestRun run;
+    run.WriteRecords(ThreeItems);
+    ToSortedList(run.machine);
+    run.machine.Key(DownKey).Char('>'); // ">" is code 62, as F4
+    run.machine.Check([&] {
+        EXPECT_EQ(run.Text(25, 2, 9), "Highlight");
+        EXPECT_EQ(Highlighted(run), std::vector<int>{1});
+        EXPECT_EQ(run.Text(4, 17, 4), "Mars") << "the values stay as the list view drew them";
+    });
+    run.machine.Key(Enter).Type("Apollo").Key(Enter);
+    run.machine.Check([&] {
+        // Redrawn: the changed item at the same position, the note, the legend.
+        EXPECT_EQ(run.Text(1, 68, 12), "   2 of    3");
+        EXPECT_EQ(run.Text(4, 17, 50), PadToWidth("Apollo", 50));
+        EXPECT_EQ(run.Text(23, 6, 7), "Note:  ");
+        EXPECT_EQ(run.Fg(23, 6), 14);
+        EXPECT_EQ(run.Text(23, 13, 63),
+                  "This list has been modified and may not be in correct order now");
+        EXPECT_EQ(run.Fg(23, 13), 13);
+        EXPECT_EQ(run.Text(25, 40, 14), " F4  Modify   ");
+        EXPECT_EQ(Highlighted(run), std::vector<int>{});
+        EXPECT_EQ(run.tapolog->shell.HelpContext, 46);
+    });
+    run.machine.Ext(Scan::F4);
+    run.machine.Check([&] { EXPECT_EQ(Highlighted(run), std::vector<int>{1}); });
+    run.machine.Key(DownKey).Key(EscKey);
+    run.machine.Check([&] {
+        // Resumed: the legend back, no label lit, the note kept, the same item.
+        EXPECT_EQ(run.Text(25, 2, 12), "\x18\x19 Scroll   ");
+        EXPECT_EQ(run.Text(25, 68, 12), " Esc  Return");
+        EXPECT_EQ(Highlighted(run), std::vector<int>{});
+        EXPECT_EQ(run.Text(23, 6, 7), "Note:  ");
+        EXPECT_EQ(run.Text(4, 17, 6), "Apollo");
+        EXPECT_EQ(run.tapolog->list.ModifyFieldChoice, 2);
+    });
+    run.Run();
+    EXPECT_TRUE(run.machine.ScriptDone());
+    std::vector<InventoryRecord> expected = ThreeItems;
+    StoreField(expected[0], Field::ShowTitle, "Apollo");
+    EXPECT_EQ(run.ReadRecords(), expected);
+}
+
+TEST(ModifyItem, EscOnAFreshListLeavesNoNote) {
+    TestRun run;
+    run.WriteRecords(ThreeItems);
+    ToSortedList(run.machine);
+    run.machine.Ext(Scan::F4).Key(EscKey);
+    run.machine.Check([&] {
+        EXPECT_EQ(run.Text(25, 68, 12), " Esc  Return");
+        EXPECT_EQ(run.Text(23, 2, 78), std::string(78, ' '));
+        EXPECT_EQ(run.Text(4, 17, 5), "Earth");
+    });
+    run.Run();
+    EXPECT_TRUE(run.machine.ScriptDone());
+    EXPECT_FALSE(run.tapolog->list.ListModified);
+    EXPECT_EQ(run.ReadRecords(), ThreeItems);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "store/DirectoryLock.h"
 #include "store/FileError.h"
 #include "store/RewriteWithout.h"
+#include "tests/browse/BrowseScript.h"
 #include "tests/store/RewriteFixture.h"
 #include "tests/support/TestRun.h"
 
@@ -236,6 +237,44 @@ TEST(DeleteItem, AFailureToEmptyTheOnlyItemsFileEndsTheRun) {
     SetList(t, {1}, 1);
     run.machine.Check([] { ADD_FAILURE() << "the run went on to the message"; });
     EXPECT_THROW(run.RunFrom(Screen{DeleteItem}), FileError);
+}
+
+// From the list view of all items sorted by title (Earth, Mars, Venus): F8, "y" on Mars.
+TEST(DeleteItem, FromTheListViewToTheMainMenuAndANewList) {
+    TestRun run;
+    run.WriteRecords(Titled({"Mars", "Venus", "Earth"}));
+    ToSortedList(run.machine);
+    run.machine.Key(DownKey).Ext(Scan::F8).Char('y');
+    run.machine.Check([&] {
+        EXPECT_TRUE(MainMenuHighlights(run, 8, "See current inventory"));
+        EXPECT_EQ(run.ReadRecords(), Titled({"Venus", "Earth"}));
+    });
+    // The old list is gone: browsing again starts with the choice of items.
+    run.machine.Key(Enter);
+    run.machine.Check([&] { EXPECT_EQ(run.Text(11, 32, 9), "All items"); });
+    Choose(run.machine, 1);
+    Choose(run.machine, 1);
+    run.machine.Check([&] {
+        EXPECT_EQ(run.Text(1, 68, 12), "   1 of    2");
+        EXPECT_EQ(run.Text(4, 17, 5), "Earth");
+    });
+    run.Run();
+    EXPECT_TRUE(run.machine.ScriptDone());
+}
+
+TEST(DeleteItem, TheOnlyItemFromTheListView) {
+    TestRun run;
+    run.WriteRecords(Titled({"Mars"}));
+    ToSortedList(run.machine);
+    run.machine.Ext(Scan::F8).Char('Y');
+    run.machine.Check([&] {
+        EXPECT_EQ(run.Text(25, 2, 57), "The Inventory Data File is now empty--   Press any key...");
+    });
+    run.machine.Char(' ');
+    run.machine.Check([&] { EXPECT_TRUE(MainMenuHighlights(run, 10, "Add item to inventory")); });
+    run.Run();
+    EXPECT_TRUE(run.machine.ScriptDone());
+    EXPECT_EQ(std::filesystem::file_size(run.DataFile()), 0u);
 }
 
 } // namespace
