@@ -1,16 +1,137 @@
 #include "platform/cups/CupsPrinter.h"
 
+#include "platform/Cp437.h"
+
+#include <cups/cups.h>
+
+#include <csignal>
+#include <string>
+
 namespace {
 
-// Until the CUPS backend is in place every job fails, which the listing reports as a
-// printer problem.
-class NoPrinter final : public PrinterPort {
+// However the scheduler fails, the user hears of it within a few seconds.
+constexpr int ConnectMilliseconds = 5000;
+constexpr double AnswerSeconds = 5.0;
+constexpr const char* DocumentFormat = "text/plain;charset=utf-8";
+// A line longer than this (a field full of bytes without a line end) is sent in parts.
+constexpr std::size_t MaxPendingBytes = 512;
+
+// Called when the scheduler has been silent for AnswerSeconds: stop waiting.
+int GiveUp(http_t*, void*) {
+    return 0;
+}
+
+// A job that needs a password is refused rather than prompting on the program's terminal.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
+    return nullptr;
+}
+
+std::string TitleGlyphs(const char* title) {
+    std::string text;
+    for (const char* c = title; c && *c; ++c) text += Cp437Glyph(static_cast<std::uint8_t>(*c));
+    return text;
+}
+
+class CupsPrinter final : public PrinterPort {
   public:
-    bool Open(const char*) override { return false; }
-    bool Send(std::uint8_t) override { return false; }
-    void Close() override {}
+    CupsPrinter() = default;
+    CupsPrinter(const CupsPrinter&) = delete;
+    CupsPrinter& operator=(const CupsPrinter&) = delete;
+    ~CupsPrinter() override { Close(); }
+
+    bool Open(const char* title) override;
+    bool Send(std::uint8_t byte) override;
+    void Close() override;
+
+  private:
+    bool WritePending();
+    void Disconnect();
+
+    http_t* http = nullptr;
+    cups_dest_t* dest = nullptr;
+    cups_dinfo_t* info = nullptr;
+    bool documentOpen = false;
+    bool failed = false;
+    std::string pending; // code page 437 bytes of the line being sent
 };
+
+bool CupsPrinter::Open(const char* title) {
+    Close();
+    // A scheduler that goes away mid-job must show as a failed write, not end the program.
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGPIPE, SIG_IGN);
+    cupsSetPasswordCB2(NoPassword, nullptr);
+
+    http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                        ConnectMilliseconds, nullptr);
+    if (!http) return false;
+    httpSetTimeout(http, AnswerSeconds, GiveUp, nullptr);
+
+    dest = cupsGetNamedDest(http, nullptr, nullptr);
+    if (dest) info = cupsCopyDestInfo(http, dest);
+    if (!info) {
+        Disconnect();
+        return false;
+    }
+    const std::string jobTitle = TitleGlyphs(title);
+    int jobId = 0;
+    const ipp_status_t created = cupsCreateDestJob(http, dest, info, &jobId, jobTitle.c_str(),
+                                                   dest->num_options, dest->options);
+    if (created >= IPP_STATUS_REDIRECTION_OTHER_SITE || jobId <= 0) {
+        Disconnect();
+        return false;
+    }
+    if (cupsStartDestDocument(http, dest, info, jobId, jobTitle.c_str(), DocumentFormat, 0, nullptr,
+                              1) != HTTP_STATUS_CONTINUE) {
+        cupsCancelDestJob(http, dest, jobId);
+        Disconnect();
+        return false;
+    }
+    documentOpen = true;
+    failed = false;
+    return true;
+}
+
+bool CupsPrinter::Send(std::uint8_t byte) {
+    if (!documentOpen || failed) return false;
+    pending.push_back(static_cast<char>(byte));
+    // Each line goes out as it ends, so a scheduler that stops is noticed at once.
+    if (byte == '\n' || byte == '\f' || pending.size() >= MaxPendingBytes) return WritePending();
+    return true;
+}
+
+bool CupsPrinter::WritePending() {
+    if (pending.empty()) return true;
+    const std::string text = Cp437ToUtf8ForPrinter(pending);
+    pending.clear();
+    if (cupsWriteRequestData(http, text.data(), text.size()) != HTTP_STATUS_CONTINUE ||
+        httpFlushWrite(http) < 0)
+        failed = true;
+    return !failed;
+}
+
+void CupsPrinter::Close() {
+    // What was sent is printed: the document is ended, also when the listing stops early.
+    // After a failed write the connection is of no more use, and waiting on it again
+    // would only keep the user longer from the problem message.
+    if (documentOpen && !failed && WritePending()) cupsFinishDestDocument(http, dest, info);
+    Disconnect();
+}
+
+void CupsPrinter::Disconnect() {
+    documentOpen = false;
+    pending.clear();
+    if (info) cupsFreeDestInfo(info);
+    if (dest) cupsFreeDests(1, dest);
+    if (http) httpClose(http);
+    info = nullptr;
+    dest = nullptr;
+    http = nullptr;
+}
 
 } // namespace
 
-std::unique_ptr<PrinterPort> MakeCupsPrinter() { return std::make_unique<NoPrinter>(); }
+std::unique_ptr<PrinterPort> MakeCupsPrinter() {
+    return std::make_unique<CupsPrinter>();
+}

@@ -1,0 +1,109 @@
+#include "print/Listing.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr char SingleRule = static_cast<char>(196);
+constexpr char ShadeRule = static_cast<char>(176);
+constexpr std::size_t RuleWidth = 79;
+constexpr std::size_t ShortRuleWidth = 16;
+
+std::string Line(std::string_view text) {
+    std::string line(text);
+    line.append(LineEnd);
+    return line;
+}
+
+std::string Rule(char character, std::size_t width) {
+    return Line(std::string(width, character));
+}
+
+// One line of the item block: its caption, the field at full width if it shows one, and
+// what closes the line.
+struct ItemLine {
+    const char* caption;
+    std::optional<Field> field;
+    const char* closing;
+};
+
+constexpr std::array<ItemLine, 15> ItemLines{{
+    {"   Show Title: ", Field::ShowTitle, ""},
+    {"Episode Title: ", Field::EpisodeTitle, ""},
+    {"(c) Date/Year: ", Field::DateYear, ""},
+    {"", std::nullopt, ""},
+    {"     Starring: ", Field::Starring, ""},
+    {"", std::nullopt, ""},
+    {" Tape Label/#: ", Field::TapeLabel, ""},
+    {" Tape Counter: ", Field::TapeCounter, ""},
+    {" Length (min): ", Field::LengthMin, ""},
+    {"", std::nullopt, ""},
+    {"Key Phrases-", std::nullopt, ""},
+    {"** ", Field::KeyPhrases, "**"},
+    {"", std::nullopt, ""},
+    {"Comments-  ", std::nullopt, ""},
+    {"** ", Field::Comments, "**"},
+}};
+
+} // namespace
+
+std::string ListingNumber(int number) {
+    std::string text(1, ' ');
+    text += std::to_string(number);
+    text += ' ';
+    return text;
+}
+
+std::string PageHeaderText(std::string_view programName, std::string_view versionText,
+                           int pageNumber, const DateTime& now) {
+    std::string text = Rule(SingleRule, RuleWidth);
+    std::string title(programName);
+    title += ", ";
+    title += versionText;
+    title += "                     VCR Listing                       Page";
+    title += ListingNumber(pageNumber);
+    text += Line(title);
+    text += Rule(SingleRule, RuleWidth);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "Date: %02d-%02d-%04d", now.month % 100, now.day % 100,
+                  now.year % 10000);
+    text += Line(stamp);
+    std::snprintf(stamp, sizeof stamp, "Time: %02d:%02d hrs.", now.hour % 100, now.minute % 100);
+    text += Line(stamp);
+    text += Rule(SingleRule, ShortRuleWidth);
+    return text;
+}
+
+std::string WholeListSummary(std::string_view listTitle, int listCount) {
+    std::string line(listTitle);
+    line += ":  --     ";
+    line += ListingNumber(listCount);
+    line += "items listed";
+    return line;
+}
+
+std::string SingleItemSummary(int itemCount) {
+    std::string line = "Single Item Listing--   1 of";
+    line += ListingNumber(itemCount);
+    line += "items currently on file";
+    return line;
+}
+
+std::string SummaryBlockText(std::string_view summaryLine) {
+    return Rule(ShadeRule, RuleWidth) + Line(summaryLine) + Rule(ShadeRule, RuleWidth) + Line("");
+}
+
+std::string ItemBlockText(const InventoryRecord& record) {
+    std::string text;
+    for (const ItemLine& line : ItemLines) {
+        text += line.caption;
+        if (line.field) text += FieldView(record, *line.field);
+        text += line.closing;
+        text += LineEnd;
+    }
+    text += Rule('*', RuleWidth);
+    text += LineEnd;
+    return text;
+}

@@ -1,0 +1,151 @@
+// Modifying one item and deleting another through a real terminal, and the data file's
+// bytes after each.
+
+#include "tests/e2e/TerminalSession.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr const char* Down = "\x1b[B";
+constexpr const char* Up = "\x1b[A";
+constexpr const char* F4 = "\x1bOS";
+constexpr const char* F8 = "\x1b[19~";
+constexpr const char* Enter = "\r";
+
+constexpr int RecordBytes = 340;
+
+// A record with the show title and the comments given, every other byte a blank.
+std::string Record(const std::string& title, const std::string& comments) {
+    std::string record(RecordBytes, ' ');
+    record.replace(0, title.size(), title);
+    record.replace(266, comments.size(), comments);
+    return record;
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ModifyDelete : public testing::Test {
+  protected:
+    // Keys, then waits for the text at the place.
+    void Press(const char* keys, int row, int column, const std::string& text) {
+        session->Send(keys);
+        ASSERT_TRUE(session->WaitForText(row, column, text))
+            << "after " << testing::PrintToString(keys) << "\n"
+            << session->ScreenText();
+    }
+
+    TempDirectory dir;
+    std::unique_ptr<TerminalSession> session;
+};
+
+TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
+    const std::string mars = Record("Mars", "red"), venus = Record("Venus", "hot"),
+                      earth = Record("Earth", "home");
+    const auto data = dir.Path() / "Tapolog.Dat";
+    {
+        std::ofstream out(data, std::ios::binary);
+        out << mars << venus << earth;
+    }
+    session = std::make_unique<TerminalSession>(TerminalSession::Options{dir.Path()});
+    ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
+    Press("x", 1, 36, "Main Menu");
+    Press(Enter, 11, 32, "All items");
+    Press(Enter, 10, 32, "Sort by:");
+    Press(Enter, 1, 68, "   1 of    3"); // Earth, Mars, Venus
+    Press(Down, 4, 17, "Mars ");
+
+    // F4: the prompt, the title's label lit; Enter: the title on the bottom row.
+    Press(F4, 25, 2, "Highlight the field you wish to modify and press ");
+    EXPECT_EQ(session->Cell(4, 2).background, 7);
+    Press(Enter, 23, 2, "Enter the modified data below--");
+    EXPECT_EQ(session->Text(25, 4, 5), "Mars ");
+    EXPECT_TRUE(session->CursorVisible());
+    EXPECT_EQ(session->CursorPosition(), std::make_pair(25, 4));
+    session->Send("Apollo 13");
+    ASSERT_TRUE(session->WaitForText(25, 4, "Apollo 13 ")) << session->ScreenText();
+    Press(Enter, 23, 6, "Note:  This list has been modified");
+    EXPECT_EQ(session->Text(4, 17, 10), "Apollo 13 ");
+    EXPECT_EQ(session->Text(1, 68, 12), "   2 of    3");
+    std::string modified = mars;
+    modified.replace(0, 9, "Apollo 13");
+    EXPECT_EQ(ReadBytes(data), modified + venus + earth);
+
+    // Venus goes.
+    Press(Down, 4, 17, "Venus ");
+    Press(F8, 25, 2, "DELETE- Are you sure you want to delete this item?   y/n");
+    Press("y", 1, 36, "Main Menu");
+    EXPECT_EQ(session->Cell(8, 30).background, 7) << "See current inventory highlighted";
+    EXPECT_EQ(ReadBytes(data), modified + earth);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Temp.Dat"));
+
+    // Quit: the file stays as it is.
+    session->Send(Up);
+    ASSERT_TRUE(session->WaitUntil([&] { return session->Cell(14, 30).background == 7; }))
+        << session->ScreenText();
+    Press(Enter, 15, 30, "Are you sure?");
+    session->Send("y");
+    const SessionExit exit = session->WaitExit();
+    EXPECT_TRUE(exit.ended);
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(ReadBytes(data), modified + earth);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Tapolog.Dat"});
+}
+
+TEST_F(ModifyDelete, AWriteFailingDuringTheRewriteEndsTheRunCleanly) {
+    const std::string apple = Record("Apple", "green"), mars = Record("Mars", "red"),
+                      venus = Record("Venus", "hot"), earth = Record("Earth", "home");
+    const auto data = dir.Path() / "Tapolog.Dat";
+    {
+        std::ofstream out(data, std::ios::binary);
+        out << apple << mars << venus << earth;
+    }
+    // The child inherits the limit and the ignored SIGXFSZ: the marker over the first record
+    // goes in, the copy fails after 500 bytes, as on a disk that fills up.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 500;
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    session = std::make_unique<TerminalSession>(TerminalSession::Options{dir.Path()});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
+    Press("x", 1, 36, "Main Menu");
+    Press(Enter, 11, 32, "All items");
+    Press(Enter, 10, 32, "Sort by:");
+    Press(Enter, 4, 17, "Apple ");
+    Press(F8, 25, 2, "DELETE- ");
+    session->Send("y");
+    const SessionExit exit = session->WaitExit();
+    ASSERT_TRUE(exit.ended);
+    EXPECT_NE(exit.status, 0);
+    EXPECT_EQ(exit.signal, 0);
+    EXPECT_FALSE(session->AlternateScreen());
+    EXPECT_NE(session->ScreenText().find("tapolog: cannot write Temp.Dat: File too large"),
+              std::string::npos)
+        << session->ScreenText();
+    std::string marker(RecordBytes, ' ');
+    marker.replace(0, 6, "Delete");
+    EXPECT_EQ(ReadBytes(data), marker + mars + venus + earth);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Temp.Dat"));
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// Printing from the running program to a real CUPS scheduler: a throw-away cupsd whose
+// queue keeps what it receives, reached through CUPS_SERVER and PRINTER.
+
+#include "platform/Cp437.h"
+#include "tests/e2e/TerminalSession.h"
+#include "tests/print/ExpectedListing.h"
+#include "tests/support/CupsScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace expected;
+
+constexpr const char* Down = "\x1b[B";
+constexpr const char* Right = "\x1b[C";
+constexpr const char* Enter = "\r";
+constexpr const char* F2 = "\x1bOQ";
+
+// The date and time lines of a page header for the moment.
+std::string Stamp(std::time_t moment) {
+    std::tm utc{};
+    gmtime_r(&moment, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "Date: %02d-%02d-%04d\r\nTime: %02d:%02d hrs.", utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_year + 1900, utc.tm_hour, utc.tm_min);
+    return text;
+}
+
+// The document with the date and time of every page checked against the moments the
+// listing may have been printed at, and then put as the expected listings have them.
+std::string WithFixedStamps(std::string document, const std::set<std::string>& moments) {
+    const std::string fixed = "Date: 03-07-2024\r\nTime: 09:05 hrs.";
+    for (std::size_t at = 0; (at = document.find("Date: ", at)) != std::string::npos;
+         at += fixed.size()) {
+        const std::string printed = document.substr(at, fixed.size());
+        EXPECT_TRUE(moments.count(printed)) << "printed " << testing::PrintToString(printed);
+        document.replace(at, fixed.size(), fixed);
+    }
+    return document;
+}
+
+class Printing : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!CupsScheduler::Installed())
+            GTEST_SKIP() << CupsScheduler::Daemon
+                         << " is not installed (Debian package cups-daemon)";
+        scheduler = std::make_unique<CupsScheduler>();
+        ASSERT_TRUE(scheduler->Running()) << scheduler->Error();
+
+        std::ofstream out(dir.Path() / "Tapolog.Dat", std::ios::binary);
+        for (int i = 0; i < 4; ++i) {
+            const InventoryRecord record = Items[static_cast<std::size_t>(i)].Record();
+            out.write(reinterpret_cast<const char*>(record.data()), RecordSize);
+        }
+        out.close();
+
+        TerminalSession::Options options(dir.Path());
+        options.environment = {
+            {"CUPS_SERVER", scheduler->Server()}, {"PRINTER", "test"}, {"TZ", "UTC"}};
+        session = std::make_unique<TerminalSession>(options);
+        ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
+        Press("x", 1, 36, "Main Menu");
+        // All items, sorted by show title: Apple Orchards, Lighthouses, Mars, Zebra Crossing.
+        Press(Enter, 11, 32, "All items");
+        Press(Enter, 10, 32, "Sort by:");
+        Press(Enter, 1, 68, "   1 of    4");
+    }
+
+    void Press(const char* keys, int row, int column, const std::string& text) {
+        session->Send(keys);
+        ASSERT_TRUE(session->WaitForText(row, column, text))
+            << "after " << testing::PrintToString(keys) << "\n"
+            << session->ScreenText();
+    }
+
+    // Prints the highlighted option, first moving the highlight to the other one if asked,
+    // and gives the document that the queue received as job number job.
+    std::string PrintAndCapture(bool flip, std::size_t job) {
+        Press(F2, 25, 2, "Print ");
+        if (flip) {
+            // One key at a time: each key read empties the type-ahead first.
+            session->Send(Right);
+            EXPECT_TRUE(session->WaitUntil([&] { return session->Cell(25, 27).background == 7; }))
+                << session->ScreenText();
+        }
+        const std::time_t before = std::time(nullptr);
+        Press(Enter, 25, 2, "Ready your printer and press  ENTER ");
+        Press(Enter, 25, 4, " Scroll");
+        const std::vector<std::string> documents = scheduler->WaitForDocuments(job);
+        const std::time_t after = std::time(nullptr);
+        EXPECT_EQ(documents.size(), job) << scheduler->Log();
+        if (documents.size() < job) return {};
+        return WithFixedStamps(documents[job - 1], {Stamp(before), Stamp(after)});
+    }
+
+    TempDirectory dir;
+    std::unique_ptr<CupsScheduler> scheduler;
+    std::unique_ptr<TerminalSession> session;
+};
+
+TEST_F(Printing, AllAndJustReachThePrinterAsTheirListings) {
+    EXPECT_EQ(PrintAndCapture(false, 1),
+              Cp437ToUtf8ForPrinter(PageTop(1, AllSummary(4)) + Block(Items[2]) + Block(Items[3]) +
+                                    Block(Items[0]) + "\f" + PageTop(2, AllSummary(4)) +
+                                    Block(Items[1]) + EndOfListing));
+    EXPECT_EQ(session->Text(1, 68, 12), "   1 of    4");
+
+    Press(Down, 1, 68, "   2 of    4");
+    EXPECT_EQ(
+        PrintAndCapture(true, 2),
+        Cp437ToUtf8ForPrinter(PageTop(1, "Single Item Listing--   1 of 4 items currently on file") +
+                              Block(Items[3]) + EndOfListing));
+    EXPECT_EQ(session->Text(1, 68, 12), "   2 of    4");
+    EXPECT_EQ(scheduler->Titles(),
+              (std::vector<std::string>{"Tapolog: All items, sorted by Show Title",
+                                        "Tapolog: All items, sorted by Show Title"}));
+}
+
+TEST_F(Printing, StoppedSchedulerIsAPrinterProblem) {
+    scheduler->Stop();
+    Press(F2, 25, 2, "Print ");
+    Press(Enter, 25, 2, "Ready your printer and press  ENTER ");
+    const int bells = session->Bells();
+    Press(Enter, 25, 15, "There's a problem with the printer--  Press any key...");
+    // The two alarms come in one burst, which the terminal rings once.
+    EXPECT_GE(session->Bells() - bells, 1) << "the alarm rings";
+    EXPECT_EQ(session->Cell(25, 15).foreground, 12);
+    EXPECT_EQ(session->Cell(25, 53).foreground, 6);
+    Press("x", 25, 4, " Scroll");
+    EXPECT_EQ(session->Text(1, 68, 12), "   1 of    4");
+    EXPECT_TRUE(scheduler->Documents().empty());
+}
+
+} // namespace

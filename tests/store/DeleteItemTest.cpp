@@ -1,0 +1,280 @@
+// Deleting the item on view, as the list view hands it over once the user said "y".
+
+#include "store/DeleteItem.h"
+#include "store/DirectoryLock.h"
+#include "store/FileError.h"
+#include "store/RewriteWithout.h"
+#include "tests/browse/BrowseScript.h"
+#include "tests/store/RewriteFixture.h"
+#include "tests/support/TestRun.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<InventoryRecord> Titled(std::initializer_list<const char*> titles) {
+    std::vector<InventoryRecord> records;
+    for (const char* title : titles) records.push_back(TitledRecord(title));
+    return records;
+}
+
+// The list the user was browsing: record numbers in list order, the item on view.
+void SetList(Tapolog& t, std::vector<std::int32_t> numbers, int position) {
+    t.list.ItemList = std::move(numbers);
+    t.list.ListCount = static_cast<int>(t.list.ItemList.size());
+    t.list.ListPosition = position;
+    t.list.ListTitle = "All Items by Show Title";
+}
+
+bool MainMenuHighlights(const TestRun& run, int row, const std::string& item) {
+    return run.Text(row, 30, static_cast<int>(item.size())) == item && run.Fg(row, 30) == 0 &&
+           run.Bg(row, 30) == 7;
+}
+
+TEST(DeleteItem, TheOnlyItemLeavesAnEmptyDataFileAndTheMenuOnAdd) {
+    TestRun run;
+    run.WriteRecords(Titled({"Mars"}));
+    Tapolog& t = run.Make();
+    SetList(t, {1}, 1);
+    t.shell.MenuChoice = 1;
+    run.machine
+        .Check([&] {
+            EXPECT_EQ(run.Text(25, 2, 41), "The Inventory Data File is now empty--   ");
+            EXPECT_EQ(run.Fg(25, 2), 12);
+            EXPECT_EQ(run.Text(25, 43, 16), "Press any key...");
+            EXPECT_EQ(run.Fg(25, 43), 6);
+            EXPECT_EQ(run.Bg(25, 43), 0);
+            // The file is emptied before the message, not deleted and made again.
+            EXPECT_TRUE(std::filesystem::exists(run.DataFile()));
+            EXPECT_EQ(std::filesystem::file_size(run.DataFile()), 0u);
+        })
+        .Char('x');
+    run.RunFrom(Screen{DeleteItem});
+    EXPECT_TRUE(MainMenuHighlights(run, 10, "Add item to inventory"));
+    EXPECT_EQ(t.ItemCount(), 0);
+    EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"Tapolog.Dat"});
+}
+
+TEST(DeleteItem, TheItemOnViewGoesAndTheOthersKeepTheirOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> list;
+        int position;
+        std::vector<const char*> left;
+    };
+    const Case cases[] = {
+        {"first", {1, 2, 3}, 1, {"Venus", "Earth"}},
+        {"middle", {1, 2, 3}, 2, {"Mars", "Earth"}},
+        {"last", {1, 2, 3}, 3, {"Mars", "Venus"}},
+        // The list is sorted: its position 1 holds record 3.
+        {"first of a sorted list", {3, 1, 2}, 1, {"Mars", "Venus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRun run;
+        run.WriteRecords(Titled({"Mars", "Venus", "Earth"}));
+        Tapolog& t = run.Make();
+        SetList(t, c.list, c.position);
+        run.RunFrom(Screen{DeleteItem});
+        std::vector<InventoryRecord> expected;
+        for (const char* title : c.left) expected.push_back(TitledRecord(title));
+        EXPECT_EQ(run.ReadRecords(), expected);
+        EXPECT_EQ(t.ItemCount(), 2);
+        EXPECT_EQ(t.shell.MenuChoice, 1);
+        EXPECT_TRUE(MainMenuHighlights(run, 8, "See current inventory"));
+        EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"Tapolog.Dat"});
+        // The data file open now is the new one.
+        t.inventory.ReadRecord(2);
+        EXPECT_EQ(t.inventory.RecordBuffer, expected[1]);
+    }
+}
+
+TEST(DeleteItem, ARealItemTitledDeleteSurvives) {
+    TestRun run;
+    const std::vector<InventoryRecord> records{DeleteMarker(), TitledRecord("Delete"),
+                                               TitledRecord("Venus"), TitledRecord("Earth")};
+    run.WriteRecords(records);
+    Tapolog& t = run.Make();
+    SetList(t, {1, 2, 3, 4}, 3);
+    run.RunFrom(Screen{DeleteItem});
+    EXPECT_EQ(run.ReadRecords(),
+              (std::vector<InventoryRecord>{DeleteMarker(), TitledRecord("Delete"),
+                                            TitledRecord("Earth")}));
+}
+
+// Looks at the directory and the screen at the moment Temp.Dat is renamed over the data file.
+class RenameWatch : public FileSystem {
+  public:
+    int RenameAt(int directory, const char* from, const char* to) override {
+        legend = run->Text(25, 2, 34);
+        legendColours = {run->Fg(25, 2), run->Fg(25, 25)};
+        dataAtRename = ReadFileBytes(run->DataFile());
+        tempAtRename = ReadFileBytes(run->dir.Path() / "Temp.Dat");
+        return FileSystem::RenameAt(directory, from, to);
+    }
+    const TestRun* run = nullptr;
+    std::string legend, dataAtRename, tempAtRename;
+    std::pair<int, int> legendColours;
+};
+
+TEST(DeleteItem, TheMarkerIsOnDiskAndTheMessageShownWhileTheCopyIsMade) {
+    RenameWatch watch; // outlives the run, whose data file it serves
+    TestRun run;
+    watch.run = &run;
+    const auto records = NumberedRecords(5);
+    run.WriteRecords(records);
+    Tapolog& t = run.Make(watch);
+    SetList(t, {1, 2, 3, 4, 5}, 4);
+    run.RunFrom(Screen{DeleteItem});
+    EXPECT_EQ(watch.legend, "Resorting the file--   Stand by...");
+    EXPECT_EQ(watch.legendColours, std::make_pair(14, 6));
+    EXPECT_EQ(watch.dataAtRename, BytesMarked(records, 4));
+    EXPECT_EQ(watch.tempAtRename, BytesWithout(records, 4));
+    EXPECT_EQ(ReadFileBytes(run.DataFile()), BytesWithout(records, 4));
+}
+
+// F1 during the rewrite: the handler runs between blocks of records, then the copy goes on.
+int helpOpenings = 0;
+bool tempExistedAtHelp = false;
+Screen DeleteWithHelpWatched(Tapolog& t) {
+    t.keyboard.InstallF1([&t] {
+        ++helpOpenings;
+        struct stat info;
+        tempExistedAtHelp = fstatat(t.directory, "Temp.Dat", &info, AT_SYMLINK_NOFOLLOW) == 0;
+    });
+    return DeleteItem(t);
+}
+
+TEST(DeleteItem, F1IsHonouredDuringTheRewrite) {
+    TestRun run;
+    const auto records = NumberedRecords(3 * RewriteBlockRecords);
+    run.WriteRecords(records);
+    Tapolog& t = run.Make();
+    std::vector<std::int32_t> all;
+    for (int i = 1; i <= 3 * RewriteBlockRecords; ++i) all.push_back(i);
+    SetList(t, all, 2);
+    helpOpenings = 0;
+    run.machine.KeysWhileBusy({KeyEvent::Ext(Scan::F1)});
+    run.RunFrom(Screen{DeleteWithHelpWatched});
+    EXPECT_EQ(helpOpenings, 1);
+    EXPECT_TRUE(tempExistedAtHelp);
+    EXPECT_EQ(ReadFileBytes(run.DataFile()), BytesWithout(records, 2));
+}
+
+TEST(DeleteItem, TheRunKeepsItsLockOnTheDirectoryAfterTheRename) {
+    TestRun run;
+    run.WriteRecords(Titled({"Mars", "Venus"}));
+    Tapolog& t = run.Make();
+    SetList(t, {1, 2}, 1);
+    run.RunFrom(Screen{DeleteItem});
+    ASSERT_EQ(run.ReadRecords(), Titled({"Venus"}));
+    const int directory = ::open(run.dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    DirectoryLock second;
+    EXPECT_THROW(second.Acquire(directory), DirectoryInUse);
+    ::close(directory);
+}
+
+TEST(DeleteItem, ADataFileNamedInCapitalsKeepsItsName) {
+    TestRun run;
+    WriteFileBytes(run.dir.Path() / "TAPOLOG.DAT", RecordBytes(Titled({"Mars", "Venus", "Earth"})));
+    Tapolog& t = run.Make();
+    SetList(t, {1, 2, 3}, 1);
+    run.RunFrom(Screen{DeleteItem});
+    EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"TAPOLOG.DAT"});
+    EXPECT_EQ(ReadFileBytes(run.dir.Path() / "TAPOLOG.DAT"),
+              RecordBytes(Titled({"Venus", "Earth"})));
+    EXPECT_EQ(t.shell.DataFileName, "TAPOLOG.DAT");
+    EXPECT_EQ(t.ItemCount(), 2);
+}
+
+// A disk that fills up once the marker is written.
+class FillsUp : public FileSystem {
+  public:
+    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        if (++writes > 1) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return FileSystem::PWrite(fd, buffer, count, offset);
+    }
+    int writes = 0;
+};
+
+TEST(DeleteItem, AFullDiskEndsTheRunWithTheDataFileIntactButForTheMarker) {
+    FillsUp disk;
+    TestRun run;
+    const auto records = NumberedRecords(4);
+    run.WriteRecords(records);
+    Tapolog& t = run.Make(disk);
+    SetList(t, {1, 2, 3, 4}, 2);
+    try {
+        run.RunFrom(Screen{DeleteItem});
+        FAIL() << "the run should have ended";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.file, "Temp.Dat");
+        EXPECT_EQ(error.error, ENOSPC);
+    }
+    EXPECT_EQ(ReadFileBytes(run.DataFile()), BytesMarked(records, 2));
+    EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"Tapolog.Dat"});
+}
+
+// A disk that cannot flush the emptied data file.
+class CannotFlush : public FileSystem {
+  public:
+    int FSync(int) override {
+        errno = EIO;
+        return -1;
+    }
+};
+
+TEST(DeleteItem, AFailureToEmptyTheOnlyItemsFileEndsTheRun) {
+    CannotFlush disk;
+    TestRun run;
+    run.WriteRecords(Titled({"Mars"}));
+    Tapolog& t = run.Make(disk);
+    SetList(t, {1}, 1);
+    run.machine.Check([] { ADD_FAILURE() << "the run went on to the message"; });
+    EXPECT_THROW(run.RunFrom(Screen{DeleteItem}), FileError);
+}
+
+// From the list view of all items sorted by title (Earth, Mars, Venus): F8, "y" on Mars.
+TEST(DeleteItem, FromTheListViewToTheMainMenuAndANewList) {
+    TestRun run;
+    run.WriteRecords(Titled({"Mars", "Venus", "Earth"}));
+    ToSortedList(run.machine);
+    run.machine.Key(DownKey).Ext(Scan::F8).Char('y');
+    run.machine.Check([&] {
+        EXPECT_TRUE(MainMenuHighlights(run, 8, "See current inventory"));
+        EXPECT_EQ(run.ReadRecords(), Titled({"Venus", "Earth"}));
+    });
+    // The old list is gone: browsing again starts with the choice of items.
+    run.machine.Key(Enter);
+    run.machine.Check([&] { EXPECT_EQ(run.Text(11, 32, 9), "All items"); });
+    Choose(run.machine, 1);
+    Choose(run.machine, 1);
+    run.machine.Check([&] {
+        EXPECT_EQ(run.Text(1, 68, 12), "   1 of    2");
+        EXPECT_EQ(run.Text(4, 17, 5), "Earth");
+    });
+    run.Run();
+    EXPECT_TRUE(run.machine.ScriptDone());
+}
+
+TEST(DeleteItem, TheOnlyItemFromTheListView) {
+    TestRun run;
+    run.WriteRecords(Titled({"Mars"}));
+    ToSortedList(run.machine);
+    run.machine.Ext(Scan::F8).Char('Y');
+    run.machine.Check([&] {
+        EXPECT_EQ(run.Text(25, 2, 57), "The Inventory Data File is now empty--   Press any key...");
+    });
+    run.machine.Char(' ');
+    run.machine.Check([&] { EXPECT_TRUE(MainMenuHighlights(run, 10, "Add item to inventory")); });
+    run.Run();
+    EXPECT_TRUE(run.machine.ScriptDone());
+    EXPECT_EQ(std::filesystem::file_size(run.DataFile()), 0u);
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// A directory prepared for a rewrite of the data file, and the check that what it holds
+// afterwards is one of the states a rewrite may leave.
+
+#include "store/FileSystem.h"
+#include "store/InventoryRecord.h"
+#include "tests/support/TestRun.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+// Records that differ in every field, so that a record out of place or cut shows.
+std::vector<InventoryRecord> NumberedRecords(int count);
+std::string RecordBytes(const std::vector<InventoryRecord>& records);
+// The records without number n (from 1), and with the marker over number n.
+std::string BytesWithout(const std::vector<InventoryRecord>& records, int n);
+std::string BytesMarked(const std::vector<InventoryRecord>& records, int n);
+
+std::set<std::string> DirectoryEntries(const std::filesystem::path& directory);
+
+struct RewriteDir {
+    explicit RewriteDir(std::vector<InventoryRecord> records);
+    ~RewriteDir();
+    RewriteDir(const RewriteDir&) = delete;
+    RewriteDir& operator=(const RewriteDir&) = delete;
+
+    std::filesystem::path DataFile() const { return dir.Path() / "Tapolog.Dat"; }
+    std::filesystem::path TempFile() const { return dir.Path() / "Temp.Dat"; }
+    // A file of somebody else's beside the data file, which no rewrite may touch.
+    std::filesystem::path OtherFile() const { return dir.Path() / "Other.Dat"; }
+    std::string DataBytes() const { return ReadFileBytes(DataFile()); }
+
+    // Empty when the directory holds the old data file (any bytes of record n replaced by
+    // the marker's at most) or the new one without record n, Temp.Dat at most beside it
+    // (only if tempAllowed), and the other file untouched; otherwise what is wrong.
+    std::string CheckState(int n, bool tempAllowed) const;
+
+    TempDir dir;
+    int fd; // the directory, open
+    std::vector<InventoryRecord> records;
+    std::string otherBytes;
+};

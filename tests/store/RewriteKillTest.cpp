@@ -1,0 +1,195 @@
+// A deletion killed (SIGKILL) at any moment: a child process marks the record and
+// rewrites the data file of a directory, the parent kills it and looks at what is left.
+
+#include "store/FileError.h"
+#include "store/InventoryFile.h"
+#include "store/RewriteWithout.h"
+#include "tests/store/RewriteFixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// What the program does on a confirmed deletion, in the store: the marker over the record,
+// then the rewrite. Never returns.
+[[noreturn]] void DeleteInChild(FileSystem& files, int directory, int n) {
+    try {
+        InventoryFile inventory(files, directory);
+        inventory.Open();
+        inventory.RecordBuffer = DeleteMarker();
+        inventory.WriteRecord(n);
+        RewriteWithout(files, directory, inventory.DataFileName, n);
+        _exit(0);
+    } catch (...) {
+        _exit(3);
+    }
+}
+
+// A file layer that stops for good just before or just after its n-th call, once it has
+// told the parent so through a pipe.
+class StopAt : public FileSystem {
+  public:
+    StopAt(int stopAt, int pipe) : stopAt(stopAt), pipe(pipe) {}
+
+  private:
+    // Every call is a point before it and a point after it.
+    template <class Call> auto Around(Call call) {
+        Point();
+        auto result = call();
+        const int error = errno;
+        Point();
+        errno = error;
+        return result;
+    }
+    void Point() {
+        if (++points != stopAt) return;
+        const char c = 's';
+        if (::write(pipe, &c, 1) != 1) _exit(4);
+        for (;;) ::pause();
+    }
+
+  public:
+    int OpenAt(int d, const char* name, int flags, mode_t mode) override {
+        return Around([&] { return FileSystem::OpenAt(d, name, flags, mode); });
+    }
+    ssize_t PRead(int fd, void* b, size_t n, off_t o) override {
+        return Around([&] { return FileSystem::PRead(fd, b, n, o); });
+    }
+    ssize_t PWrite(int fd, const void* b, size_t n, off_t o) override {
+        return Around([&] { return FileSystem::PWrite(fd, b, n, o); });
+    }
+    int FSync(int fd) override {
+        return Around([&] { return FileSystem::FSync(fd); });
+    }
+    int FTruncate(int fd, off_t n) override {
+        return Around([&] { return FileSystem::FTruncate(fd, n); });
+    }
+    int FStat(int fd, struct stat* s) override {
+        return Around([&] { return FileSystem::FStat(fd, s); });
+    }
+    int RenameAt(int d, const char* f, const char* t) override {
+        return Around([&] { return FileSystem::RenameAt(d, f, t); });
+    }
+    int UnlinkAt(int d, const char* name) override {
+        return Around([&] { return FileSystem::UnlinkAt(d, name); });
+    }
+    int Close(int fd) override {
+        return Around([&] { return FileSystem::Close(fd); });
+    }
+
+  private:
+    int stopAt;
+    int pipe;
+    int points = 0;
+};
+
+struct Outcome {
+    bool killed = false; // false: the child finished first
+    int exitStatus = 0;  // when it finished
+};
+
+// Runs the deletion in a child stopping at the point; kills it there.
+Outcome KillAtPoint(int directory, int n, int stopAt) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        StopAt files(stopAt, fds[1]);
+        DeleteInChild(files, directory, n);
+    }
+    ::close(fds[1]);
+    Outcome outcome;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c;
+    if (::poll(&wait, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1) {
+        ::kill(child, SIGKILL);
+        outcome.killed = true;
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(fds[0]);
+    if (!outcome.killed) outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+// The next deletion after a killed one must come out whole, whatever Temp.Dat was left.
+void DeleteAgainAndCheck(RewriteDir& d, int n) {
+    const auto records = d.records;
+    if (d.DataBytes() == BytesWithout(records, n)) return;
+    RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", n);
+    EXPECT_EQ(d.DataBytes(), BytesWithout(records, n));
+    EXPECT_EQ(d.CheckState(n, false), "");
+}
+
+TEST(RewriteKilled, AtEveryCallBoundaryTheDirectoryHoldsTheOldFileOrTheNewOne) {
+    const auto records = NumberedRecords(2 * RewriteBlockRecords + 100);
+    const int n = 13; // its record straddles a page boundary of the file
+    int kills = 0, tempLeft = 0, marked = 0, old = 0, renewed = 0;
+    for (int stopAt = 1;; ++stopAt) {
+        SCOPED_TRACE("stopped at point " + std::to_string(stopAt));
+        RewriteDir d(records);
+        const Outcome outcome = KillAtPoint(d.fd, n, stopAt);
+        if (!outcome.killed) {
+            EXPECT_EQ(outcome.exitStatus, 0);
+            EXPECT_EQ(d.DataBytes(), BytesWithout(records, n));
+            EXPECT_EQ(d.CheckState(n, false), "");
+            break;
+        }
+        ++kills;
+        ASSERT_EQ(d.CheckState(n, true), "");
+        tempLeft += std::filesystem::exists(d.TempFile());
+        const std::string data = d.DataBytes();
+        marked += data == BytesMarked(records, n);
+        old += data == RecordBytes(records);
+        renewed += data == BytesWithout(records, n);
+        DeleteAgainAndCheck(d, n);
+    }
+    // The kills fell before the marker, after it, while Temp.Dat grew, and after the rename.
+    EXPECT_GT(kills, 30);
+    EXPECT_GT(old, 0);
+    EXPECT_GT(marked, 0);
+    EXPECT_GT(tempLeft, 5);
+    EXPECT_GT(renewed, 0);
+}
+
+TEST(RewriteKilled, AtVariedMomentsOfALargeRewriteNoItemIsLost) {
+    const auto records = NumberedRecords(9999);
+    const int n = 5000;
+    // How long a whole deletion takes here, so that the kills spread over it.
+    std::chrono::nanoseconds whole{0};
+    for (int i = 0; i < 3; ++i) {
+        RewriteDir d(records);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) DeleteInChild(SystemFileSystem(), d.fd, n);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        whole = std::max(whole, std::chrono::steady_clock::now() - start);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_EQ(d.DataBytes(), BytesWithout(records, n));
+    }
+    constexpr int Moments = 24;
+    for (int i = 0; i <= Moments + 2; ++i) {
+        const auto delay = whole * i / Moments;
+        SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " ns");
+        RewriteDir d(records);
+        const pid_t child = ::fork();
+        if (child == 0) DeleteInChild(SystemFileSystem(), d.fd, n);
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_EQ(d.CheckState(n, true), "");
+        DeleteAgainAndCheck(d, n);
+    }
+}
+
+} // namespace
