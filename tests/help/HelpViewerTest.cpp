@@ -213,6 +213,8 @@ TEST(HelpWindow, ScrollKeysRefusalsAndLimits) {
     }
 }
 
+const KeyEvent F2 = KeyEvent::Ext(Scan::F2);
+const KeyEvent F4 = KeyEvent::Ext(Scan::F4);
 const KeyEvent F8 = KeyEvent::Ext(Scan::F8);
 const KeyEvent Left = KeyEvent::Ext(Scan::Left);
 
@@ -253,16 +255,24 @@ const std::vector<ScreenCase>& Screens() {
             {"list view", true, ToListView, 46},
             {"list view, second item", true, Then(ToListView, {Down}), 46},
             {"delete question", true, Then(ToListView, {F8}), 46},
+            {"print dialog", true, Then(ToListView, {F2}), 46},
+            {"printer ready prompt", true, Then(ToListView, {F2, Enter}), 46},
+            {"modify, choosing the field", true, Then(ToListView, {F4, Down}), 46},
+            {"modify, in the middle of an edit", true,
+             Then(ToListView, {F4, Down, Down, Down, Enter, KeyEvent::Char('Z'), Left}), 101},
             {"add form, in the middle of an edit", true,
              Then(ToAddForm, {Enter, Enter, Enter, KeyEvent::Char('A'), KeyEvent::Char('b'), Left}),
              101, true},
         };
-        // Each field of the add form, reached by Enter on the ones before it.
+        // Each field of the add form, reached by Enter on the ones before it, and each field
+        // edited by modify, reached by moving the highlight down to it.
         const int fieldLines[] = {76, 84, 94, 101, 117, 123, 129, 134, 159};
-        std::vector<KeyEvent> keys = ToAddForm;
+        std::vector<KeyEvent> adding = ToAddForm, modifying = Then(ToListView, {F4});
         for (const int line : fieldLines) {
-            c.push_back({"add form field", true, keys, line, true});
-            keys.push_back(Enter);
+            c.push_back({"add form field", true, adding, line, true});
+            c.push_back({"modify field", true, Then(modifying, {Enter}), line});
+            adding.push_back(Enter);
+            modifying.push_back(Down);
         }
         return c;
     }();
@@ -370,6 +380,46 @@ TEST(HelpTopics, HeldF1OpensOnceAfterSortingAndSearching) {
         EXPECT_EQ(reopenedAt, 46) << what;
         EXPECT_TRUE(run.machine.ScriptDone()) << what;
     }
+}
+
+// F1 between two printer bytes opens the help at the list view's topic; the screen comes
+// back as it was and the listing goes on to its last byte.
+TEST(HelpTopics, HelpDuringPrintingLeavesTheListingWhole) {
+    const std::vector<InventoryRecord> items{TitledRecord("Mars"), TitledRecord("Venus"),
+                                             TitledRecord("Earth"), TitledRecord("Pluto")};
+    const std::vector<KeyEvent> toPrint = Then(ToListView, {F2, Enter, Enter});
+    TestRun plain;
+    plain.WriteRecords(items);
+    GiveHelpFile(plain);
+    Script(plain, toPrint);
+    plain.Run();
+    ASSERT_GT(plain.machine.printed.size(), 1000u);
+
+    TestRun run;
+    run.WriteRecords(items);
+    GiveHelpFile(run);
+    Script(run, toPrint);
+    std::optional<TextScreen> before, after;
+    int openedAt = -1;
+    bool helpSeen = false;
+    run.machine.onPrinterByte = [&](std::size_t n) {
+        if (n == 200) {
+            before = run.tapolog->screen;
+            run.machine.KeysWhileBusy({F1}).Check([&] {
+                openedAt = FirstLineShown(run.Shown());
+                helpSeen = true;
+            });
+            run.machine.Key(KeyEvent::Char(Esc));
+        } else if (helpSeen && !after) {
+            after = run.tapolog->screen;
+        }
+    };
+    run.Run();
+    EXPECT_EQ(openedAt, 46);
+    ASSERT_TRUE(before && after);
+    ExpectRestored(*before, *after, "printing");
+    EXPECT_EQ(run.machine.PrintedText(), plain.machine.PrintedText());
+    EXPECT_EQ(run.machine.printerCloses, 1);
 }
 
 TEST(HelpTopics, ReopensWhereItWasLeftUntilTheScreenSetsItsTopicAgain) {
