@@ -2,19 +2,27 @@
 
 Keyboard::Keyboard(Machine& machine, const TextScreen& screen) : machine(machine), screen(screen) {}
 
-void Keyboard::ArmF1() { f1State = F1State::Armed; }
+// A held F1 counts only until the trap is next switched; it never fires later.
+void Keyboard::ArmF1() {
+    f1State = F1State::Armed;
+    f1Pending = false;
+}
 
-void Keyboard::DisarmF1() { f1State = F1State::Off; }
+void Keyboard::DisarmF1() {
+    f1State = F1State::Off;
+    f1Pending = false;
+}
 
-void Keyboard::HoldF1() { f1State = F1State::Held; }
+void Keyboard::HoldF1() {
+    f1State = F1State::Held;
+    f1Pending = false;
+}
 
 void Keyboard::ReleaseF1() {
-    f1State = F1State::Armed;
-    TakeIn();
-    if (f1Pending && f1State == F1State::Armed) {
-        f1Pending = false;
-        if (f1Handler) f1Handler();
-    }
+    TakeIn(); // an F1 still on its way counts as pressed while held
+    const bool pressed = f1Pending;
+    ArmF1();
+    if (pressed && f1Handler) f1Handler();
 }
 
 bool Keyboard::IsF1(const KeyEvent& key) const {

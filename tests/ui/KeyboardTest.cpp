@@ -71,6 +71,23 @@ TEST_F(KeyboardTest, HeldF1RunsOnceWhenReleased) {
     EXPECT_EQ(helpRuns, 1) << "nothing pressed, nothing opened";
 }
 
+TEST_F(KeyboardTest, F1ArrivingAtTheReleaseOpensOnceAndAForgottenHoldNeverFires) {
+    pc.keyboard.ArmF1();
+    pc.keyboard.HoldF1();
+    machine.KeysWhileBusy({KeyEvent::Ext(Scan::F1)}); // taken in by the release itself
+    machine.Char('h');
+    pc.keyboard.ReleaseF1();
+    EXPECT_EQ(helpRuns, 1);
+
+    pc.keyboard.HoldF1();
+    machine.KeysWhileBusy({KeyEvent::Ext(Scan::F1)});
+    pc.keyboard.StepPoint();
+    pc.keyboard.DisarmF1(); // the held press is dropped with the hold
+    pc.keyboard.HoldF1();
+    pc.keyboard.ReleaseF1();
+    EXPECT_EQ(helpRuns, 1);
+}
+
 TEST_F(KeyboardTest, StepPointsOfLongOperationsHonourArmedF1) {
     pc.keyboard.ArmF1();
     machine.KeysWhileBusy({KeyEvent::Ext(Scan::F1)});
