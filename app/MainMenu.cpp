@@ -54,7 +54,9 @@ constexpr std::array<MenuItem, 3> MainMenuTable{{
 constexpr int SeeInventory = 1, AddToInventory = 2;
 constexpr int MaxItems = 9999;
 
-void DrawLegend(Tapolog& t) { DrawKeyCap(t, 25, 2, " F1 ", " Help"); }
+void DrawLegend(Tapolog& t) {
+    DrawKeyCap(t, 25, 2, " F1 ", " Help");
+}
 
 void DrawMenuItems(Tapolog& t) {
     for (int item = 1; item <= 3; ++item) {
@@ -102,9 +104,11 @@ Screen ShowTitlePage(Tapolog& t) {
     t.shell.HelpContext = 1;
     DrawScreenFrame(t, "Title Page", 5);
     DrawBox(t, 4, 30, 11, 50, 2, 0);
-    for (const TextLine& line : CreditLines) t.screen.PrintAt(line.row, line.column, line.text, line.colour, 0);
+    for (const TextLine& line : CreditLines)
+        t.screen.PrintAt(line.row, line.column, line.text, line.colour, 0);
     DrawBox(t, 13, 15, 22, 65, 5, 0);
-    for (const TextLine& line : TitleLines) t.screen.PrintAt(line.row, line.column, line.text, line.colour, 0);
+    for (const TextLine& line : TitleLines)
+        t.screen.PrintAt(line.row, line.column, line.text, line.colour, 0);
     DrawLegend(t);
     WaitAnyKey(t);
     return Screen{ShowMainMenu};

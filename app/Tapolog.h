@@ -30,7 +30,8 @@ struct ShellState {
 struct Tapolog : Pc {
     // A run in the directory; the help file is looked for in each of helpSearchPath in turn.
     Tapolog(Machine& machine, const std::filesystem::path& directory,
-            std::vector<std::filesystem::path> helpSearchPath, FileSystem& files = SystemFileSystem());
+            std::vector<std::filesystem::path> helpSearchPath,
+            FileSystem& files = SystemFileSystem());
     ~Tapolog();
 
     std::filesystem::path directoryPath;

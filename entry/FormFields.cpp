@@ -3,14 +3,21 @@
 #include "ui/Toolkit.h"
 
 const std::array<FormField, FieldCount> FormFieldTable{{
-    {Field::ShowTitle, 4, 50, 76, "   Show Title:", "Enter the title of the movie, show, presentation, etc.", 4, 17},
-    {Field::EpisodeTitle, 5, 50, 84, "Episode Title:", "Enter the particular episode name or subject, if applicable", 5, 17},
+    {Field::ShowTitle, 4, 50, 76,
+     "   Show Title:", "Enter the title of the movie, show, presentation, etc.", 4, 17},
+    {Field::EpisodeTitle, 5, 50, 84,
+     "Episode Title:", "Enter the particular episode name or subject, if applicable", 5, 17},
     {Field::DateYear, 6, 14, 94, "(c) Date/Year:", "Enter the copyright date of release", 6, 17},
-    {Field::Starring, 8, 60, 101, "     Starring:", "Enter the names of prominent actors, hosts, etc.", 8, 17},
-    {Field::TapeLabel, 10, 10, 117, " Tape Label/#:", "Enter the label/# by which you identify your tape, if applicable", 10, 17},
-    {Field::TapeCounter, 11, 5, 123, " Tape Counter:", "Enter the tape counter number of this recording, if applicable", 11, 17},
-    {Field::LengthMin, 12, 3, 129, " Length (min):", "Enter the length of the recording in total minutes", 12, 17},
-    {Field::KeyPhrases, 14, 74, 134, "Key Phrases-", "Enter any key words or phrases for later associative indexing", 16, 4},
+    {Field::Starring, 8, 60, 101,
+     "     Starring:", "Enter the names of prominent actors, hosts, etc.", 8, 17},
+    {Field::TapeLabel, 10, 10, 117,
+     " Tape Label/#:", "Enter the label/# by which you identify your tape, if applicable", 10, 17},
+    {Field::TapeCounter, 11, 5, 123,
+     " Tape Counter:", "Enter the tape counter number of this recording, if applicable", 11, 17},
+    {Field::LengthMin, 12, 3, 129,
+     " Length (min):", "Enter the length of the recording in total minutes", 12, 17},
+    {Field::KeyPhrases, 14, 74, 134, "Key Phrases-",
+     "Enter any key words or phrases for later associative indexing", 16, 4},
     {Field::Comments, 19, 74, 159, "Comments-", "Enter any comments here...", 21, 4},
 }};
 

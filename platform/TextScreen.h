@@ -18,9 +18,15 @@ constexpr std::uint8_t MakeAttribute(int foreground, int background) {
     const int blink = foreground >= 16 ? 0x80 : 0;
     return static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
 }
-constexpr int AttributeForeground(std::uint8_t attribute) { return attribute & 15; }
-constexpr int AttributeBackground(std::uint8_t attribute) { return (attribute >> 4) & 7; }
-constexpr bool AttributeBlink(std::uint8_t attribute) { return (attribute & 0x80) != 0; }
+constexpr int AttributeForeground(std::uint8_t attribute) {
+    return attribute & 15;
+}
+constexpr int AttributeBackground(std::uint8_t attribute) {
+    return (attribute >> 4) & 7;
+}
+constexpr bool AttributeBlink(std::uint8_t attribute) {
+    return (attribute & 0x80) != 0;
+}
 
 struct TextScreen {
     ScreenCellArray cells{};

@@ -7,7 +7,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-DirectoryLock::~DirectoryLock() { Release(); }
+DirectoryLock::~DirectoryLock() {
+    Release();
+}
 
 void DirectoryLock::Acquire(int directory) {
     Release();

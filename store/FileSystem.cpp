@@ -13,14 +13,24 @@ ssize_t FileSystem::PRead(int fd, void* buffer, size_t count, off_t offset) {
 ssize_t FileSystem::PWrite(int fd, const void* buffer, size_t count, off_t offset) {
     return ::pwrite(fd, buffer, count, offset);
 }
-int FileSystem::FSync(int fd) { return ::fsync(fd); }
-int FileSystem::FTruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
-int FileSystem::FStat(int fd, struct stat* info) { return ::fstat(fd, info); }
+int FileSystem::FSync(int fd) {
+    return ::fsync(fd);
+}
+int FileSystem::FTruncate(int fd, off_t length) {
+    return ::ftruncate(fd, length);
+}
+int FileSystem::FStat(int fd, struct stat* info) {
+    return ::fstat(fd, info);
+}
 int FileSystem::RenameAt(int directory, const char* from, const char* to) {
     return ::renameat(directory, from, directory, to);
 }
-int FileSystem::UnlinkAt(int directory, const char* name) { return ::unlinkat(directory, name, 0); }
-int FileSystem::Close(int fd) { return ::close(fd); }
+int FileSystem::UnlinkAt(int directory, const char* name) {
+    return ::unlinkat(directory, name, 0);
+}
+int FileSystem::Close(int fd) {
+    return ::close(fd);
+}
 
 FileSystem& SystemFileSystem() {
     static FileSystem system;

@@ -10,7 +10,8 @@
 #include <strings.h>
 #include <unistd.h>
 
-InventoryFile::InventoryFile(FileSystem& files, int directory) : files(files), directory(directory) {}
+InventoryFile::InventoryFile(FileSystem& files, int directory)
+    : files(files), directory(directory) {}
 
 InventoryFile::~InventoryFile() {
     if (fd >= 0) files.Close(fd);
@@ -62,7 +63,8 @@ void InventoryFile::ReadRecords(int first, int count, std::uint8_t* into) {
     std::size_t done = 0;
     const off_t start = static_cast<off_t>(first - 1) * RecordSize;
     while (done < total) {
-        const ssize_t got = files.PRead(fd, into + done, total - done, start + static_cast<off_t>(done));
+        const ssize_t got =
+            files.PRead(fd, into + done, total - done, start + static_cast<off_t>(done));
         if (got < 0) {
             if (errno == EINTR) continue;
             throw FileError(DataFileName, "read", errno);
@@ -73,7 +75,9 @@ void InventoryFile::ReadRecords(int first, int count, std::uint8_t* into) {
     std::fill(into + done, into + total, 0);
 }
 
-void InventoryFile::ReadRecord(int n) { ReadRecords(n, 1, RecordBuffer.data()); }
+void InventoryFile::ReadRecord(int n) {
+    ReadRecords(n, 1, RecordBuffer.data());
+}
 
 void InventoryFile::WriteRecord(int n) {
     struct stat info;
@@ -95,7 +99,8 @@ void InventoryFile::WriteRecord(int n) {
     }
     if (files.FSync(fd) != 0) {
         const int error = errno;
-        if (offset + static_cast<off_t>(RecordSize) > info.st_size) files.FTruncate(fd, info.st_size);
+        if (offset + static_cast<off_t>(RecordSize) > info.st_size)
+            files.FTruncate(fd, info.st_size);
         throw FileError(DataFileName, "write", error);
     }
 }

@@ -22,8 +22,17 @@
 inline constexpr int RecordSize = 340;
 using InventoryRecord = std::array<std::uint8_t, RecordSize>;
 
-enum class Field { ShowTitle, EpisodeTitle, DateYear, Starring, TapeLabel, TapeCounter, LengthMin,
-                   KeyPhrases, Comments };
+enum class Field {
+    ShowTitle,
+    EpisodeTitle,
+    DateYear,
+    Starring,
+    TapeLabel,
+    TapeCounter,
+    LengthMin,
+    KeyPhrases,
+    Comments
+};
 inline constexpr int FieldCount = 9;
 
 struct FieldLayout {
@@ -33,8 +42,12 @@ struct FieldLayout {
 inline constexpr std::array<FieldLayout, FieldCount> RecordLayout{
     {{0, 50}, {50, 50}, {100, 14}, {114, 60}, {174, 10}, {184, 5}, {189, 3}, {192, 74}, {266, 74}}};
 
-constexpr FieldLayout LayoutOf(Field field) { return RecordLayout[static_cast<int>(field)]; }
-constexpr int FieldWidth(Field field) { return LayoutOf(field).width; }
+constexpr FieldLayout LayoutOf(Field field) {
+    return RecordLayout[static_cast<int>(field)];
+}
+constexpr int FieldWidth(Field field) {
+    return LayoutOf(field).width;
+}
 
 // Puts the text into the field: its first width bytes, or the text padded with blanks.
 void StoreField(InventoryRecord& record, Field field, std::string_view text);

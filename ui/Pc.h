@@ -17,7 +17,7 @@ struct Pc {
     TextScreen screen;
     Keyboard keyboard;
 
-    int KeyCode = 0;      // the last key delivered by GetKey
-    std::string KeyText;  // the one character whose code is KeyCode
+    int KeyCode = 0;     // the last key delivered by GetKey
+    std::string KeyText; // the one character whose code is KeyCode
     ScreenCellArray ScreenSaveArea{};
 };

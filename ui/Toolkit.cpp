@@ -30,7 +30,8 @@ void DrawBox(Pc& pc, int top, int left, int bottom, int right, int foreground, i
     s.PrintAt(bottom, left, std::string(1, static_cast<char>(BoxBottomLeft)));
     s.PrintAt(top, right, std::string(1, static_cast<char>(BoxTopRight)));
     s.PrintAt(bottom, right, std::string(1, static_cast<char>(BoxBottomRight)));
-    const std::string rule(static_cast<std::size_t>(right - left - 1), static_cast<char>(BoxHorizontal));
+    const std::string rule(static_cast<std::size_t>(right - left - 1),
+                           static_cast<char>(BoxHorizontal));
     s.PrintAt(top, left + 1, rule);
     s.PrintAt(bottom, left + 1, rule);
     const std::string side(1, static_cast<char>(BoxVertical));
@@ -83,13 +84,21 @@ void WaitAnyKey(Pc& pc) {
     pc.keyboard.Wait();
 }
 
-void FlushKeyboard(Pc& pc) { pc.keyboard.Flush(); }
+void FlushKeyboard(Pc& pc) {
+    pc.keyboard.Flush();
+}
 
-void ClearShiftLocks(Pc& pc) { pc.machine.ClearLocks(); }
+void ClearShiftLocks(Pc& pc) {
+    pc.machine.ClearLocks();
+}
 
-void ErrorBeep(Pc& pc) { pc.machine.Play(SoundName::ErrorBeep, ErrorBeepTones); }
+void ErrorBeep(Pc& pc) {
+    pc.machine.Play(SoundName::ErrorBeep, ErrorBeepTones);
+}
 
-void AlarmSound(Pc& pc) { pc.machine.Play(SoundName::Alarm, AlarmTones); }
+void AlarmSound(Pc& pc) {
+    pc.machine.Play(SoundName::Alarm, AlarmTones);
+}
 
 void Beep(Pc& pc, int count) {
     for (int i = 0; i < count; ++i) {
@@ -99,9 +108,13 @@ void Beep(Pc& pc, int count) {
     }
 }
 
-void SaveScreen(Pc& pc) { pc.ScreenSaveArea = pc.screen.cells; }
+void SaveScreen(Pc& pc) {
+    pc.ScreenSaveArea = pc.screen.cells;
+}
 
-void RestoreScreen(Pc& pc) { pc.screen.cells = pc.ScreenSaveArea; }
+void RestoreScreen(Pc& pc) {
+    pc.screen.cells = pc.ScreenSaveArea;
+}
 
 void DrawKeyCap(Pc& pc, int row, int column, std::string_view cap, std::string_view meaning) {
     pc.screen.PrintAt(row, column, cap, 0, 7);

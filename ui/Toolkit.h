@@ -29,8 +29,8 @@ void FlushKeyboard(Pc& pc);
 // Switches Caps Lock, Num Lock, Scroll Lock and Insert off.
 void ClearShiftLocks(Pc& pc);
 
-void ErrorBeep(Pc& pc);  // one short tone: a refused key
-void AlarmSound(Pc& pc); // three tones: a refusal message or a problem
+void ErrorBeep(Pc& pc);       // one short tone: a refused key
+void AlarmSound(Pc& pc);      // three tones: a refusal message or a problem
 void Beep(Pc& pc, int count); // the standard beep, count times; returns when the last is over
 
 void SaveScreen(Pc& pc);    // the 2,000 cells into ScreenSaveArea

@@ -63,7 +63,7 @@ class TestMachine final : public Machine {
     std::vector<std::uint8_t> printed;
     int printerOpens = 0;
     int printerCloses = 0;
-    bool printerAbsent = false;              // Open fails
+    bool printerAbsent = false;               // Open fails
     std::optional<std::size_t> printerFailAt; // Send fails when this many bytes were sent
     std::string PrintedText() const { return std::string(printed.begin(), printed.end()); }
     // Runs before each printer byte is taken (a test may queue keys there).

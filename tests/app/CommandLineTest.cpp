@@ -21,7 +21,8 @@ Outcome RunProgram(const std::string& arguments) {
     const std::string command = "cd '" + dir.Path().string() + "' && '" TAPOLOG_EXECUTABLE "' " +
                                 arguments + " </dev/null >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
-    return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(out), ReadFileBytes(err)};
+    return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(out),
+                   ReadFileBytes(err)};
 }
 
 TEST(CommandLine, HelpAndVersionPrintOneShortTextEach) {
@@ -47,8 +48,9 @@ TEST(CommandLine, AnyOtherArgumentIsAOneLineUsageError) {
 
 TEST(CommandLine, WithoutATerminalItSaysSoAndTouchesNothing) {
     TempDir dir;
-    const std::string command = "cd '" + dir.Path().string() + "' && '" TAPOLOG_EXECUTABLE
-                                "' </dev/null >/dev/null 2>'" + (dir.Path() / "err").string() + "'";
+    const std::string command = "cd '" + dir.Path().string() +
+                                "' && '" TAPOLOG_EXECUTABLE "' </dev/null >/dev/null 2>'" +
+                                (dir.Path() / "err").string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);

@@ -19,7 +19,8 @@ struct Placed {
 
 void ExpectPlaced(const TestRun& run, const Placed& p) {
     const std::string text = p.text;
-    EXPECT_EQ(run.Text(p.row, p.column, static_cast<int>(text.size())), text) << p.row << "," << p.column;
+    EXPECT_EQ(run.Text(p.row, p.column, static_cast<int>(text.size())), text)
+        << p.row << "," << p.column;
     for (int i = 0; i < static_cast<int>(text.size()); ++i) {
         EXPECT_EQ(run.Fg(p.row, p.column + i), p.fg) << text << " at column " << p.column + i;
         EXPECT_EQ(run.Bg(p.row, p.column + i), p.bg) << text << " at column " << p.column + i;
@@ -57,7 +58,8 @@ TEST(TitlePage, ShowsItsTextsInTheirColoursAndWaitsForAnyKey) {
     for (int row = 5; row <= 10; ++row) {
         EXPECT_NE(run.Text(row, 32, 1), " ") << "credit line on row " << row;
         EXPECT_EQ(run.Fg(row, 32), creditColours[row - 5]);
-        EXPECT_EQ(run.Shown().CharAt(row, 50), 186) << "credit line on row " << row << " stays inside its box";
+        EXPECT_EQ(run.Shown().CharAt(row, 50), 186)
+            << "credit line on row " << row << " stays inside its box";
     }
     EXPECT_EQ(run.Shown().border, 5);
     EXPECT_FALSE(run.Shown().cursorVisible);
@@ -114,7 +116,8 @@ TEST(MainMenu, HighlightMovesAndWraps) {
         EXPECT_EQ(run.tapolog->shell.HelpContext, c.helpLine) << c.name;
         const int rows[] = {8, 10, 14};
         for (int item = 1; item <= 3; ++item)
-            EXPECT_EQ(run.Bg(rows[item - 1], 30), item == c.choice ? 7 : 0) << c.name << " item " << item;
+            EXPECT_EQ(run.Bg(rows[item - 1], 30), item == c.choice ? 7 : 0)
+                << c.name << " item " << item;
     }
 }
 

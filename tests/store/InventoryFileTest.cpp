@@ -46,10 +46,11 @@ TEST(RecordFields, LayoutCoversTheRecordWithoutGaps) {
 
 TEST(InventoryCount, FileLengthIsRoundedToTheNearestRecordHalvesToEven) {
     const std::pair<std::int64_t, int> cases[] = {
-        {0, 0},     {169, 0},      {170, 0},       {171, 1},           {340, 1},
-        {510, 2},   {3 * 340 + 169, 3}, {3 * 340 + 170, 4}, {3 * 340 + 171, 4}, {2 * 340 + 170, 2},
+        {0, 0},   {169, 0},           {170, 0},           {171, 1},           {340, 1},
+        {510, 2}, {3 * 340 + 169, 3}, {3 * 340 + 170, 4}, {3 * 340 + 171, 4}, {2 * 340 + 170, 2},
     };
-    for (const auto& [bytes, count] : cases) EXPECT_EQ(InventoryFile::CountRecords(bytes), count) << bytes;
+    for (const auto& [bytes, count] : cases)
+        EXPECT_EQ(InventoryFile::CountRecords(bytes), count) << bytes;
 }
 
 TEST(InventoryFileTest, MissingFileIsCreatedEmpty) {
@@ -73,10 +74,13 @@ TEST(InventoryFileTest, TrailingPieceCountsAndReadsWithNuls) {
     file.Open();
     ASSERT_EQ(file.ItemCount, 4);
     file.ReadRecord(4);
-    EXPECT_EQ(std::string(file.RecordBuffer.begin(), file.RecordBuffer.begin() + 171), std::string(171, 'd'));
-    EXPECT_EQ(std::string(file.RecordBuffer.begin() + 171, file.RecordBuffer.end()), std::string(169, '\0'));
+    EXPECT_EQ(std::string(file.RecordBuffer.begin(), file.RecordBuffer.begin() + 171),
+              std::string(171, 'd'));
+    EXPECT_EQ(std::string(file.RecordBuffer.begin() + 171, file.RecordBuffer.end()),
+              std::string(169, '\0'));
     file.ReadRecord(9);
-    EXPECT_EQ(std::string(file.RecordBuffer.begin(), file.RecordBuffer.end()), std::string(RecordSize, '\0'));
+    EXPECT_EQ(std::string(file.RecordBuffer.begin(), file.RecordBuffer.end()),
+              std::string(RecordSize, '\0'));
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), bytes) << "reading never changes the file";
 }
 
@@ -156,7 +160,8 @@ TEST(InventoryFileTest, UnopenableDataFileIsAFileError) {
 TEST(InventoryFileTest, ReadOnlyDirectoryWithoutDataFileIsAFileError) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     TempDir dir;
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
     OpenDirectory d(dir.Path());
     InventoryFile file(SystemFileSystem(), d.fd);
     EXPECT_THROW(file.Open(), FileError);

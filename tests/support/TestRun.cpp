@@ -26,7 +26,9 @@ InventoryRecord MakeRecord(std::initializer_list<std::pair<Field, std::string>> 
     return record;
 }
 
-InventoryRecord TitledRecord(const std::string& title) { return MakeRecord({{Field::ShowTitle, title}}); }
+InventoryRecord TitledRecord(const std::string& title) {
+    return MakeRecord({{Field::ShowTitle, title}});
+}
 
 std::string ReadFileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -87,6 +89,12 @@ std::string ScreenText(const TextScreen& screen, int row, int column, int length
 std::string TestRun::Text(int row, int column, int length) const {
     return ScreenText(Shown(), row, column, length);
 }
-int TestRun::Fg(int row, int column) const { return AttributeForeground(Shown().AttributeAt(row, column)); }
-int TestRun::Bg(int row, int column) const { return AttributeBackground(Shown().AttributeAt(row, column)); }
-bool TestRun::Blink(int row, int column) const { return AttributeBlink(Shown().AttributeAt(row, column)); }
+int TestRun::Fg(int row, int column) const {
+    return AttributeForeground(Shown().AttributeAt(row, column));
+}
+int TestRun::Bg(int row, int column) const {
+    return AttributeBackground(Shown().AttributeAt(row, column));
+}
+bool TestRun::Blink(int row, int column) const {
+    return AttributeBlink(Shown().AttributeAt(row, column));
+}

@@ -9,7 +9,9 @@ namespace {
 struct ToolkitTest : ::testing::Test {
     TestMachine machine;
     Pc pc{machine};
-    std::string Text(int row, int column, int length) { return ScreenText(pc.screen, row, column, length); }
+    std::string Text(int row, int column, int length) {
+        return ScreenText(pc.screen, row, column, length);
+    }
 };
 
 TEST_F(ToolkitTest, DrawBoxFillsFramesAndLeavesItsColours) {
@@ -24,15 +26,19 @@ TEST_F(ToolkitTest, DrawBoxFillsFramesAndLeavesItsColours) {
     EXPECT_EQ(Text(7, 10, 7), bottom);
     for (int row = 4; row <= 7; ++row)
         for (int column = 10; column <= 16; ++column)
-            EXPECT_EQ(pc.screen.AttributeAt(row, column), MakeAttribute(2, 1)) << row << "," << column;
+            EXPECT_EQ(pc.screen.AttributeAt(row, column), MakeAttribute(2, 1))
+                << row << "," << column;
     EXPECT_EQ(pc.screen.CharAt(5, 17), ' ') << "nothing outside the box";
     EXPECT_EQ(pc.screen.foreground, 2);
     EXPECT_EQ(pc.screen.background, 1);
 }
 
 TEST_F(ToolkitTest, DrawScreenFrameCentresTheTitleHalfAColumnLeft) {
-    const std::pair<const char*, int> cases[] = {
-        {"Main Menu", 36}, {"Title Page", 35}, {"Add an Item to Inventory", 28}, {"X", 40}, {"", 40}};
+    const std::pair<const char*, int> cases[] = {{"Main Menu", 36},
+                                                 {"Title Page", 35},
+                                                 {"Add an Item to Inventory", 28},
+                                                 {"X", 40},
+                                                 {"", 40}};
     machine.clock = DateTime{2026, 12, 3, 23, 59};
     for (const auto& [title, column] : cases) {
         pc.screen.SetColours(9, 3);
@@ -51,7 +57,8 @@ TEST_F(ToolkitTest, DrawScreenFrameCentresTheTitleHalfAColumnLeft) {
         EXPECT_EQ(pc.screen.CharAt(2, 80), ' ');
         EXPECT_EQ(pc.screen.foreground, 11);
         EXPECT_EQ(pc.screen.background, 0);
-        EXPECT_EQ(pc.screen.AttributeAt(12, 40), MakeAttribute(9, 0)) << "cleared on black, foreground kept";
+        EXPECT_EQ(pc.screen.AttributeAt(12, 40), MakeAttribute(9, 0))
+            << "cleared on black, foreground kept";
     }
 }
 
@@ -70,13 +77,17 @@ TEST_F(ToolkitTest, GetKeyGivesScanCodesAndLowerCasedCharacters) {
         int code;
     };
     const Case cases[] = {
-        {KeyEvent::Char('A'), 'a'},      {KeyEvent::Char('Z'), 'z'},     {KeyEvent::Char('y'), 'y'},
-        {KeyEvent::Char('<'), 60},       {KeyEvent::Char('>'), 62},      {KeyEvent::Char(13), 13},
-        {KeyEvent::Char(128), 135},      {KeyEvent::Char(154), 129},     {KeyEvent::Char(144), 130},
-        {KeyEvent::Char(142), 132},      {KeyEvent::Char(143), 134},     {KeyEvent::Char(165), 164},
-        {KeyEvent::Char(153), 148},      {KeyEvent::Char(130), 130},     {KeyEvent::Char(200), 200},
-        {KeyEvent::Ext(Scan::F2), 60},   {KeyEvent::Ext(Scan::Down), 80}, {KeyEvent::Ext(32), 32},
-        {KeyEvent::Ext(121), 'y'},       {KeyEvent::Ext(110), 'n'},      {KeyEvent::Ext(Scan::Del), 83},
+        {KeyEvent::Char('A'), 'a'},      {KeyEvent::Char('Z'), 'z'},
+        {KeyEvent::Char('y'), 'y'},      {KeyEvent::Char('<'), 60},
+        {KeyEvent::Char('>'), 62},       {KeyEvent::Char(13), 13},
+        {KeyEvent::Char(128), 135},      {KeyEvent::Char(154), 129},
+        {KeyEvent::Char(144), 130},      {KeyEvent::Char(142), 132},
+        {KeyEvent::Char(143), 134},      {KeyEvent::Char(165), 164},
+        {KeyEvent::Char(153), 148},      {KeyEvent::Char(130), 130},
+        {KeyEvent::Char(200), 200},      {KeyEvent::Ext(Scan::F2), 60},
+        {KeyEvent::Ext(Scan::Down), 80}, {KeyEvent::Ext(32), 32},
+        {KeyEvent::Ext(121), 'y'},       {KeyEvent::Ext(110), 'n'},
+        {KeyEvent::Ext(Scan::Del), 83},
     };
     for (const Case& c : cases) machine.Key(c.key);
     for (const Case& c : cases) {
@@ -90,7 +101,7 @@ TEST_F(ToolkitTest, GetKeyGivesScanCodesAndLowerCasedCharacters) {
 }
 
 TEST_F(ToolkitTest, GetKeyDiscardsTypeAheadAndWaitAnyKeyKeepsTheLastKey) {
-    machine.KeysWhileBusy({KeyEvent::Char('x')}); // typed before the call: lost
+    machine.KeysWhileBusy({KeyEvent::Char('x')});             // typed before the call: lost
     machine.Keys({KeyEvent::Char('a'), KeyEvent::Char('b')}); // 'b' arrives with 'a': lost too
     machine.Char('c');
     machine.Char('d');
