@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -158,13 +159,29 @@ TEST(InventoryFileTest, UnopenableDataFileIsAFileError) {
 }
 
 TEST(InventoryFileTest, ReadOnlyDirectoryWithoutDataFileIsAFileError) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     TempDir dir;
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
-    OpenDirectory d(dir.Path());
-    InventoryFile file(SystemFileSystem(), d.fd);
-    EXPECT_THROW(file.Open(), FileError);
+    bool mounted = false;
+    if (geteuid() == 0) {
+        // Root writes through permissions; a read-only file system stops it all the same.
+        mounted = ::mount("tmpfs", dir.Path().c_str(), "tmpfs", MS_RDONLY, "size=16k") == 0;
+        if (!mounted) GTEST_SKIP() << "cannot mount a read-only file system here";
+    } else {
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
+    }
+    {
+        OpenDirectory d(dir.Path());
+        InventoryFile file(SystemFileSystem(), d.fd);
+        try {
+            file.Open();
+            ADD_FAILURE() << "opening should have failed";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.file, "Tapolog.Dat");
+            EXPECT_EQ(error.operation, "open");
+            EXPECT_NE(std::string(error.what()).find("Tapolog.Dat"), std::string::npos);
+        }
+    }
+    if (mounted) ::umount(dir.Path().c_str());
 }
 
 TEST(DirectoryLockTest, SecondRunInTheSameDirectoryIsRefusedUntilTheFirstEnds) {
