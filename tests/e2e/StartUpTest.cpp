@@ -175,3 +175,26 @@ TEST_F(StartUp, ASecondRunInTheSameDirectoryIsRefusedWhileTheFirstGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+// A data file that can be neither opened nor created ends the run before the title page,
+// with the terminal given back first and then one line naming the file and the reason.
+TEST(StartUpFailure, AnUnopenableDataFileIsReportedOnOneLineAfterTheTerminalIsRestored) {
+    TempDirectory dir;
+    std::filesystem::create_directory(dir.Path() / "Tapolog.Dat");
+    TerminalSession session(TerminalSession::Options{dir.Path()});
+    const SessionExit exit = session.WaitExit();
+    ASSERT_TRUE(exit.ended);
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_FALSE(session.AlternateScreen());
+    EXPECT_TRUE(session.CursorVisible());
+    EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
+    EXPECT_EQ(session.Output().find("Title Page"), std::string::npos) << "nothing was shown";
+    const std::string screen = session.ScreenText();
+    const auto line = screen.find("tapolog: cannot open Tapolog.Dat: ");
+    ASSERT_NE(line, std::string::npos) << screen;
+    EXPECT_NE(screen.find("directory", line), std::string::npos) << screen;
+}
+
+} // namespace
