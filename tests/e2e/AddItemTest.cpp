@@ -1,6 +1,7 @@
 // Adding items through a real terminal: typed keys in, the data file's bytes out.
 
 #include "tests/e2e/TerminalSession.h"
+#include "tests/e2e/XtermKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,7 @@
 
 namespace {
 
-constexpr const char* Enter = "\r";
-constexpr const char* Left = "\x1b[D";
-constexpr const char* Backspace = "\x7f";
-constexpr const char* Insert = "\x1b[2~";
+using namespace XtermKeys;
 
 constexpr const char* Prompts[9] = {
     "Enter the title of the movie, show, presentation, etc.",

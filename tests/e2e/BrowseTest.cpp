@@ -3,6 +3,7 @@
 // file of more than 9,999 records.
 
 #include "tests/e2e/TerminalSession.h"
+#include "tests/e2e/XtermKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@
 
 namespace {
 
-constexpr const char* Up = "\x1b[A";
-constexpr const char* Down = "\x1b[B";
-constexpr const char* Home = "\x1b[H";
-constexpr const char* End = "\x1b[F";
-constexpr const char* PgUp = "\x1b[5~";
-constexpr const char* Enter = "\r";
-constexpr const char* Esc = "\x1b";
+using namespace XtermKeys;
 
 constexpr int RecordBytes = 340;
 

@@ -2,6 +2,7 @@
 // the help file's bytes, and the screen beneath coming back on Esc.
 
 #include "tests/e2e/TerminalSession.h"
+#include "tests/e2e/XtermKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@
 
 namespace {
 
-constexpr const char* F1 = "\x1bOP";
-constexpr const char* PgDn = "\x1b[6~";
-constexpr const char* Esc = "\x1b";
-constexpr const char* Down = "\x1b[B";
-constexpr const char* Enter = "\r";
+using namespace XtermKeys;
 
 // Numbered lines; line 3 holds code page 437 bytes that are control codes elsewhere.
 void WriteHelpFile(const std::filesystem::path& directory) {

@@ -2,6 +2,7 @@
 // bytes after each.
 
 #include "tests/e2e/TerminalSession.h"
+#include "tests/e2e/XtermKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@
 
 namespace {
 
-constexpr const char* Down = "\x1b[B";
-constexpr const char* Up = "\x1b[A";
-constexpr const char* F4 = "\x1bOS";
-constexpr const char* F8 = "\x1b[19~";
-constexpr const char* Enter = "\r";
+using namespace XtermKeys;
 
 constexpr int RecordBytes = 340;
 

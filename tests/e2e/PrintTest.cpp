@@ -3,6 +3,7 @@
 
 #include "platform/Cp437.h"
 #include "tests/e2e/TerminalSession.h"
+#include "tests/e2e/XtermKeys.h"
 #include "tests/print/ExpectedListing.h"
 #include "tests/support/CupsScheduler.h"
 
@@ -17,12 +18,9 @@
 
 namespace {
 
-using namespace expected;
+using namespace XtermKeys;
 
-constexpr const char* Down = "\x1b[B";
-constexpr const char* Right = "\x1b[C";
-constexpr const char* Enter = "\r";
-constexpr const char* F2 = "\x1bOQ";
+using namespace expected;
 
 // The date and time lines of a page header for the moment.
 std::string Stamp(std::time_t moment) {

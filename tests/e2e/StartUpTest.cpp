@@ -1,6 +1,7 @@
 // The title page, the main menu and the end of the run, through a real terminal.
 
 #include "tests/e2e/TerminalSession.h"
+#include "tests/e2e/XtermKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@
 
 namespace {
 
-constexpr const char* Up = "\x1b[A";
-constexpr const char* Down = "\x1b[B";
-constexpr const char* Enter = "\r";
+using namespace XtermKeys;
 
 // A fresh directory with Tapolog running in it on the title page.
 class StartUp : public testing::Test {
