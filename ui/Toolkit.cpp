@@ -19,6 +19,12 @@ constexpr double BeepPeriodTicks = 8;
 constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 7> Cp437Capitals{
     {{128, 135}, {154, 129}, {144, 130}, {142, 132}, {143, 134}, {165, 164}, {153, 148}}};
 
+// A warning is heard with what it warns about already on the screen.
+void Warn(Pc& pc, SoundName name, std::span<const Tone> tones) {
+    pc.machine.Present(pc.screen);
+    pc.machine.Play(name, tones);
+}
+
 } // namespace
 
 void DrawBox(Pc& pc, int top, int left, int bottom, int right, int foreground, int background) {
@@ -93,16 +99,16 @@ void ClearShiftLocks(Pc& pc) {
 }
 
 void ErrorBeep(Pc& pc) {
-    pc.machine.Play(SoundName::ErrorBeep, ErrorBeepTones);
+    Warn(pc, SoundName::ErrorBeep, ErrorBeepTones);
 }
 
 void AlarmSound(Pc& pc) {
-    pc.machine.Play(SoundName::Alarm, AlarmTones);
+    Warn(pc, SoundName::Alarm, AlarmTones);
 }
 
 void Beep(Pc& pc, int count) {
     for (int i = 0; i < count; ++i) {
-        pc.machine.Play(SoundName::Beep, BeepTones);
+        Warn(pc, SoundName::Beep, BeepTones);
         // The next beep, or the return, comes a fixed time after the tone started.
         pc.machine.Sleep(BeepPeriodTicks - BeepTones[0].ticks);
     }

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -43,6 +44,15 @@ class ModifyDelete : public testing::Test {
         ASSERT_TRUE(session->WaitForText(row, column, text))
             << "after " << testing::PrintToString(keys) << "\n"
             << session->ScreenText();
+    }
+
+    // F8: the question shows, then two beeps; a key typed during them is discarded like
+    // any type-ahead, so the answer waits until they are over.
+    void AskToDelete() {
+        const int bells = session->Bells();
+        Press(F8, 25, 2, "DELETE- Are you sure you want to delete this item?   y/n");
+        ASSERT_TRUE(session->WaitUntil([&] { return session->Bells() >= bells + 2; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
 
     TempDirectory dir;
@@ -83,7 +93,7 @@ TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
 
     // Venus goes.
     Press(Down, 4, 17, "Venus ");
-    Press(F8, 25, 2, "DELETE- Are you sure you want to delete this item?   y/n");
+    AskToDelete();
     Press("y", 1, 36, "Main Menu");
     EXPECT_EQ(session->Cell(8, 30).background, 7) << "See current inventory highlighted";
     EXPECT_EQ(ReadBytes(data), modified + earth);
@@ -129,7 +139,7 @@ TEST_F(ModifyDelete, AWriteFailingDuringTheRewriteEndsTheRunCleanly) {
     Press(Enter, 11, 32, "All items");
     Press(Enter, 10, 32, "Sort by:");
     Press(Enter, 4, 17, "Apple ");
-    Press(F8, 25, 2, "DELETE- ");
+    AskToDelete();
     session->Send("y");
     const SessionExit exit = session->WaitExit();
     ASSERT_TRUE(exit.ended);

@@ -128,6 +128,15 @@ TEST_F(ToolkitTest, SoundsPlayTheirTones) {
     EXPECT_DOUBLE_EQ(machine.sleptTicks, 2 * 3.5) << "each beep lasts 8 ticks from its start";
 }
 
+TEST_F(ToolkitTest, AWarningSoundsWithWhatItWarnsAboutOnTheScreen) {
+    for (void (*warn)(Pc&) : {ErrorBeep, AlarmSound, +[](Pc& p) { Beep(p, 1); }}) {
+        pc.screen.PrintAt(25, 2, "Are you sure?");
+        warn(pc);
+        EXPECT_EQ(ScreenText(machine.Shown(), 25, 2, 13), "Are you sure?");
+        pc.screen.Clear();
+    }
+}
+
 TEST_F(ToolkitTest, RestoreScreenGivesBackAllTwoThousandCells) {
     for (int i = 0; i < ScreenCells; ++i) pc.screen.cells[i] = static_cast<std::uint16_t>(i * 7919);
     const ScreenCellArray before = pc.screen.cells;
