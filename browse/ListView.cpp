@@ -106,13 +106,13 @@ bool ConfirmDelete(Tapolog& t) {
 Screen EnterListView(Tapolog& t) {
     t.list.ListPosition = 1;
     t.list.ListModified = false;
-    return RedrawListView(t);
+    return Screen{RedrawListView};
 }
 
 Screen RedrawListView(Tapolog& t) {
     DrawScreenFrame(t, t.list.ListTitle, ListFrameColour);
     DrawFormLabels(t);
-    return ResumeListView(t);
+    return Screen{ResumeListView};
 }
 
 Screen ResumeListView(Tapolog& t) {
