@@ -20,7 +20,12 @@ Tapolog::Tapolog(Machine& machine, const std::filesystem::path& directory,
 }
 
 Tapolog::~Tapolog() {
-    inventory.Close();
+    // The quit command closes the file and reports a failure; here the run is already over,
+    // often through an error of its own that a failing close must not overwrite.
+    try {
+        inventory.Close();
+    } catch (const FileError&) {
+    }
     lock.Release();
     if (directory >= 0) ::close(directory);
 }

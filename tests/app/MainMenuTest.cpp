@@ -1,6 +1,8 @@
 #include "app/MainMenu.h"
+#include "store/FileError.h"
 #include "tests/support/TestRun.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,6 +234,40 @@ TEST(MainMenu, F1OnTheQuitQuestionOpensHelpAndTheQuestionStays) {
     EXPECT_EQ(helpOpened, 1);
     EXPECT_EQ(contextSeen, 173);
     EXPECT_TRUE(run.quit) << "the question went on after the help";
+}
+
+// A disk that takes no more records and, as a network file system may, reports the lost
+// write once more when the file is closed.
+struct FullDiskFailingClose : FileSystem {
+    ssize_t PWrite(int, const void*, size_t, off_t) override {
+        errno = ENOSPC;
+        return -1;
+    }
+    int Close(int fd) override {
+        FileSystem::Close(fd);
+        errno = EIO;
+        return -1;
+    }
+};
+
+TEST(EndOfRun, AFailedWriteIsReportedEvenWhenTheDataFileThenFailsToClose) {
+    TempDir dir;
+    FullDiskFailingClose disk;
+    TestMachine machine;
+    machine.Char(' ').Key(Enter); // the empty inventory opens the menu on adding
+    for (int field = 1; field <= 9; ++field) machine.Key(Enter);
+    // As the program's entry does it: the run's state lives inside the guarded block.
+    const auto run = [&] {
+        Tapolog tapolog(machine, dir.Path(), {}, disk);
+        RunTapolog(tapolog);
+    };
+    try {
+        run();
+        FAIL() << "the append should have failed";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.operation, "write");
+        EXPECT_EQ(error.error, ENOSPC);
+    }
 }
 
 TEST(Dispatcher, ScreensHandOverWithoutGrowingTheStack) {
