@@ -69,6 +69,18 @@ void WriteAll(FileSystem& files, int fd, const std::uint8_t* from, std::size_t c
     }
 }
 
+// Creates Temp.Dat afresh beside the data file, for writing. A Temp.Dat left by a rewrite
+// that was cut short, or anybody's file or link of that name, has the name taken away from
+// it first: nothing of it is read or followed.
+int OpenTempFile(FileSystem& files, int directory, mode_t mode) {
+    if (files.UnlinkAt(directory, TempFileName) != 0 && errno != ENOENT)
+        throw FileError(TempFileName, "remove", errno);
+    const int fd =
+        files.OpenAt(directory, TempFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+    if (fd < 0) throw FileError(TempFileName, "create", errno);
+    return fd;
+}
+
 } // namespace
 
 InventoryRecord DeleteMarker() {
@@ -87,14 +99,8 @@ void RewriteWithout(FileSystem& files, int directory, const std::string& dataFil
     if (skippedRecord < 1 || skippedRecord > count)
         throw std::out_of_range("no record " + std::to_string(skippedRecord) + " to delete");
 
-    // A Temp.Dat left by a rewrite that was cut short, or anybody's file or link of that
-    // name: the name is taken away from it, and nothing of it is read or followed.
-    if (files.UnlinkAt(directory, TempFileName) != 0 && errno != ENOENT)
-        throw FileError(TempFileName, "remove", errno);
     Copy copy{files, directory};
-    copy.fd = files.OpenAt(directory, TempFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                           info.st_mode & 0777);
-    if (copy.fd < 0) throw FileError(TempFileName, "create", errno);
+    copy.fd = OpenTempFile(files, directory, info.st_mode & 0777);
     copy.exists = true;
 
     std::vector<std::uint8_t> block(static_cast<std::size_t>(RewriteBlockRecords) * RecordSize);
