@@ -82,11 +82,11 @@ class Machine {
     virtual void ClearLocks() = 0;
 
     // The printer: a listing is one job, opened before its first byte and closed after
-    // its last (also when it is abandoned, so what was sent gets printed). Open and Send
-    // return false when the printer fails (not ready, no destination, I/O error).
+    // its last (also when it is abandoned, so what was sent gets printed). Open, Send and
+    // Close return false when the printer fails (not ready, no destination, I/O error).
     virtual bool PrinterOpen(const char* title) = 0;
     virtual bool PrinterSend(std::uint8_t byte) = 0;
-    virtual void PrinterClose() = 0;
+    virtual bool PrinterClose() = 0;
 
     virtual DateTime Now() = 0;
 };

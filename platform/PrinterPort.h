@@ -11,5 +11,6 @@ class PrinterPort {
     // Sends one code page 437 byte; false when the printer failed.
     virtual bool Send(std::uint8_t byte) = 0;
     // Ends the job so that what was sent gets printed; harmless when no job is open.
-    virtual void Close() = 0;
+    // False when the printer could not take the job to its end.
+    virtual bool Close() = 0;
 };

@@ -23,6 +23,12 @@ class PrinterJob {
     ~PrinterJob() {
         if (open) t.machine.PrinterClose();
     }
+
+    // Ends the job; false when the printer could not finish it.
+    bool Close() {
+        open = false;
+        return t.machine.PrinterClose();
+    }
     PrinterJob(const PrinterJob&) = delete;
     PrinterJob& operator=(const PrinterJob&) = delete;
 
@@ -79,7 +85,7 @@ bool PrintListing(Tapolog& t) {
                 break;
             }
         }
-        if (!pageBreak) return job.Send(EndOfListing);
+        if (!pageBreak) return job.Send(EndOfListing) && job.Close();
     }
 }
 

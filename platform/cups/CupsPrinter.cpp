@@ -41,7 +41,7 @@ class CupsPrinter final : public PrinterPort {
 
     bool Open(const char* title) override;
     bool Send(std::uint8_t byte) override;
-    void Close() override;
+    bool Close() override;
 
   private:
     bool WritePending();
@@ -111,12 +111,16 @@ bool CupsPrinter::WritePending() {
     return !failed;
 }
 
-void CupsPrinter::Close() {
+bool CupsPrinter::Close() {
     // What was sent is printed: the document is ended, also when the listing stops early.
     // After a failed write the connection is of no more use, and waiting on it again
     // would only keep the user longer from the problem message.
-    if (documentOpen && !failed && WritePending()) cupsFinishDestDocument(http, dest, info);
+    if (documentOpen && !failed && WritePending() &&
+        cupsFinishDestDocument(http, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        failed = true;
+    const bool finished = !failed;
     Disconnect();
+    return finished;
 }
 
 void CupsPrinter::Disconnect() {

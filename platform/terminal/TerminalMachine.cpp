@@ -593,8 +593,8 @@ bool TerminalMachine::PrinterSend(std::uint8_t byte) {
     return state->printer->Send(byte);
 }
 
-void TerminalMachine::PrinterClose() {
-    state->printer->Close();
+bool TerminalMachine::PrinterClose() {
+    return state->printer->Close();
 }
 
 DateTime TerminalMachine::Now() {

@@ -36,7 +36,7 @@ class TerminalMachine final : public Machine {
     void ClearLocks() override;
     bool PrinterOpen(const char* title) override;
     bool PrinterSend(std::uint8_t byte) override;
-    void PrinterClose() override;
+    bool PrinterClose() override;
     DateTime Now() override;
 
   private:

@@ -65,6 +65,7 @@ class TestMachine final : public Machine {
     int printerCloses = 0;
     bool printerAbsent = false;               // Open fails
     std::optional<std::size_t> printerFailAt; // Send fails when this many bytes were sent
+    bool printerCloseFails = false;           // the job fails at its end
     std::string PrintedText() const { return std::string(printed.begin(), printed.end()); }
     // Runs before each printer byte is taken (a test may queue keys there).
     std::function<void(std::size_t)> onPrinterByte;
@@ -78,7 +79,10 @@ class TestMachine final : public Machine {
     void ClearLocks() override { locks = LockState{}; }
     bool PrinterOpen(const char* title) override;
     bool PrinterSend(std::uint8_t byte) override;
-    void PrinterClose() override { ++printerCloses; }
+    bool PrinterClose() override {
+        ++printerCloses;
+        return !printerCloseFails;
+    }
     DateTime Now() override { return clock; }
 
     std::string lastJobTitle;

@@ -151,7 +151,7 @@ class CupsTestMachine final : public Machine {
     void ClearLocks() override { test.ClearLocks(); }
     bool PrinterOpen(const char* title) override { return printer->Open(title); }
     bool PrinterSend(std::uint8_t byte) override { return printer->Send(byte); }
-    void PrinterClose() override { printer->Close(); }
+    bool PrinterClose() override { return printer->Close(); }
     DateTime Now() override { return test.Now(); }
 
   private:

@@ -144,6 +144,7 @@ TEST(PrintListing, PrinterFailureAbandonsTheListing) {
         bool absent;
         std::size_t failAt;
         int progressMessages;
+        bool closeFails = false;
     } cases[] = {
         {"no printer", true, 0, 0},
         {"first byte", false, 0, 0},
@@ -151,12 +152,14 @@ TEST(PrintListing, PrinterFailureAbandonsTheListing) {
         {"first byte of page two", false, secondPage, 1},
         {"inside page two", false, secondPage + 300, 2},
         {"last byte", false, whole.size() - 1, 2},
+        {"job refused at its end", false, whole.size(), 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PrintRun p(Items, {1, 2, 3, 4});
         p.M().printerAbsent = c.absent;
         p.M().printerFailAt = c.failAt;
+        p.M().printerCloseFails = c.closeFails;
         p.M().Key(Enter).Key(Enter);
         p.M().Check([&] {
             EXPECT_EQ(p.run.Text(25, 2, 13), std::string(13, ' '));
