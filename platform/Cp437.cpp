@@ -40,20 +40,36 @@ constexpr std::array<const char*, 256> GlyphTable = {
     "°", "∙", "·",  "√", "ⁿ",  "²", "■", " ", // F8
 };
 
-char32_t DecodeUtf8(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    if (text.size() == 1) return byte(0);
-    if (text.size() == 2) return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    if (text.size() == 3)
-        return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) |
-           (byte(3) & 0x3F);
+// The lead bytes of well-formed UTF-8: how many continuation bytes follow, the range of
+// the first of them (which rules out overlong forms, surrogates and values past
+// U+10FFFF), and the bits of the lead byte that belong to the character.
+struct Utf8Lead {
+    std::uint8_t first, last;
+    int continuations;
+    std::uint8_t low, high;
+    std::uint8_t valueMask;
+};
+constexpr Utf8Lead Utf8LeadTable[] = {
+    {0xC2, 0xDF, 1, 0x80, 0xBF, 0x1F}, {0xE0, 0xE0, 2, 0xA0, 0xBF, 0x0F},
+    {0xE1, 0xEC, 2, 0x80, 0xBF, 0x0F}, {0xED, 0xED, 2, 0x80, 0x9F, 0x0F},
+    {0xEE, 0xEF, 2, 0x80, 0xBF, 0x0F}, {0xF0, 0xF0, 3, 0x90, 0xBF, 0x07},
+    {0xF1, 0xF3, 3, 0x80, 0xBF, 0x07}, {0xF4, 0xF4, 3, 0x80, 0x8F, 0x07},
+};
+
+const std::array<char32_t, 256>& CodePointTable() {
+    static const std::array<char32_t, 256> table = [] {
+        std::array<char32_t, 256> points{};
+        for (std::size_t code = 0; code < points.size(); ++code)
+            points[code] = FirstUtf8Character(GlyphTable[code])->character;
+        return points;
+    }();
+    return table;
 }
 
 const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
     static const std::unordered_map<char32_t, std::uint8_t> table = [] {
         std::unordered_map<char32_t, std::uint8_t> map;
-        for (int code = 255; code >= 1; --code) map[DecodeUtf8(GlyphTable[code])] = code;
+        for (int code = 255; code >= 1; --code) map[CodePointTable()[code]] = code;
         return map;
     }();
     return table;
@@ -63,6 +79,10 @@ const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
 
 std::string_view Cp437Glyph(std::uint8_t code) {
     return GlyphTable[code];
+}
+
+char32_t Cp437CodePoint(std::uint8_t code) {
+    return CodePointTable()[code];
 }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
@@ -81,6 +101,69 @@ std::string Cp437ToUtf8ForPrinter(std::string_view bytes) {
             out.push_back(static_cast<char>(c));
         else
             out.append(Cp437Glyph(c));
+    }
+    return out;
+}
+
+Utf8Decoder::Result Utf8Decoder::Take(std::uint8_t byte) {
+    if (remaining > 0) {
+        if (byte < low || byte > high) {
+            remaining = 0;
+            return Result::Broken;
+        }
+        character = (character << 6) | (byte & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+        return --remaining > 0 ? Result::Pending : Result::Complete;
+    }
+    if (byte < 0x80) {
+        character = byte;
+        return Result::Complete;
+    }
+    for (const Utf8Lead& lead : Utf8LeadTable) {
+        if (byte >= lead.first && byte <= lead.last) {
+            character = byte & lead.valueMask;
+            remaining = lead.continuations;
+            low = lead.low;
+            high = lead.high;
+            return Result::Pending;
+        }
+    }
+    return Result::Dropped;
+}
+
+std::optional<Utf8Character> FirstUtf8Character(std::string_view text) {
+    Utf8Decoder decoder;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (decoder.Take(static_cast<std::uint8_t>(text[i]))) {
+        case Utf8Decoder::Result::Pending:
+            continue;
+        case Utf8Decoder::Result::Complete:
+            return Utf8Character{decoder.Character(), i + 1};
+        case Utf8Decoder::Result::Dropped:
+        case Utf8Decoder::Result::Broken:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Utf8ToCp437(std::string_view text) {
+    std::string out;
+    Utf8Decoder decoder;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (decoder.Take(static_cast<std::uint8_t>(text[i]))) {
+        case Utf8Decoder::Result::Complete:
+            if (const auto code = UnicodeToCp437(decoder.Character()))
+                out.push_back(static_cast<char>(*code));
+            break;
+        case Utf8Decoder::Result::Broken:
+            --i; // the byte begins afresh
+            break;
+        case Utf8Decoder::Result::Pending:
+        case Utf8Decoder::Result::Dropped:
+            break;
+        }
     }
     return out;
 }

@@ -9,21 +9,6 @@ namespace {
 
 constexpr std::uint8_t Esc = 0x1B;
 
-// The lead bytes of well-formed UTF-8: how many continuation bytes follow, and the range
-// of the first of them (which rules out overlong forms, surrogates and values past U+10FFFF).
-struct Utf8Lead {
-    std::uint8_t first, last;
-    int continuations;
-    std::uint8_t low, high;
-    std::uint8_t valueMask;
-};
-constexpr Utf8Lead Utf8LeadTable[] = {
-    {0xC2, 0xDF, 1, 0x80, 0xBF, 0x1F}, {0xE0, 0xE0, 2, 0xA0, 0xBF, 0x0F},
-    {0xE1, 0xEC, 2, 0x80, 0xBF, 0x0F}, {0xED, 0xED, 2, 0x80, 0x9F, 0x0F},
-    {0xEE, 0xEF, 2, 0x80, 0xBF, 0x0F}, {0xF0, 0xF0, 3, 0x90, 0xBF, 0x07},
-    {0xF1, 0xF3, 3, 0x80, 0xBF, 0x07}, {0xF4, 0xF4, 3, 0x80, 0x8F, 0x07},
-};
-
 bool IsParameterByte(std::uint8_t byte) {
     return byte >= 0x20 && byte <= 0x3F;
 }
@@ -83,7 +68,7 @@ void KeyDecoder::Flush(std::vector<KeyEvent>& out) {
 void KeyDecoder::Reset() {
     state = State::Ground;
     parameterLength = 0;
-    utf8Remaining = 0;
+    utf8.Reset();
 }
 
 bool KeyDecoder::Step(std::uint8_t byte, std::vector<KeyEvent>& out) {
@@ -130,17 +115,9 @@ bool KeyDecoder::StepGround(std::uint8_t byte, std::vector<KeyEvent>& out) {
         out.push_back(ByteKey(byte));
         return true;
     }
-    for (const Utf8Lead& lead : Utf8LeadTable) {
-        if (byte >= lead.first && byte <= lead.last) {
-            state = State::Utf8;
-            codePoint = byte & lead.valueMask;
-            utf8Remaining = lead.continuations;
-            utf8Low = lead.low;
-            utf8High = lead.high;
-            return true;
-        }
-    }
-    return true; // not a lead byte: dropped
+    // A lead byte begins a character; any other byte of 0x80 and above is dropped.
+    if (utf8.Take(byte) == Utf8Decoder::Result::Pending) state = State::Utf8;
+    return true;
 }
 
 bool KeyDecoder::StepEscape(std::uint8_t byte, std::vector<KeyEvent>& out) {
@@ -209,18 +186,13 @@ void KeyDecoder::FinishSequence(char final, std::vector<KeyEvent>& out) {
 }
 
 bool KeyDecoder::StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out) {
-    if (byte < utf8Low || byte > utf8High) {
-        state = State::Ground; // the broken character is dropped, the byte taken afresh
-        return false;
-    }
-    codePoint = (codePoint << 6) | (byte & 0x3F);
-    utf8Low = 0x80;
-    utf8High = 0xBF;
-    if (--utf8Remaining > 0) return true;
+    const auto result = utf8.Take(byte);
+    if (result == Utf8Decoder::Result::Pending) return true;
     state = State::Ground;
+    if (result == Utf8Decoder::Result::Broken) return false; // the byte is taken afresh
     // Glyphs that stand for control codes (♪ is 13, ← is 27) would act as Enter or Esc:
     // they are not typed as keys.
-    const auto code = UnicodeToCp437(codePoint);
+    const auto code = UnicodeToCp437(utf8.Character());
     if (code && *code >= 0x20) out.push_back(KeyEvent::Char(*code));
     return true;
 }

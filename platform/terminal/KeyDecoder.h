@@ -4,6 +4,7 @@
 // further byte has followed it for EscapeTimeoutMs. Unknown sequences and invalid UTF-8
 // are consumed and dropped; the decoder holds at most one short sequence in progress.
 
+#include "platform/Cp437.h"
 #include "platform/Machine.h"
 
 #include <array>
@@ -54,7 +55,5 @@ class KeyDecoder {
     State state = State::Ground;
     std::array<char, MaxParameters> parameters{};
     std::size_t parameterLength = 0;
-    char32_t codePoint = 0;
-    int utf8Remaining = 0;
-    std::uint8_t utf8Low = 0x80, utf8High = 0xBF; // the range of the next continuation byte
+    Utf8Decoder utf8;
 };

@@ -87,17 +87,6 @@ void WriteAll(int fd, std::string_view bytes) {
     }
 }
 
-char32_t FirstCodePoint(std::string_view utf8) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-    if (utf8.empty()) return U' ';
-    if (byte(0) < 0x80) return byte(0);
-    if (byte(0) < 0xE0) return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    if (byte(0) < 0xF0)
-        return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) |
-           (byte(3) & 0x3F);
-}
-
 bool LocaleIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
@@ -208,8 +197,7 @@ void TerminalMachine::State::SetUpColours() {
 
 void TerminalMachine::State::BuildCellTables() {
     for (int code = 0; code < 256; ++code)
-        glyphs[code] =
-            static_cast<wchar_t>(FirstCodePoint(Cp437Glyph(static_cast<std::uint8_t>(code))));
+        glyphs[code] = static_cast<wchar_t>(Cp437CodePoint(static_cast<std::uint8_t>(code)));
     for (int attribute = 0; attribute < 256; ++attribute) {
         const CellStyle style = StyleForAttribute(static_cast<std::uint8_t>(attribute), depth);
         attr_t attrs = A_NORMAL;

@@ -36,21 +36,9 @@ bool IsPrintableCp437(unsigned char byte) {
 // The length of a UTF-8 sequence at the start of text that spells a character code page 437
 // also has, or 0: such a run means the file was saved as UTF-8 and would show as garbage.
 std::size_t Utf8SpelledCp437At(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const auto continuation = [&](std::size_t i) {
-        return i < text.size() && (byte(i) & 0xC0) == 0x80;
-    };
-    char32_t character = 0;
-    std::size_t length = 0;
-    if ((byte(0) & 0xE0) == 0xC0 && continuation(1)) {
-        character = ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-        length = 2;
-    } else if ((byte(0) & 0xF0) == 0xE0 && continuation(1) && continuation(2)) {
-        character = ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-        length = 3;
-    }
-    if (character < 0x80) return 0;
-    return UnicodeToCp437(character) ? length : 0;
+    const auto first = FirstUtf8Character(text);
+    if (!first || first->character < 0x80 || !UnicodeToCp437(first->character)) return 0;
+    return first->length;
 }
 
 // Every way in which the text breaks the help file's format, one message each, with the line.
