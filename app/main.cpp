@@ -1,6 +1,7 @@
 // Tapolog: a full-screen inventory of a home video-tape collection.
 
 #include "app/Tapolog.h"
+#include "platform/SafeText.h"
 #include "platform/terminal/TerminalMachine.h"
 #include "store/FileError.h"
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -32,7 +34,7 @@ std::vector<std::filesystem::path> HelpSearchPath() {
 
 int Fail(TerminalMachine& machine, const char* message) {
     machine.Restore();
-    std::fprintf(stderr, "tapolog: %s\n", message);
+    PrintErrorLine(message);
     return 1;
 }
 
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
             std::printf("Tapolog %s\n", TAPOLOG_VERSION_TEXT);
             return 0;
         }
-        std::fprintf(stderr, "tapolog: unexpected argument '%s'; %s\n", argv[1], Usage);
+        PrintErrorLine(std::string("unexpected argument '") + argv[1] + "'; " + Usage);
         return 2;
     }
 
@@ -60,7 +62,7 @@ int main(int argc, char** argv) {
     try {
         machine = std::make_unique<TerminalMachine>();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tapolog: %s\n", error.what());
+        PrintErrorLine(error.what());
         return 1;
     }
     try {

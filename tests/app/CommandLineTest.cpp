@@ -46,6 +46,15 @@ TEST(CommandLine, AnyOtherArgumentIsAOneLineUsageError) {
     }
 }
 
+TEST(CommandLine, ControlBytesInAnArgumentAreShownEscaped) {
+    // A title-setting sequence: the terminal showing the message must not act on it.
+    const Outcome outcome = RunProgram("\"$(printf '\\033]0;x\\007\\233')\"");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("'\\e]0;x\\x07\\x9b'"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(outcome.err.find('\x07'), std::string::npos);
+}
+
 TEST(CommandLine, WithoutATerminalItSaysSoAndTouchesNothing) {
     TempDir dir;
     const std::string command = "cd '" + dir.Path().string() +

@@ -143,6 +143,20 @@ TEST(Terminal, CtrlCIsAKeyNotASignal) {
     EXPECT_TRUE(session.Running());
 }
 
+TEST(Terminal, AHostileTermIsShownEscapedInTheMessage) {
+    TempDirectory dir;
+    TerminalSession::Options options = In(dir);
+    options.term = "\x1b]0;owned\x07\x9b";
+    TerminalSession session(options);
+    const SessionExit exit = session.WaitExit();
+    ASSERT_TRUE(exit.ended);
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_NE(session.Output().find("\\e]0;owned\\x07\\x9b"), std::string::npos)
+        << session.Output();
+    EXPECT_EQ(session.Output().find('\x1b'), std::string::npos);
+    EXPECT_EQ(session.Output().find('\x07'), std::string::npos);
+}
+
 TEST(Terminal, NoColorGivesTheMonochromeLook) {
     TempDirectory dir;
     TerminalSession::Options options = In(dir);
