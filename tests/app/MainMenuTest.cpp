@@ -231,6 +231,7 @@ TEST(MainMenu, F1OnTheQuitQuestionOpensHelpAndTheQuestionStays) {
         run.quit = true;
     } catch (const ScriptEnded&) {
     }
+    run.ExpectScriptUsedUp();
     EXPECT_EQ(helpOpened, 1);
     EXPECT_EQ(contextSeen, 173);
     EXPECT_TRUE(run.quit) << "the question went on after the help";

@@ -469,8 +469,10 @@ TEST(AddItemStore, AFailedWriteEndsTheRunAndLeavesTheFileWhole) {
         run.Make(disk);
         ChooseAdd(run, false);
         TypeFields(run, std::vector<std::string>{"Lost"});
+        // The last Enter saves; the run must end there, with the script used up (the test
+        // run fails on keys left over) and without a main menu (which would wait for keys
+        // and end the run normally).
         for (int i = 0; i < 8; ++i) run.machine.Key(Enter);
-        run.machine.Check([] { ADD_FAILURE() << "the main menu came back after a failed write"; });
         try {
             run.Run();
             ADD_FAILURE() << "the run went on";

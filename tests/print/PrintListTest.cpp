@@ -60,7 +60,11 @@ struct PrintRun {
             next = PrintList(t);
         } catch (const ScriptEnded&) {
             scriptEnded = true;
+        } catch (...) {
+            run.ExpectScriptUsedUp();
+            throw;
         }
+        run.ExpectScriptUsedUp(); // every key queued for this print was meant for it
     }
 
     bool Resumed() const { return !scriptEnded && next.enter == &ResumeListView; }

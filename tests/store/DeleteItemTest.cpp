@@ -235,7 +235,8 @@ TEST(DeleteItem, AFailureToEmptyTheOnlyItemsFileEndsTheRun) {
     run.WriteRecords(Titled({"Mars"}));
     Tapolog& t = run.Make(disk);
     SetList(t, {1}, 1);
-    run.machine.Check([] { ADD_FAILURE() << "the run went on to the message"; });
+    // The delete screen asks nothing here: the file fails to empty before any wait, so the
+    // run ends by the error with no key taken and no message shown.
     EXPECT_THROW(run.RunFrom(Screen{DeleteItem}), FileError);
 }
 

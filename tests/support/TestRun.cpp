@@ -1,5 +1,7 @@
 #include "tests/support/TestRun.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -66,7 +68,11 @@ void TestRun::Run() {
         RunTapolog(*tapolog);
         quit = true;
     } catch (const ScriptEnded&) {
+    } catch (...) {
+        ExpectScriptUsedUp(); // the run ended by an error: no key may be left for it either
+        throw;
     }
+    ExpectScriptUsedUp();
 }
 
 void TestRun::RunFrom(Screen first) {
@@ -76,7 +82,17 @@ void TestRun::RunFrom(Screen first) {
         RunScreens(*tapolog, first);
         quit = true;
     } catch (const ScriptEnded&) {
+    } catch (...) {
+        ExpectScriptUsedUp();
+        throw;
     }
+    ExpectScriptUsedUp();
+}
+
+void TestRun::ExpectScriptUsedUp() const {
+    if (!machine.ScriptDone())
+        ADD_FAILURE() << "the program ended before its key script was used up: the keys and "
+                         "checks left over never reached it";
 }
 
 std::string ScreenText(const TextScreen& screen, int row, int column, int length) {

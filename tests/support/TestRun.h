@@ -49,9 +49,14 @@ struct TestRun {
     // Builds the program's state in the directory without running anything.
     Tapolog& Make(FileSystem& files = SystemFileSystem());
     // Start-up, title page, main menu ... until the script is over or the user quits.
+    // A run that ends (by the quit or by an error) with part of the script unused fails
+    // the test: the keys and checks still queued were meant for a program that had ended.
     void Run();
-    // Enters the screens from the given one (after StartUp) until the script is over.
+    // Enters the screens from the given one (after StartUp) until the script is over; the
+    // script must be used up as in Run.
     void RunFrom(Screen first);
+    // Fails the test when keys or checks of the script are still queued.
+    void ExpectScriptUsedUp() const;
 
     // The screen as last presented by the program (what the user saw at the last wait).
     const TextScreen& Shown() const { return machine.Shown(); }
