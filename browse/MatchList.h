@@ -1,15 +1,47 @@
 #pragma once
 // The list of the items whose chosen field contains a pattern.
 
+#include "browse/SortedList.h"
 #include "store/InventoryRecord.h"
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+class InventoryFile;
 struct Tapolog;
+
+// The fields a list can be searched on, in the order of the "Find by:" menu.
+inline constexpr std::array<ListField, 7> MatchListFields{{
+    {Field::ShowTitle, "Show Title"},
+    {Field::EpisodeTitle, "Episode Title"},
+    {Field::DateYear, "(c) Date/Year"},
+    {Field::Starring, "Starring"},
+    {Field::TapeLabel, "Tape Label/#"},
+    {Field::KeyPhrases, "Key Phrase"},
+    {Field::Comments, "Comment"},
+}};
+
+// The title of the list of the items found by the field: "Certain items, found by Comment".
+std::string MatchListTitle(const ListField& field);
+
+// A table every byte of the field and of the pattern is put through before they are
+// compared (folding case); without one they are compared as they are.
+using ByteFold = std::array<std::uint8_t, 256>;
 
 // The pattern occurs in the field when its bytes appear as one contiguous run anywhere
 // in the field at its full width: case and blanks count; an empty pattern occurs everywhere.
-bool PatternOccurs(std::string_view field, std::string_view pattern);
+bool PatternOccurs(std::string_view field, std::string_view pattern,
+                   const ByteFold* fold = nullptr);
+
+// Reads every record of the open inventory once and gives the numbers of those whose
+// field contains the pattern, in record order. stepPoint, when set, runs between blocks.
+std::vector<std::int32_t> MatchingItemList(InventoryFile& inventory, Field field,
+                                           std::string_view pattern, const ByteFold* fold = nullptr,
+                                           const std::function<void()>& stepPoint = {});
 
 // BuildMatchList: with "Searching..." on row 25 and F1 held, reads every record once and
 // appends the numbers of those whose field contains the pattern to the list, in record

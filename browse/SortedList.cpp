@@ -5,20 +5,35 @@
 #include "browse/SortItemList.h"
 #include "ui/Toolkit.h"
 
+std::string SortedListTitle(const ListField& field) {
+    return std::string("All items, sorted by ") + field.name;
+}
+
+void SortItems(InventoryFile& inventory, Field field, SortKeyTable& keys,
+               std::vector<std::int32_t>& items, const std::function<void()>& stepPoint) {
+    const FieldLayout layout = LayoutOf(field);
+    keys.SetWidth(layout.width);
+    items.resize(static_cast<std::size_t>(inventory.ItemCount));
+    PassOverRecords(inventory, stepPoint, [&](int r, const std::uint8_t* record) {
+        std::memcpy(keys.Key(r), record + layout.offset, static_cast<std::size_t>(layout.width));
+        items[static_cast<std::size_t>(r - 1)] = r;
+    });
+    SortItemList(keys, items, inventory.ItemCount, stepPoint);
+}
+
+std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field) {
+    SortKeyTable keys;
+    keys.Create(inventory.ItemCount);
+    std::vector<std::int32_t> items;
+    SortItems(inventory, field, keys, items);
+    return items;
+}
+
 void BuildSortedList(Tapolog& t, Field field) {
     ClearKeyLegend(t);
     t.screen.PrintAt(25, 2, "Sorting... ", 30, 0);
     t.keyboard.HoldF1();
-
-    ListState& list = t.list;
-    const FieldLayout layout = LayoutOf(field);
-    list.SortKeys.SetWidth(layout.width);
-    PassOverRecords(t, [&](int r, const std::uint8_t* record) {
-        std::memcpy(list.SortKeys.Key(r), record + layout.offset,
-                    static_cast<std::size_t>(layout.width));
-        list.ItemList[static_cast<std::size_t>(r - 1)] = r;
-    });
-    SortItemList(list.SortKeys, list.ItemList, t.ItemCount(), [&t] { t.keyboard.StepPoint(); });
-
+    SortItems(t.inventory, field, t.list.SortKeys, t.list.ItemList,
+              [&t] { t.keyboard.StepPoint(); });
     t.keyboard.ReleaseF1();
 }

@@ -58,6 +58,22 @@ void InventoryFile::Open() {
     ItemCount = CountRecords(info.st_size);
 }
 
+bool InventoryFile::OpenForReading() {
+    if (fd >= 0) Close();
+    ItemCount = 0;
+    DataFileName = ResolveName();
+    fd = files.OpenAt(directory, DataFileName.c_str(), O_RDONLY, 0);
+    if (fd < 0) {
+        if (errno == ENOENT) return false;
+        throw FileError(DataFileName, "open", errno);
+    }
+    struct stat info;
+    if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
+    if (!S_ISREG(info.st_mode)) throw FileError(DataFileName, "open", EINVAL);
+    ItemCount = CountRecords(info.st_size);
+    return true;
+}
+
 void InventoryFile::ReadRecords(int first, int count, std::uint8_t* into) {
     const std::size_t total = static_cast<std::size_t>(count) * RecordSize;
     std::size_t done = 0;

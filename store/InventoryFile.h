@@ -22,6 +22,9 @@ class InventoryFile {
     // differs only in case is used as it is), creating it empty when there is none, and
     // counts its records. Throws FileError.
     void Open();
+    // Opens the data file for reading only, when there is one (false, with ItemCount 0,
+    // when there is none), so that looking at an inventory never creates one. Throws FileError.
+    bool OpenForReading();
     // Reads record n (from 1) into RecordBuffer; bytes beyond the end of the file read as NUL.
     void ReadRecord(int n);
     // Writes RecordBuffer as record n and flushes it to disk. A failed append leaves the

@@ -1,3 +1,4 @@
+#include "browse/MatchList.h"
 #include "tests/browse/BrowseScript.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,10 @@ TEST(Search, EachOptionHasItsFieldItsBoxAndItsTitle) {
         run.machine.Type("needle").Key(Enter);
         run.Run();
         EXPECT_EQ(run.tapolog->list.ListTitle, std::string("Certain items, found by ") + c.text);
+        // The shell's lists are titled and searched from the same table as the menu.
+        const ListField& listField = MatchListFields[static_cast<std::size_t>(option - 1)];
+        EXPECT_EQ(MatchListTitle(listField), run.tapolog->list.ListTitle);
+        EXPECT_EQ(listField.field, c.field);
         EXPECT_EQ(Found(run), (std::vector<std::int32_t>{option})) << c.text;
         EXPECT_EQ(run.Text(1, 68, 12), "   1 of    1");
     }

@@ -1,3 +1,4 @@
+#include "browse/SortedList.h"
 #include "tests/browse/BrowseScript.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,10 @@ TEST(SortedList, EachOptionSortsByItsOwnFieldAtFullWidth) {
         EXPECT_EQ(list.ListTitle, c.title);
         EXPECT_EQ(list.ListCount, 3);
         EXPECT_EQ(list.ItemList, c.order) << c.title;
+        // The shell builds the same list, under the same title, from the same table.
+        const ListField& listField = SortListFields[static_cast<std::size_t>(c.option - 1)];
+        EXPECT_EQ(SortedListTitle(listField), c.title);
+        EXPECT_EQ(SortedItemList(run.tapolog->inventory, listField.field), c.order);
         EXPECT_EQ(list.ListPosition, 1);
         EXPECT_EQ(run.Text(4, 17, 1), list.RecordAt(1) == 1   ? "B"
                                       : list.RecordAt(1) == 2 ? "A"

@@ -64,6 +64,23 @@ TEST(InventoryFileTest, MissingFileIsCreatedEmpty) {
     EXPECT_EQ(std::filesystem::file_size(dir.Path() / "Tapolog.Dat"), 0u);
 }
 
+TEST(InventoryFileTest, OpeningForReadingCreatesNothingAndTakesAReadOnlyFile) {
+    TempDir dir;
+    OpenDirectory d(dir.Path());
+    InventoryFile file(SystemFileSystem(), d.fd);
+    EXPECT_FALSE(file.OpenForReading());
+    EXPECT_EQ(file.ItemCount, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
+
+    WriteFileBytes(dir.Path() / "TAPOLOG.DAT", std::string(2 * RecordSize, 'z'));
+    std::filesystem::permissions(dir.Path() / "TAPOLOG.DAT", std::filesystem::perms::owner_read);
+    ASSERT_TRUE(file.OpenForReading());
+    EXPECT_EQ(file.DataFileName, "TAPOLOG.DAT");
+    EXPECT_EQ(file.ItemCount, 2);
+    file.ReadRecord(2);
+    EXPECT_EQ(file.RecordBuffer[339], 'z');
+}
+
 TEST(InventoryFileTest, TrailingPieceCountsAndReadsWithNuls) {
     TempDir dir;
     std::string bytes;
