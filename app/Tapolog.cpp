@@ -4,7 +4,7 @@
 #include "app/Screen.h"
 #include "help/HelpText.h"
 #include "help/HelpViewer.h"
-#include "store/FileError.h"
+#include "platform/Errors.h"
 #include "ui/Toolkit.h"
 
 #include <cerrno>

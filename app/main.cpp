@@ -3,7 +3,7 @@
 #include "app/Tapolog.h"
 #include "platform/SafeText.h"
 #include "platform/terminal/TerminalMachine.h"
-#include "store/FileError.h"
+#include "platform/Errors.h"
 
 #include <csignal>
 #include <cstdio>
@@ -30,12 +30,6 @@ std::vector<std::filesystem::path> HelpSearchPath() {
     }
     path.emplace_back(TAPOLOG_DATA_DIR);
     return path;
-}
-
-int Fail(TerminalMachine& machine, const char* message) {
-    machine.Restore();
-    PrintErrorLine(message);
-    return 1;
 }
 
 } // namespace
@@ -65,17 +59,11 @@ int main(int argc, char** argv) {
         PrintErrorLine(error.what());
         return 1;
     }
-    try {
-        Tapolog tapolog(*machine, ".", HelpSearchPath());
-        RunTapolog(tapolog);
-    } catch (const FileError& error) {
-        return Fail(*machine, error.what());
-    } catch (const DirectoryInUse& error) {
-        return Fail(*machine, error.what());
-    } catch (const TerminalSignal& stop) {
-        machine->Restore();
-        return 128 + stop.signal;
-    }
-    machine->Restore();
-    return 0;
+    // Every way out restores the terminal before one line on standard error.
+    return RunReportingFailures(
+        [&] {
+            Tapolog tapolog(*machine, ".", HelpSearchPath());
+            RunTapolog(tapolog);
+        },
+        [&] { machine->Restore(); });
 }

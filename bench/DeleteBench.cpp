@@ -3,7 +3,7 @@
 
 #include "app/Tapolog.h"
 #include "platform/test/TestMachine.h"
-#include "store/DeleteItem.h"
+#include "browse/DeleteItem.h"
 #include "store/InventoryRecord.h"
 
 #include <benchmark/benchmark.h>

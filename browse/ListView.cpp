@@ -5,7 +5,7 @@
 #include "browse/ModifyItem.h"
 #include "entry/FormFields.h"
 #include "print/PrintList.h"
-#include "store/DeleteItem.h"
+#include "browse/DeleteItem.h"
 #include "ui/Toolkit.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 #include "help/HelpText.h"
 
 #include "app/Tapolog.h"
-#include "store/FileError.h"
+#include "platform/Errors.h"
+#include "platform/RetryIo.h"
 
 #include <algorithm>
 #include <array>
@@ -73,16 +74,16 @@ void ReadHelpFile(Tapolog& t, int fd, const std::filesystem::path& file) {
     std::size_t offset = 0;
     while (!reader.Full() && offset < HelpReadLimit) {
         const std::size_t wanted = std::min(chunk.size(), HelpReadLimit - offset);
-        const ssize_t got = files.PRead(fd, chunk.data(), wanted, static_cast<off_t>(offset));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
+        const TransferResult read = ReadFully(wanted, [&](std::size_t done, std::size_t left) {
+            return files.PRead(fd, chunk.data() + done, left, static_cast<off_t>(offset + done));
+        });
+        if (read.error != 0) {
             files.Close(fd);
-            throw FileError(file.string(), "read", error);
+            throw FileError(file.string(), "read", read.error);
         }
-        if (got == 0) break;
-        reader.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-        offset += static_cast<std::size_t>(got);
+        reader.Feed(std::string_view(chunk.data(), read.done));
+        offset += read.done;
+        if (read.done < wanted) break; // the end of the file
     }
     reader.Finish();
 }

@@ -1,6 +1,6 @@
 #include "store/DirectoryLock.h"
 
-#include "store/FileError.h"
+#include "platform/Errors.h"
 
 #include <cerrno>
 #include <fcntl.h>

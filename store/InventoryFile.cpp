@@ -1,6 +1,7 @@
 #include "store/InventoryFile.h"
 
-#include "store/FileError.h"
+#include "platform/Errors.h"
+#include "platform/RetryIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -76,19 +77,12 @@ bool InventoryFile::OpenForReading() {
 
 void InventoryFile::ReadRecords(int first, int count, std::uint8_t* into) {
     const std::size_t total = static_cast<std::size_t>(count) * RecordSize;
-    std::size_t done = 0;
     const off_t start = static_cast<off_t>(first - 1) * RecordSize;
-    while (done < total) {
-        const ssize_t got =
-            files.PRead(fd, into + done, total - done, start + static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw FileError(DataFileName, "read", errno);
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    std::fill(into + done, into + total, 0);
+    const TransferResult read = ReadFully(total, [&](std::size_t done, std::size_t left) {
+        return files.PRead(fd, into + done, left, start + static_cast<off_t>(done));
+    });
+    if (read.error != 0) throw FileError(DataFileName, "read", read.error);
+    std::fill(into + read.done, into + total, 0);
 }
 
 void InventoryFile::ReadRecord(int n) {
@@ -99,19 +93,16 @@ void InventoryFile::WriteRecord(int n) {
     struct stat info;
     if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
     const off_t offset = static_cast<off_t>(n - 1) * RecordSize;
-    std::size_t done = 0;
-    while (done < RecordBuffer.size()) {
-        const ssize_t put = files.PWrite(fd, RecordBuffer.data() + done, RecordBuffer.size() - done,
-                                         offset + static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            const int error = put < 0 ? errno : ENOSPC;
-            // An append that did not go through whole is taken back.
-            if (offset + static_cast<off_t>(RecordSize) > info.st_size)
-                files.FTruncate(fd, info.st_size);
-            throw FileError(DataFileName, "write", error);
-        }
-        done += static_cast<std::size_t>(put);
+    const TransferResult written =
+        WriteFully(RecordBuffer.size(), [&](std::size_t done, std::size_t left) {
+            return files.PWrite(fd, RecordBuffer.data() + done, left,
+                                offset + static_cast<off_t>(done));
+        });
+    if (written.error != 0) {
+        // An append that did not go through whole is taken back.
+        if (offset + static_cast<off_t>(RecordSize) > info.st_size)
+            files.FTruncate(fd, info.st_size);
+        throw FileError(DataFileName, "write", written.error);
     }
     if (files.FSync(fd) != 0) {
         const int error = errno;

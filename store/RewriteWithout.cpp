@@ -1,13 +1,13 @@
 #include "store/RewriteWithout.h"
 
-#include "store/FileError.h"
+#include "platform/Errors.h"
+#include "platform/RetryIo.h"
 #include "store/InventoryFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -43,30 +43,20 @@ struct Copy {
 // Reads up to count bytes at offset; returns how many there were before the end.
 std::size_t ReadUpTo(FileSystem& files, int fd, const std::string& name, std::uint8_t* into,
                      std::size_t count, off_t offset) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got =
-            files.PRead(fd, into + done, count - done, offset + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw FileError(name, "read", errno);
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    const TransferResult read = ReadFully(count, [&](std::size_t done, std::size_t left) {
+        return files.PRead(fd, into + done, left, offset + static_cast<off_t>(done));
+    });
+    if (read.error != 0) throw FileError(name, "read", read.error);
+    return read.done;
 }
 
 // Writes all count bytes at offset; a write that makes no progress is a full disk.
 void WriteAll(FileSystem& files, int fd, const std::uint8_t* from, std::size_t count,
               off_t offset) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t put =
-            files.PWrite(fd, from + done, count - done, offset + static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) throw FileError(TempFileName, "write", errno);
-        if (put == 0) throw FileError(TempFileName, "write", ENOSPC);
-        done += static_cast<std::size_t>(put);
-    }
+    const TransferResult written = WriteFully(count, [&](std::size_t done, std::size_t left) {
+        return files.PWrite(fd, from + done, left, offset + static_cast<off_t>(done));
+    });
+    if (written.error != 0) throw FileError(TempFileName, "write", written.error);
 }
 
 // Creates Temp.Dat afresh beside the data file, for writing. A Temp.Dat left by a rewrite
@@ -97,7 +87,8 @@ void RewriteWithout(FileSystem& files, int directory, const std::string& dataFil
     if (files.FStat(dataFd, &info) != 0) throw FileError(dataFileName, "examine", errno);
     const int count = InventoryFile::CountRecords(info.st_size);
     if (skippedRecord < 1 || skippedRecord > count)
-        throw std::out_of_range("no record " + std::to_string(skippedRecord) + " to delete");
+        throw DataFileRefused(dataFileName + " holds no record " + std::to_string(skippedRecord) +
+                              " to delete: it was changed outside Tapolog");
 
     Copy copy{files, directory};
     copy.fd = OpenTempFile(files, directory, info.st_mode & 0777);

@@ -2,17 +2,12 @@
 // The terminal machine: the PC's screen and keyboard on an ncursesw terminal, the
 // terminal bell for warning sounds, CUPS for the printer, the system clock.
 
+#include "platform/Errors.h" // TerminalSignal
 #include "platform/Machine.h"
 #include "platform/PrinterPort.h"
 
 #include <memory>
 #include <stdexcept>
-
-// Thrown out of the input and present calls after SIGTERM, SIGHUP, SIGINT or SIGQUIT,
-// so the run unwinds, closes its files and restores the terminal.
-struct TerminalSignal {
-    int signal;
-};
 
 class TerminalMachine final : public Machine {
   public:

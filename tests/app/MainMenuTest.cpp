@@ -1,5 +1,5 @@
 #include "app/MainMenu.h"
-#include "store/FileError.h"
+#include "platform/Errors.h"
 #include "tests/support/TestRun.h"
 
 #include <cerrno>

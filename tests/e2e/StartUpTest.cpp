@@ -197,3 +197,44 @@ TEST(StartUpFailure, AnUnopenableDataFileIsReportedOnOneLineAfterTheTerminalIsRe
 }
 
 } // namespace
+
+namespace {
+
+// Whatever standard exception escapes the screens, the run ends with the terminal given back
+// and one line on standard error, never in the terminate handler.
+TEST(UncaughtException, EndsTheRunWithOneLineAndTheTerminalRestored) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"logic_error", "tapolog: a screen met a state it cannot be in"},
+        {"out_of_range", "tapolog: no record 7 to delete"},
+        {"system_error", "tapolog: printing: Input/output error"},
+        {"bad_alloc", "tapolog: out of memory"},
+        {"int", "tapolog: the run ended on an unexpected error"},
+    };
+    for (const auto& [thrown, line] : cases) {
+        SCOPED_TRACE(thrown);
+        TempDirectory dir;
+        TerminalSession::Options options{dir.Path()};
+        options.executable = TAPOLOG_THROWING_EXECUTABLE;
+        options.environment = {{"THROW", thrown}};
+        TerminalSession session(options);
+        ASSERT_TRUE(session.WaitForText(1, 35, "Title Page")) << session.ScreenText();
+        ASSERT_TRUE(session.AlternateScreen());
+        session.Send("x");
+        const SessionExit exit = session.WaitExit();
+        ASSERT_TRUE(exit.ended);
+        EXPECT_EQ(exit.signal, 0);
+        EXPECT_EQ(exit.status, 1);
+        EXPECT_FALSE(session.AlternateScreen());
+        EXPECT_TRUE(session.CursorVisible());
+        EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
+        const std::string screen = session.ScreenText();
+        const auto at = screen.find(line);
+        ASSERT_NE(at, std::string::npos) << screen;
+        // One line: nothing else was written after it.
+        EXPECT_EQ(screen.find_first_not_of(" \n", at + std::string(line).size()), std::string::npos)
+            << screen;
+        EXPECT_EQ(screen.find("tapolog:"), at) << screen;
+    }
+}
+
+} // namespace

@@ -1,4 +1,4 @@
-#include "store/FileError.h"
+#include "platform/Errors.h"
 #include "tests/support/TestRun.h"
 
 #include <gtest/gtest.h>

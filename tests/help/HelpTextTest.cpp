@@ -1,5 +1,5 @@
 #include "help/HelpText.h"
-#include "store/FileError.h"
+#include "platform/Errors.h"
 #include "tests/support/HelpFiles.h"
 #include "tests/support/TestRun.h"
 

@@ -1,5 +1,5 @@
 #include "store/DirectoryLock.h"
-#include "store/FileError.h"
+#include "platform/Errors.h"
 #include "store/InventoryFile.h"
 #include "tests/support/TestRun.h"
 

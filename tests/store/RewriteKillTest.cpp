@@ -1,7 +1,7 @@
 // A deletion killed (SIGKILL) at any moment: a child process marks the record and
 // rewrites the data file of a directory, the parent kills it and looks at what is left.
 
-#include "store/FileError.h"
+#include "platform/Errors.h"
 #include "store/InventoryFile.h"
 #include "store/RewriteWithout.h"
 #include "tests/store/RewriteFixture.h"

@@ -1,4 +1,4 @@
-#include "store/FileError.h"
+#include "platform/Errors.h"
 #include "store/RewriteWithout.h"
 #include "tests/store/RewriteFixture.h"
 

@@ -1,8 +1,8 @@
-#include "store/DeleteItem.h"
+#include "browse/DeleteItem.h"
 
 #include "app/MainMenu.h"
 #include "app/Tapolog.h"
-#include "store/FileError.h"
+#include "platform/Errors.h"
 #include "store/RewriteWithout.h"
 #include "ui/Toolkit.h"
 

@@ -1,8 +1,8 @@
 // Deleting the item on view, as the list view hands it over once the user said "y".
 
-#include "store/DeleteItem.h"
+#include "browse/DeleteItem.h"
 #include "store/DirectoryLock.h"
-#include "store/FileError.h"
+#include "platform/Errors.h"
 #include "store/RewriteWithout.h"
 #include "tests/browse/BrowseScript.h"
 #include "tests/store/RewriteFixture.h"

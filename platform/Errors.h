@@ -1,0 +1,93 @@
+#pragma once
+// The program's error types, for every layer, in two kinds.
+//
+// Failures the user is told about end the run: the terminal is restored first, then
+// what() is the one line on standard error and the exit status is 1. They all derive from
+// Failure. Anything else derived from std::exception that reaches main (std::bad_alloc,
+// a logic error) ends the run the same way, so nothing ever ends in the terminate handler.
+//
+// Control-flow signals are not errors and never reach the user as such: the screen loop
+// or main catches them and goes on or ends the run as they say.
+
+#include <stdexcept>
+#include <string>
+
+// --- Failures -------------------------------------------------------------------------
+
+// A failure that ends the run with one line telling the user what went wrong.
+class Failure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file operation that failed: names the file, the operation and the system's reason.
+class FileError : public Failure {
+  public:
+    FileError(std::string file, std::string operation, int error);
+    const std::string file;
+    const std::string operation;
+    const int error;
+};
+
+// A second Tapolog already holds the directory, or the directory of the data file.
+class DirectoryInUse : public Failure {
+  public:
+    using Failure::Failure;
+};
+
+// The data file cannot be used as it is (a link to nothing, too large to be an inventory,
+// no longer holding the record to delete); what() says why.
+class DataFileRefused : public Failure {
+  public:
+    using Failure::Failure;
+};
+
+// The data file lost its last name while the run went on: what was written to it is gone.
+class DataFileRemoved : public Failure {
+  public:
+    explicit DataFileRemoved(const std::string& file);
+};
+
+// --- Control-flow signals -------------------------------------------------------------
+
+// Thrown by the Esc trap's handler; the screen loop catches it and enters the main menu.
+struct AbortToMainMenuSignal {};
+
+// Thrown out of the terminal's input and present calls after a signal that ends the run
+// (SIGTERM, SIGHUP, SIGINT, SIGQUIT), so the run unwinds, closes its files and restores
+// the terminal; main exits with 128 + the signal.
+struct TerminalSignal {
+    int signal;
+};
+
+// Runs the program, restoring the terminal with restore() before anything is reported.
+// Returns the exit status: 0 when run returns, 1 with one line on standard error for any
+// failure or standard exception (std::bad_alloc as "out of memory"), 128 + the signal for
+// a TerminalSignal.
+template <class Run, class Restore> int RunReportingFailures(Run&& run, Restore&& restore);
+
+// The one line on standard error, after "tapolog: ", its control bytes escaped.
+void ReportFailure(const char* message);
+
+template <class Run, class Restore> int RunReportingFailures(Run&& run, Restore&& restore) {
+    try {
+        run();
+    } catch (const TerminalSignal& stop) {
+        restore();
+        return 128 + stop.signal;
+    } catch (const std::bad_alloc&) {
+        restore();
+        ReportFailure("out of memory");
+        return 1;
+    } catch (const std::exception& error) {
+        restore();
+        ReportFailure(error.what());
+        return 1;
+    } catch (...) {
+        restore();
+        ReportFailure("the run ended on an unexpected error");
+        return 1;
+    }
+    restore();
+    return 0;
+}
