@@ -3,6 +3,11 @@
 
 #include "app/Screen.h"
 
+// The main menu's items, as MenuChoice counts them (0: not shown yet).
+namespace MainMenuItem {
+inline constexpr int SeeInventory = 1, AddToInventory = 2, QuitProgram = 3;
+}
+
 Screen ShowTitlePage(Tapolog& t);
 // Redraws the whole main menu and runs its key loop.
 Screen ShowMainMenu(Tapolog& t);

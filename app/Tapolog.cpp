@@ -46,8 +46,8 @@ void AbortToMainMenu(Tapolog& t) {
 
 void StartUp(Tapolog& t) {
     // The screen save area is part of the PC; the display starts blank with a magenta border.
-    t.screen.SetColours(0, 0);
-    t.screen.border = 5;
+    t.screen.SetColours(Colour::Black, Colour::Black);
+    t.screen.border = Colour::Magenta;
     t.screen.cursorVisible = false;
     t.screen.Clear();
     ClearShiftLocks(t);

@@ -2,10 +2,13 @@
 
 #include "app/MainMenu.h"
 #include "app/Tapolog.h"
+#include "browse/DeleteItem.h"
 #include "browse/ModifyItem.h"
 #include "entry/FormFields.h"
+#include "help/HelpTopics.h"
 #include "print/PrintList.h"
-#include "browse/DeleteItem.h"
+#include "ui/PcKey.h"
+#include "ui/ScrollKeys.h"
 #include "ui/Toolkit.h"
 
 #include <algorithm>
@@ -14,12 +17,13 @@
 
 namespace {
 
-constexpr int ListHelpLine = 46;
-constexpr int ListFrameColour = 2;
+constexpr Colour ListFrameColour = Colour::Green;
 constexpr int PageStep = 10;
 
 // Colour of each field on view, in record order; the places are those of the item form.
-constexpr std::array<int, FieldCount> ListFieldColours{2, 5, 3, 13, 2, 3, 11, 14, 12};
+constexpr std::array<Colour, FieldCount> ListFieldColours{
+    Colour::Green, Colour::Magenta,   Colour::Cyan,   Colour::LightMagenta, Colour::Green,
+    Colour::Cyan,  Colour::LightCyan, Colour::Yellow, Colour::LightRed};
 
 struct LegendEntry {
     int column;
@@ -36,31 +40,29 @@ constexpr std::array<LegendEntry, 5> ListKeyLegend{{
     {68, " Esc ", " Return"},
 }};
 
-enum KeyCodes : int {
-    KeySpace = 32,
-    KeyEsc = 27,
-    KeyF2 = 60,
-    KeyF4 = 62,
-    KeyF8 = 66,
-    KeyHome = 71,
-    KeyUp = 72,
-    KeyPgUp = 73,
-    KeyEnd = 79,
-    KeyDown = 80,
-    KeyPgDn = 81,
-};
+// The moves through a list of count items; at either end the keys that would go past it
+// are refused. Space is not among them: it goes round from the last item to the first.
+std::array<ScrollKey, 6> ListMoveKeys(int count) {
+    return {{
+        {PcKey::Down, 1, count},
+        {PcKey::Up, -1, 1},
+        {PcKey::PgDn, PageStep, count},
+        {PcKey::PgUp, -PageStep, 1},
+        {PcKey::Home, 0, 1},
+        {PcKey::End, 0, count},
+    }};
+}
 
 void DrawListKeyLegend(Tapolog& t) {
-    t.screen.PrintAt(25, 2, "\x18\x19", 0, 7);
-    t.screen.PrintAt(25, 4, " Scroll   ", 6, 0);
+    DrawScrollCap(t, 25, 2, " Scroll   ");
     for (const LegendEntry& entry : ListKeyLegend)
         DrawKeyCap(t, 25, entry.column, entry.cap, entry.meaning);
 }
 
 void DrawModifiedNote(Tapolog& t) {
-    t.screen.PrintAt(23, 6, "Note:  ", 14, 0);
-    t.screen.PrintAt(23, 13, "This list has been modified and may not be in correct order now", 13,
-                     0);
+    t.screen.PrintAt(23, 6, "Note:  ", Colour::Yellow, Colour::Black);
+    t.screen.PrintAt(23, 13, "This list has been modified and may not be in correct order now",
+                     Colour::LightMagenta, Colour::Black);
 }
 
 // "#### of ####" at columns 68-79. A list of more than 9,999 items widens both groups to
@@ -78,26 +80,27 @@ void ShowListItem(Tapolog& t) {
     const ListState& list = t.list;
     t.inventory.ReadRecord(list.RecordAt(list.ListPosition));
     const std::string display = PositionDisplay(list.ListPosition, list.ListCount);
-    t.screen.PrintAt(1, ScreenColumns - static_cast<int>(display.size()), display, 13, 0);
+    t.screen.PrintAt(1, ScreenColumns - static_cast<int>(display.size()), display,
+                     Colour::LightMagenta, Colour::Black);
     for (const FormField& entry : FormFieldTable)
         t.screen.PrintAt(entry.entryRow, entry.entryColumn,
                          FieldView(t.inventory.RecordBuffer, entry.field),
-                         ListFieldColours[static_cast<std::size_t>(entry.field)], 0);
+                         ListFieldColours[static_cast<std::size_t>(entry.field)], Colour::Black);
 }
 
 // The F8 question; true when it is answered "y". Only "y" and "n" leave it.
 bool ConfirmDelete(Tapolog& t) {
     ClearKeyLegend(t);
-    t.screen.PrintAt(25, 2, "DELETE- ", 30, 0);
-    t.screen.SetColours(12, 0);
+    t.screen.PrintAt(25, 2, "DELETE- ", Blinking(Colour::Yellow), Colour::Black);
+    t.screen.SetColours(Colour::LightRed, Colour::Black);
     t.screen.Print("Are you sure you want to delete this item?   ");
-    t.screen.SetColours(10, 0);
+    t.screen.SetColours(Colour::LightGreen, Colour::Black);
     t.screen.Print("y/n");
     Beep(t, 2);
     for (;;) {
         GetKey(t);
-        if (t.KeyText == "y") return true;
-        if (t.KeyText == "n") return false;
+        if (t.KeyCode == PcKey::Y) return true;
+        if (t.KeyCode == PcKey::N) return false;
     }
 }
 
@@ -120,7 +123,7 @@ Screen ResumeListView(Tapolog& t) {
     // Never entered with an empty list; should it happen, there is nothing to show.
     if (list.ListCount < 1) return Screen{ShowMainMenu};
     list.ListPosition = std::clamp(list.ListPosition, 1, list.ListCount);
-    t.shell.HelpContext = ListHelpLine;
+    t.shell.HelpContext = HelpTopic::ListView;
     if (list.ListModified) DrawModifiedNote(t);
     DrawListKeyLegend(t);
     for (;;) {
@@ -132,57 +135,23 @@ Screen ResumeListView(Tapolog& t) {
         t.keyboard.ArmF1();
 
         GetKey(t);
-        const bool atFirst = list.ListPosition == 1;
-        const bool atLast = list.ListPosition == list.ListCount;
+        const ScrollResult moved =
+            Scroll(ListMoveKeys(list.ListCount), t.KeyCode, list.ListPosition);
+        if (moved == ScrollResult::Refused) ErrorBeep(t);
+        if (moved != ScrollResult::NotAScrollKey) continue;
         switch (t.KeyCode) {
-        case KeySpace:
-            list.ListPosition = atLast ? 1 : list.ListPosition + 1;
+        case PcKey::Space:
+            list.ListPosition = list.ListPosition == list.ListCount ? 1 : list.ListPosition + 1;
             break;
-        case KeyDown:
-            if (atLast)
-                ErrorBeep(t);
-            else
-                ++list.ListPosition;
-            break;
-        case KeyUp:
-            if (atFirst)
-                ErrorBeep(t);
-            else
-                --list.ListPosition;
-            break;
-        case KeyPgDn:
-            if (atLast)
-                ErrorBeep(t);
-            else
-                list.ListPosition = std::min(list.ListPosition + PageStep, list.ListCount);
-            break;
-        case KeyPgUp:
-            if (atFirst)
-                ErrorBeep(t);
-            else
-                list.ListPosition = std::max(list.ListPosition - PageStep, 1);
-            break;
-        case KeyHome:
-            if (atFirst)
-                ErrorBeep(t);
-            else
-                list.ListPosition = 1;
-            break;
-        case KeyEnd:
-            if (atLast)
-                ErrorBeep(t);
-            else
-                list.ListPosition = list.ListCount;
-            break;
-        case KeyF2:
+        case PcKey::F2:
             t.print.PageNumber = 1;
             return Screen{PrintList};
-        case KeyF4:
+        case PcKey::F4:
             return Screen{ModifyItem};
-        case KeyF8:
+        case PcKey::F8:
             if (ConfirmDelete(t)) return Screen{DeleteItem};
             return Screen{ResumeListView};
-        case KeyEsc:
+        case PcKey::Esc:
             return Screen{ShowMainMenu};
         default:
             break;

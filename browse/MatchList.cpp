@@ -2,6 +2,7 @@
 
 #include "app/Tapolog.h"
 #include "browse/RecordPass.h"
+#include "ui/Colour.h"
 #include "ui/Toolkit.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ std::vector<std::int32_t> MatchingItemList(InventoryFile& inventory, Field field
 }
 
 void BuildMatchList(Tapolog& t, Field field, std::string_view pattern) {
-    t.screen.PrintAt(25, 2, "Searching...", 30, 0);
+    t.screen.PrintAt(25, 2, "Searching...", Blinking(Colour::Yellow), Colour::Black);
     t.keyboard.HoldF1();
 
     ListState& list = t.list;

@@ -4,6 +4,7 @@
 #include "browse/ListView.h"
 #include "entry/FormFields.h"
 #include "ui/FieldEditor.h"
+#include "ui/HighlightMenu.h"
 #include "ui/Toolkit.h"
 
 #include <array>
@@ -13,56 +14,34 @@ namespace {
 
 struct PromptPiece {
     int column;
-    int foreground;
-    int background;
+    Pen pen;
     const char* text;
 };
 
 constexpr std::array<PromptPiece, 5> ModifyPromptTable{{
-    {2, 12, 0, "Highlight the field you wish to modify and press "},
-    {51, 0, 7, " ENTER "},
-    {58, 0, 0, "          "},
-    {68, 0, 7, " Esc "},
-    {73, 6, 0, " Return"},
+    {2, {Colour::LightRed}, "Highlight the field you wish to modify and press "},
+    {51, Role::KeyCap, " ENTER "},
+    {58, {Colour::Black}, "          "},
+    {68, Role::KeyCap, " Esc "},
+    {73, Role::KeyMeaning, " Return"},
 }};
 
 constexpr int EditRow = 25, EditColumn = 4;
 
-const FormField& Chosen(const Tapolog& t) {
-    return FormFieldTable[static_cast<std::size_t>(t.list.ModifyFieldChoice - 1)];
+// The field labels of the item form as the options of a menu. Their help stays at the
+// list view's while the highlight moves; the chosen field's opens once it is edited.
+const std::array<MenuItem, FieldCount>& ModifyFieldMenu() {
+    static const std::array<MenuItem, FieldCount> items = [] {
+        std::array<MenuItem, FieldCount> made{};
+        for (std::size_t i = 0; i < made.size(); ++i)
+            made[i] = {FormFieldTable[i].labelRow, 2, FormFieldTable[i].label};
+        return made;
+    }();
+    return items;
 }
 
-void DrawLabel(Tapolog& t, const FormField& entry, bool highlighted) {
-    if (highlighted)
-        t.screen.PrintAt(entry.labelRow, 2, entry.label, 0, 7);
-    else
-        t.screen.PrintAt(entry.labelRow, 2, entry.label, 6, 0);
-}
-
-// The highlight loop over the nine labels; true when a field is chosen with Enter,
-// false when the user leaves with Esc.
-bool ChooseModifyField(Tapolog& t) {
-    int& choice = t.list.ModifyFieldChoice;
-    for (;;) {
-        for (int field = 1; field <= FieldCount; ++field)
-            DrawLabel(t, FormFieldTable[static_cast<std::size_t>(field - 1)], field == choice);
-        GetKey(t);
-        switch (t.KeyCode) {
-        case 80:
-        case 32:
-            choice = choice % FieldCount + 1;
-            break;
-        case 72:
-            choice = (choice + FieldCount - 2) % FieldCount + 1;
-            break;
-        case 13:
-            return true;
-        case 27:
-            return false;
-        default:
-            break;
-        }
-    }
+std::size_t ChosenIndex(const Tapolog& t) {
+    return static_cast<std::size_t>(t.list.ModifyFieldChoice - 1);
 }
 
 // What the editor gave back becomes the stored text: nothing, or one or two blanks, is "n/a".
@@ -76,23 +55,22 @@ std::string StoredText(const std::string& edited) {
 Screen ModifyItem(Tapolog& t) {
     ClearKeyLegend(t);
     for (const PromptPiece& piece : ModifyPromptTable)
-        t.screen.PrintAt(25, piece.column, piece.text, piece.foreground, piece.background);
-    if (t.list.ModifyFieldChoice == 0) t.list.ModifyFieldChoice = 1;
+        PrintAt(t.screen, 25, piece.column, piece.text, piece.pen);
 
-    if (!ChooseModifyField(t)) {
+    if (!RunHighlightMenu(t, ModifyFieldMenu(), t.list.ModifyFieldChoice, t.shell.HelpContext)) {
         ClearKeyLegend(t);
-        DrawLabel(t, Chosen(t), false);
+        DrawMenuItem(t, ModifyFieldMenu()[ChosenIndex(t)], false);
         return Screen{ResumeListView};
     }
 
-    const FormField& entry = Chosen(t);
+    const FormField& entry = FormFieldTable[ChosenIndex(t)];
     ClearKeyLegend(t);
     t.shell.HelpContext = entry.helpLine;
     std::string text = ReadField(t.inventory.RecordBuffer, entry.field);
-    t.screen.background = 0;
+    t.screen.background = Colour::Black;
     t.screen.PrintAt(23, 2, std::string(78, ' '));
-    t.screen.PrintAt(23, 2, "Enter the modified data below--", 12, 0);
-    EditField(t, EditRow, EditColumn, entry.width, 0, 7, text);
+    t.screen.PrintAt(23, 2, "Enter the modified data below--", Colour::LightRed, Colour::Black);
+    EditField(t, EditRow, EditColumn, entry.width, Colour::Black, Colour::LightGrey, text);
 
     StoreField(t.inventory.RecordBuffer, entry.field, StoredText(text));
     t.inventory.WriteRecord(t.list.RecordAt(t.list.ListPosition));

@@ -3,6 +3,7 @@
 #include "app/Tapolog.h"
 #include "browse/RecordPass.h"
 #include "browse/SortItemList.h"
+#include "ui/Colour.h"
 #include "ui/Toolkit.h"
 
 std::string SortedListTitle(const ListField& field) {
@@ -31,7 +32,7 @@ std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field) 
 
 void BuildSortedList(Tapolog& t, Field field) {
     ClearKeyLegend(t);
-    t.screen.PrintAt(25, 2, "Sorting... ", 30, 0);
+    t.screen.PrintAt(25, 2, "Sorting... ", Blinking(Colour::Yellow), Colour::Black);
     t.keyboard.HoldF1();
     SortItems(t.inventory, field, t.list.SortKeys, t.list.ItemList,
               [&t] { t.keyboard.StepPoint(); });

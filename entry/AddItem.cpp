@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int FieldColour = 0, FieldBackground = 7; // the bar being edited
-constexpr int AcceptedColour = 13;                  // a value once Enter has taken it
+constexpr Colour FieldColour = Colour::Black, FieldBackground = Colour::LightGrey; // being edited
+constexpr Colour AcceptedColour = Colour::LightMagenta; // a value once Enter has taken it
 
 // An empty value, or one of a single blank, stands for "not applicable".
 std::string AcceptedValue(const std::string& edited, int width) {
@@ -28,7 +28,7 @@ void DrawLegend(Tapolog& t) {
 } // namespace
 
 Screen AddItem(Tapolog& t) {
-    DrawScreenFrame(t, "Add an Item to Inventory", 11);
+    DrawScreenFrame(t, "Add an Item to Inventory", Colour::LightCyan);
     DrawFormLabels(t);
     DrawLegend(t);
 
@@ -42,10 +42,10 @@ Screen AddItem(Tapolog& t) {
         // Edited as a copy: an Esc in this field leaves its remembered value alone.
         std::string value = values[i];
         ClearKeyLegend(t);
-        t.screen.PrintAt(25, 2, f.prompt, 12, 0);
+        t.screen.PrintAt(25, 2, f.prompt, Colour::LightRed, Colour::Black);
         EditField(t, f.entryRow, f.entryColumn, f.width, FieldColour, FieldBackground, value);
         value = AcceptedValue(value, f.width);
-        t.screen.PrintAt(f.entryRow, f.entryColumn, value, AcceptedColour, 0);
+        t.screen.PrintAt(f.entryRow, f.entryColumn, value, AcceptedColour, Colour::Black);
         values[i] = value;
     }
     t.keyboard.DisarmEsc();

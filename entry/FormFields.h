@@ -1,4 +1,7 @@
 #pragma once
+// entry/ owns the add-item form (AddItem.h) and the item form it shares with the list view
+// and modifying: this table and the routine that draws it.
+//
 // The item form shared by adding, the list view and modifying: for each of the nine
 // fields its label row, width, help line, label and prompt, and the routine that draws it.
 
@@ -10,7 +13,7 @@ struct FormField {
     Field field;
     int labelRow;
     int width;
-    int helpLine;
+    int helpLine; // the help topic of the field
     const char* label;
     const char* prompt;
     // Where the value is edited and shown: the label row at column 17, or two rows

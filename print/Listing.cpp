@@ -1,13 +1,13 @@
 #include "print/Listing.h"
 
+#include "ui/Glyph.h"
+
 #include <array>
 #include <cstdio>
 #include <optional>
 
 namespace {
 
-constexpr char SingleRule = static_cast<char>(196);
-constexpr char ShadeRule = static_cast<char>(176);
 constexpr std::size_t RuleWidth = 79;
 constexpr std::size_t ShortRuleWidth = 16;
 
@@ -58,21 +58,21 @@ std::string ListingNumber(int number) {
 
 std::string PageHeaderText(std::string_view programName, std::string_view versionText,
                            int pageNumber, const DateTime& now) {
-    std::string text = Rule(SingleRule, RuleWidth);
+    std::string text = Rule(Glyph::SingleRule, RuleWidth);
     std::string title(programName);
     title += ", ";
     title += versionText;
     title += "                     VCR Listing                       Page";
     title += ListingNumber(pageNumber);
     text += Line(title);
-    text += Rule(SingleRule, RuleWidth);
+    text += Rule(Glyph::SingleRule, RuleWidth);
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "Date: %02d-%02d-%04d", now.month % 100, now.day % 100,
                   now.year % 10000);
     text += Line(stamp);
     std::snprintf(stamp, sizeof stamp, "Time: %02d:%02d hrs.", now.hour % 100, now.minute % 100);
     text += Line(stamp);
-    text += Rule(SingleRule, ShortRuleWidth);
+    text += Rule(Glyph::SingleRule, ShortRuleWidth);
     return text;
 }
 
@@ -92,7 +92,8 @@ std::string SingleItemSummary(int itemCount) {
 }
 
 std::string SummaryBlockText(std::string_view summaryLine) {
-    return Rule(ShadeRule, RuleWidth) + Line(summaryLine) + Rule(ShadeRule, RuleWidth) + Line("");
+    return Rule(Glyph::LightShade, RuleWidth) + Line(summaryLine) +
+           Rule(Glyph::LightShade, RuleWidth) + Line("");
 }
 
 std::string ItemBlockText(const InventoryRecord& record) {

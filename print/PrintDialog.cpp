@@ -1,6 +1,8 @@
 #include "print/PrintDialog.h"
 
 #include "app/Tapolog.h"
+#include "ui/Notice.h"
+#include "ui/PcKey.h"
 #include "ui/Toolkit.h"
 
 #include <array>
@@ -9,17 +11,18 @@
 
 namespace {
 
-struct PrintOption {
+struct PrintOptionLabel {
     int column;
     const char* label;
 };
 
-// The two options, numbered 1 and 2 as PrintChoice counts them; each label fills a gap
-// of the dialog's fixed text.
-constexpr std::array<PrintOption, 2> PrintOptions{{{8, "All"}, {27, "Just"}}};
+// The two options in the order PrintOption numbers them; each label fills a gap of the
+// dialog's fixed text.
+constexpr std::array<PrintOptionLabel, 2> PrintOptionLabels{{{8, "All"}, {27, "Just"}}};
 
-constexpr int KeyEnter = 13, KeyEsc = 27, KeySpace = 32;
-constexpr std::array<int, 5> FlipKeys{Scan::Up, Scan::Down, Scan::Left, Scan::Right, KeySpace};
+// Any of these moves the highlight to the other option.
+constexpr std::array<int, 5> FlipKeys{PcKey::Up, PcKey::Down, PcKey::Left, PcKey::Right,
+                                      PcKey::Space};
 
 constexpr std::array<Tone, 3> PrintStartTones{{{3000, 2}, {2000, 2}, {1000, 2}}};
 
@@ -31,21 +34,20 @@ bool IsFlipKey(int code) {
 
 void DrawDialogText(Tapolog& t) {
     TextScreen& s = t.screen;
-    s.PrintAt(25, 2, "Print     ", 6, 0);
+    s.PrintAt(25, 2, "Print     ", Colour::Brown, Colour::Black);
     char count[8];
     std::snprintf(count, sizeof count, "%4d", t.list.ListCount);
-    s.PrintAt(25, 12, count, 13, 0);
-    s.PrintAt(25, 16, " items, or      the above item?                 ", 6, 0);
-    s.PrintAt(25, 64, "    ", 6, 0);
+    s.PrintAt(25, 12, count, Colour::LightMagenta, Colour::Black);
+    s.PrintAt(25, 16, " items, or      the above item?                 ", Colour::Brown,
+              Colour::Black);
+    s.PrintAt(25, 64, "    ", Colour::Brown, Colour::Black);
 }
 
 void DrawPrintOptions(Tapolog& t) {
-    for (int option = 1; option <= 2; ++option) {
-        const PrintOption& entry = PrintOptions[option - 1];
-        if (option == t.print.PrintChoice)
-            t.screen.PrintAt(25, entry.column, entry.label, 0, 7);
-        else
-            t.screen.PrintAt(25, entry.column, entry.label, 6, 0);
+    for (int option = PrintOption::All; option <= PrintOption::Just; ++option) {
+        const PrintOptionLabel& entry = PrintOptionLabels[option - 1];
+        PrintAt(t.screen, 25, entry.column, entry.label,
+                option == t.print.PrintChoice ? Role::HighlightedOption : Role::OtherOption);
     }
 }
 
@@ -53,20 +55,21 @@ void DrawPrintOptions(Tapolog& t) {
 
 bool ChoosePrintOption(Tapolog& t) {
     DrawDialogText(t);
-    if (t.print.PrintChoice == 0) t.print.PrintChoice = 1;
+    if (t.print.PrintChoice == 0) t.print.PrintChoice = PrintOption::All;
     for (;;) {
         DrawPrintOptions(t);
         GetKey(t);
         if (IsFlipKey(t.KeyCode)) {
-            t.print.PrintChoice = 3 - t.print.PrintChoice;
-        } else if (t.KeyCode == KeyEnter) {
+            t.print.PrintChoice =
+                t.print.PrintChoice == PrintOption::All ? PrintOption::Just : PrintOption::All;
+        } else if (t.KeyCode == PcKey::Enter) {
             break;
-        } else if (t.KeyCode == KeyEsc) {
+        } else if (t.KeyCode == PcKey::Esc) {
             return false;
         }
     }
     PrintState& p = t.print;
-    if (std::string_view(PrintOptions[p.PrintChoice - 1].label) == "All") {
+    if (p.PrintChoice == PrintOption::All) {
         p.PrintFirst = 1;
         p.PrintLast = t.list.ListCount;
         p.PrintWholeList = true;
@@ -80,9 +83,9 @@ bool ChoosePrintOption(Tapolog& t) {
 void ShowPrinterReadyPrompt(Tapolog& t) {
     ClearKeyLegend(t);
     TextScreen& s = t.screen;
-    s.PrintAt(25, 2, "Ready your printer and press ", 6, 0);
-    s.PrintAt(25, 31, " ENTER ", 0, 7);
-    s.PrintAt(25, 38, std::string(30, ' '), 0, 0);
+    s.PrintAt(25, 2, "Ready your printer and press ", Colour::Brown, Colour::Black);
+    PrintAt(s, 25, 31, " ENTER ", Role::KeyCap);
+    s.PrintAt(25, 38, std::string(30, ' '), Colour::Black, Colour::Black);
     DrawKeyCap(t, 25, 68, " Esc ", " Return");
 }
 
@@ -90,24 +93,19 @@ bool AwaitReadyPrinter(Tapolog& t) {
     ShowPrinterReadyPrompt(t);
     for (;;) {
         GetKey(t);
-        if (t.KeyCode == KeyEsc) return false;
-        if (t.KeyCode == KeyEnter) return true;
+        if (t.KeyCode == PcKey::Esc) return false;
+        if (t.KeyCode == PcKey::Enter) return true;
     }
 }
 
 void ShowPrintingMessage(Tapolog& t) {
     ClearKeyLegend(t);
     t.machine.Play(SoundName::PrintStart, PrintStartTones);
-    t.screen.PrintAt(25, 2, "Printing in progress--   ", 12, 0);
-    t.screen.SetColours(6, 0);
-    t.screen.Print("Please stand by...");
+    ShowNotice(t, "Printing in progress--   ", Pen{Colour::LightRed}, NoticeTail::PleaseStandBy);
 }
 
 void ShowPrinterProblem(Tapolog& t) {
     ClearKeyLegend(t);
     AlarmSound(t);
-    t.screen.PrintAt(25, 15, "There's a problem with the printer--  ", 12, 0);
-    t.screen.SetColours(6, 0);
-    t.screen.Print("Press any key...");
-    WaitAnyKey(t);
+    ShowNoticeAndWait(t, "There's a problem with the printer--  ", Role::Refusal, 15);
 }

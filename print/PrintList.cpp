@@ -71,13 +71,13 @@ bool PrintListing(Tapolog& t) {
         ShowPrintingMessage(t);
         if (!PrintPageHeader(t, job)) return false;
         if (!job.Send(SummaryBlockText(summary))) return false;
-        p.ItemsOnPage = 0;
+        int itemsOnPage = 0;
         bool pageBreak = false;
         for (int position = p.PrintFirst; position <= p.PrintLast; ++position) {
-            ++p.ItemsOnPage;
+            ++itemsOnPage;
             t.inventory.ReadRecord(t.list.RecordAt(position));
             if (!job.Send(ItemBlockText(t.inventory.RecordBuffer))) return false;
-            if (p.ItemsOnPage == ItemsPerPage && position < p.PrintLast) {
+            if (itemsOnPage == ItemsPerPage && position < p.PrintLast) {
                 p.PrintFirst = position + 1;
                 ++p.PageNumber;
                 if (!job.Send(std::string_view(&FormFeed, 1))) return false;

@@ -1,11 +1,19 @@
 #pragma once
+// print/ owns printing: the print dialog and the printer's messages on row 25
+// (PrintDialog.h), the listing's bytes and page format (Listing.h), and the road from the
+// list view's F2 to the printer and back (PrintList.h).
+//
 // The print dialog's remembered choice and the position of a listing in progress.
 
+// The print dialog's two options, as PrintChoice counts them.
+namespace PrintOption {
+inline constexpr int All = 1, Just = 2;
+}
+
 struct PrintState {
-    int PrintChoice = 0; // 1 "All", 2 "Just"; 0 before the first print of the run
+    int PrintChoice = 0; // PrintOption::All or Just; 0 before the first print of the run
     int PageNumber = 1;
     int PrintFirst = 1;
     int PrintLast = 1;
     bool PrintWholeList = true;
-    int ItemsOnPage = 0;
 };

@@ -1,13 +1,12 @@
 #include "ui/Toolkit.h"
 
+#include "ui/Glyph.h"
+
 #include <array>
 #include <cstdio>
 #include <string>
 
 namespace {
-
-constexpr std::uint8_t BoxTopLeft = 201, BoxBottomLeft = 200, BoxTopRight = 187,
-                       BoxBottomRight = 188, BoxHorizontal = 205, BoxVertical = 186;
 
 constexpr std::array<Tone, 1> ErrorBeepTones{{{400, 0.2}}};
 constexpr std::array<Tone, 3> AlarmTones{{{150, 1}, {32000, 2}, {110, 4}}};
@@ -27,44 +26,44 @@ void Warn(Pc& pc, SoundName name, std::span<const Tone> tones) {
 
 } // namespace
 
-void DrawBox(Pc& pc, int top, int left, int bottom, int right, int foreground, int background) {
+void DrawBox(Pc& pc, int top, int left, int bottom, int right, Colour foreground,
+             Colour background) {
     TextScreen& s = pc.screen;
     s.SetColours(foreground, background);
     const std::string inside(static_cast<std::size_t>(right - left - 1), ' ');
     for (int row = top + 1; row <= bottom - 1; ++row) s.PrintAt(row, left + 1, inside);
-    s.PrintAt(top, left, std::string(1, static_cast<char>(BoxTopLeft)));
-    s.PrintAt(bottom, left, std::string(1, static_cast<char>(BoxBottomLeft)));
-    s.PrintAt(top, right, std::string(1, static_cast<char>(BoxTopRight)));
-    s.PrintAt(bottom, right, std::string(1, static_cast<char>(BoxBottomRight)));
-    const std::string rule(static_cast<std::size_t>(right - left - 1),
-                           static_cast<char>(BoxHorizontal));
+    s.PrintAt(top, left, std::string(1, Glyph::DoubleTopLeft));
+    s.PrintAt(bottom, left, std::string(1, Glyph::DoubleBottomLeft));
+    s.PrintAt(top, right, std::string(1, Glyph::DoubleTopRight));
+    s.PrintAt(bottom, right, std::string(1, Glyph::DoubleBottomRight));
+    const std::string rule(static_cast<std::size_t>(right - left - 1), Glyph::DoubleRule);
     s.PrintAt(top, left + 1, rule);
     s.PrintAt(bottom, left + 1, rule);
-    const std::string side(1, static_cast<char>(BoxVertical));
+    const std::string side(1, Glyph::DoubleSide);
     for (int row = top + 1; row <= bottom - 1; ++row) s.PrintAt(row, left, side);
     for (int row = top + 1; row <= bottom - 1; ++row) s.PrintAt(row, right, side);
 }
 
-void DrawScreenFrame(Pc& pc, std::string_view title, int ruleColour) {
+void DrawScreenFrame(Pc& pc, std::string_view title, Colour ruleColour) {
     TextScreen& s = pc.screen;
-    s.background = 0;
+    s.background = Colour::Black;
     s.Clear();
-    s.PrintAt(1, 2, "Tapolog ", 13, 0);
-    s.foreground = 5;
+    s.PrintAt(1, 2, "Tapolog ", Colour::LightMagenta, Colour::Black);
+    s.foreground = Colour::Magenta;
     s.Print(TAPOLOG_VERSION_TEXT);
-    s.PrintAt(1, 40 - static_cast<int>(title.size()) / 2, title, 14, 0);
+    s.PrintAt(1, 40 - static_cast<int>(title.size()) / 2, title, Colour::Yellow, Colour::Black);
     const DateTime now = pc.machine.Now();
     char date[16];
     std::snprintf(date, sizeof date, "%02d-%02d-%02d", now.month % 100, now.day % 100,
                   now.year % 100);
-    s.PrintAt(1, 72, date, 5, 0);
-    const std::string rule(78, static_cast<char>(BoxHorizontal));
-    s.PrintAt(2, 2, rule, ruleColour, 0);
+    s.PrintAt(1, 72, date, Colour::Magenta, Colour::Black);
+    const std::string rule(78, Glyph::DoubleRule);
+    s.PrintAt(2, 2, rule, ruleColour, Colour::Black);
     s.PrintAt(24, 2, rule);
 }
 
 void ClearKeyLegend(Pc& pc) {
-    pc.screen.background = 0;
+    pc.screen.background = Colour::Black;
     pc.screen.PrintAt(25, 2, std::string(78, ' '));
 }
 
@@ -123,7 +122,11 @@ void RestoreScreen(Pc& pc) {
 }
 
 void DrawKeyCap(Pc& pc, int row, int column, std::string_view cap, std::string_view meaning) {
-    pc.screen.PrintAt(row, column, cap, 0, 7);
-    pc.screen.SetColours(6, 0);
+    PrintAt(pc.screen, row, column, cap, Role::KeyCap);
+    SetPen(pc.screen, Role::KeyMeaning);
     pc.screen.Print(meaning);
+}
+
+void DrawScrollCap(Pc& pc, int row, int column, std::string_view meaning) {
+    DrawKeyCap(pc, row, column, std::string{Glyph::ArrowUp, Glyph::ArrowDown}, meaning);
 }

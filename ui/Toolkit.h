@@ -1,17 +1,23 @@
 #pragma once
+// ui/ owns the screen and keyboard toolkit the screens are built from: the PC they draw on
+// (Pc.h), its vocabulary of keys, colours and glyphs (PcKey.h, Colour.h, Glyph.h), the
+// shared widgets (HighlightMenu.h, Notice.h) and the field editor (FieldEditor.h).
+//
 // The small routines every screen is made of: a framed box, the screen frame, the key
 // legend row, key reading, the warning sounds, and the whole-screen save and restore.
 
+#include "ui/Colour.h"
 #include "ui/Pc.h"
 
 #include <string_view>
 
 // Filled box with a double-line border; leaves the colours at foreground on background.
-void DrawBox(Pc& pc, int top, int left, int bottom, int right, int foreground, int background);
+void DrawBox(Pc& pc, int top, int left, int bottom, int right, Colour foreground,
+             Colour background);
 
 // Clears the screen and draws the header line and the two rules; leaves the foreground
 // at the rule colour and the background black.
-void DrawScreenFrame(Pc& pc, std::string_view title, int ruleColour);
+void DrawScreenFrame(Pc& pc, std::string_view title, Colour ruleColour);
 
 // Blanks row 25 from column 2 to 79 on black; leaves the background black.
 void ClearKeyLegend(Pc& pc);
@@ -38,6 +44,9 @@ void RestoreScreen(Pc& pc); // ScreenSaveArea back onto the screen
 
 // A key cap (" F1 ") in black on light grey directly followed by its meaning in brown.
 void DrawKeyCap(Pc& pc, int row, int column, std::string_view cap, std::string_view meaning);
+
+// The scroll keys' cap (the two arrows) followed by its meaning, as DrawKeyCap.
+void DrawScrollCap(Pc& pc, int row, int column, std::string_view meaning);
 
 // The character code GetKey makes of a key: scan code for extended keys, otherwise the
 // character lower-cased (A-Z and the seven code page 437 capitals).

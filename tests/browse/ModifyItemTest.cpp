@@ -34,7 +34,7 @@ int rounds = 1;
 Screen::Entry leftFor = nullptr; // the screen modify handed over to last
 Screen ViewThenModify(Tapolog& t) {
     t.inventory.ReadRecord(t.list.RecordAt(t.list.ListPosition));
-    DrawScreenFrame(t, t.list.ListTitle, 2);
+    DrawScreenFrame(t, t.list.ListTitle, Colour::Green);
     DrawFormLabels(t);
     if (t.list.ListModified) t.screen.PrintAt(23, 6, "Note:  This list has been modified", 14, 0);
     leftFor = ModifyItem(t).enter;

@@ -1,6 +1,7 @@
 // The help file is addressed by line number and shown in a 58-column window, so its shape is
 // part of the program: these tests check the shipped file byte for byte.
 
+#include "help/HelpTopics.h"
 #include "platform/Cp437.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@ namespace {
 
 constexpr std::size_t HelpLineCount = 177;
 constexpr std::size_t HelpWindowWidth = 58;
-
-// The line at which each screen opens the help: the title page, the main menu's three items,
-// the list view and the nine fields of the item form.
-constexpr std::array<std::size_t, 14> TopicLines = {1,   31,  46,  61,  76,  84,  94,
-                                                    101, 117, 123, 129, 134, 159, 173};
 
 bool IsBlank(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
@@ -82,7 +78,8 @@ std::vector<std::string> HelpFileProblems(std::string_view file) {
 
     // A topic's first line carries its heading, and a blank line ends the topic before it,
     // so a line added or removed above a topic shows as a misplaced heading.
-    for (const std::size_t topic : TopicLines) {
+    for (const int line : HelpTopics) {
+        const auto topic = static_cast<std::size_t>(line);
         if (topic > lines.size()) continue;
         if (IsBlank(lines[topic - 1])) report(topic, "topic starts on a blank line");
         if (topic > 1 && !IsBlank(lines[topic - 2]))
@@ -94,7 +91,8 @@ std::vector<std::string> HelpFileProblems(std::string_view file) {
 // A well-formed help text: each topic's heading below a blank line, most other lines blank.
 std::string WellFormedHelpFile() {
     std::vector<std::string> lines(HelpLineCount);
-    for (const std::size_t topic : TopicLines) lines[topic - 1] = "TOPIC " + std::to_string(topic);
+    for (const int topic : HelpTopics)
+        lines[static_cast<std::size_t>(topic) - 1] = "TOPIC " + std::to_string(topic);
     lines[1] = std::string(HelpWindowWidth, 'x');
     lines[HelpLineCount - 1] = "the last line";
     lines[2] = "Box \xC9\xCD\xBB, rule \xC4\xB4, shade \xB0, accents \x82\x8A, nbsp \xFF";

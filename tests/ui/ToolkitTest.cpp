@@ -16,7 +16,7 @@ struct ToolkitTest : ::testing::Test {
 
 TEST_F(ToolkitTest, DrawBoxFillsFramesAndLeavesItsColours) {
     pc.screen.PrintAt(5, 12, "xxxxx", 7, 0);
-    DrawBox(pc, 4, 10, 7, 16, 2, 1);
+    DrawBox(pc, 4, 10, 7, 16, Colour::Green, Colour::Blue);
     const std::string top = "\xC9\xCD\xCD\xCD\xCD\xCD\xBB";
     const std::string middle = "\xBA     \xBA";
     const std::string bottom = "\xC8\xCD\xCD\xCD\xCD\xCD\xBC";
@@ -42,7 +42,7 @@ TEST_F(ToolkitTest, DrawScreenFrameCentresTheTitleHalfAColumnLeft) {
     machine.clock = DateTime{2026, 12, 3, 23, 59};
     for (const auto& [title, column] : cases) {
         pc.screen.SetColours(9, 3);
-        DrawScreenFrame(pc, title, 11);
+        DrawScreenFrame(pc, title, Colour::LightCyan);
         const std::string text = title;
         EXPECT_EQ(Text(1, column, static_cast<int>(text.size())), text);
         if (!text.empty()) {
@@ -143,7 +143,7 @@ TEST_F(ToolkitTest, RestoreScreenGivesBackAllTwoThousandCells) {
     pc.screen.SetColours(4, 2);
     pc.screen.Locate(3, 3);
     SaveScreen(pc);
-    DrawBox(pc, 1, 1, 25, 79, 15, 7);
+    DrawBox(pc, 1, 1, 25, 79, Colour::White, Colour::LightGrey);
     ClearKeyLegend(pc);
     pc.screen.PrintAt(25, 80, "z");
     RestoreScreen(pc);

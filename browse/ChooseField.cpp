@@ -1,0 +1,101 @@
+#include "browse/ChooseField.h"
+
+#include "app/MainMenu.h"
+#include "app/Tapolog.h"
+#include "browse/ListView.h"
+#include "browse/MatchList.h"
+#include "browse/SortedList.h"
+#include "ui/FieldEditor.h"
+#include "ui/HighlightMenu.h"
+#include "ui/Notice.h"
+#include "ui/Toolkit.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How a field is named in the menus and in the list's title.
+constexpr std::array<const char*, FieldCount> FieldMenuNames{
+    "Show Title",   "Episode Title", "(c) Date/Year", "Starring", "Tape Label/#",
+    "Tape Counter", "Length (min)",  "Key Phrase",    "Comment"};
+
+// A field menu: the chosen scope written over the scope menu's heading, a box below it
+// with the menu's prompt, and one option a row from row 12 on.
+struct FieldMenu {
+    const char* heading;
+    int boxBottom;
+    const char* prompt;
+    std::span<const Field> fields;
+    int ListState::*choice;
+    const char* titleJoin; // between the scope and the field in the list's title
+};
+
+constexpr std::array<Field, 4> SortFields{Field::ShowTitle, Field::EpisodeTitle, Field::Starring,
+                                          Field::TapeLabel};
+constexpr std::array<Field, 7> FindFields{Field::ShowTitle, Field::EpisodeTitle, Field::DateYear,
+                                          Field::Starring,  Field::TapeLabel,    Field::KeyPhrases,
+                                          Field::Comments};
+
+const FieldMenu SortFieldMenu{
+    "All items            ", 16, "Sort by:", SortFields, &ListState::SortFieldChoice,
+    ", sorted by "};
+const FieldMenu FindFieldMenu{"Certain items        ",     19,           "Find by:", FindFields,
+                              &ListState::FindFieldChoice, ", found by "};
+
+constexpr int FirstOptionRow = 12, OptionColumn = 32;
+
+const char* MenuName(Field field) {
+    return FieldMenuNames[static_cast<std::size_t>(field)];
+}
+
+// Draws the menu and runs it; on Enter the chosen field, its name added to the list's title.
+std::optional<Field> ChooseField(Tapolog& t, const FieldMenu& menu) {
+    t.screen.PrintAt(8, 30, menu.heading, Colour::Brown, Colour::Black);
+    DrawBox(t, 9, 30, menu.boxBottom, 50, Colour::Green, Colour::Black);
+    t.screen.PrintAt(10, 32, menu.prompt, Colour::Cyan, Colour::Black);
+    std::vector<MenuItem> items;
+    for (const Field field : menu.fields)
+        items.push_back(
+            {FirstOptionRow + static_cast<int>(items.size()), OptionColumn, MenuName(field)});
+    int& choice = t.list.*menu.choice;
+    if (!RunHighlightMenu(t, items, choice, t.shell.HelpContext)) return std::nullopt;
+    const Field chosen = menu.fields[static_cast<std::size_t>(choice - 1)];
+    t.list.ListTitle += menu.titleJoin;
+    t.list.ListTitle += MenuName(chosen);
+    return chosen;
+}
+
+// The prompt and the editor, in a box as wide as the field; Enter ends it, there is no way out.
+std::string EnterSearchPattern(Tapolog& t, int width) {
+    t.screen.PrintAt(20, 2, "Enter the search pattern:", Colour::LightRed, Colour::Black);
+    DrawBox(t, 21, 2, 23, width + 5, Colour::Red, Colour::Black);
+    std::string pattern;
+    EditField(t, 22, 4, width, Colour::Black, Colour::LightGrey, pattern);
+    return pattern;
+}
+
+} // namespace
+
+Screen ChooseSortField(Tapolog& t) {
+    const std::optional<Field> field = ChooseField(t, SortFieldMenu);
+    if (!field) return Screen{ShowMainMenu};
+    BuildSortedList(t, *field);
+    return Screen{EnterListView};
+}
+
+Screen ChooseFindField(Tapolog& t) {
+    const std::optional<Field> field = ChooseField(t, FindFieldMenu);
+    if (!field) return Screen{ShowMainMenu};
+    ClearKeyLegend(t);
+    const std::string pattern = EnterSearchPattern(t, FieldWidth(*field));
+    BuildMatchList(t, *field, pattern);
+    if (t.list.ListCount == 0) {
+        AlarmSound(t);
+        ShowNoticeAndWait(t, "No matches given the above input--     ", Role::Warning);
+        return Screen{ShowMainMenu};
+    }
+    return Screen{EnterListView};
+}
