@@ -20,7 +20,7 @@ namespace {
 std::string_view thrown;
 
 Screen ThrowAfterAKey(Tapolog& t) {
-    DrawScreenFrame(t, "Title Page", 5);
+    DrawScreenFrame(t, "Title Page", Colour::Magenta);
     WaitAnyKey(t);
     if (thrown == "bad_alloc") throw std::bad_alloc();
     if (thrown == "out_of_range") throw std::out_of_range("no record 7 to delete");
