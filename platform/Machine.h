@@ -38,8 +38,6 @@ inline constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 
 struct LockState {
     bool capsLock = false;
     bool numLock = false;
-    bool scrollLock = false;
-    bool insert = false;
     bool operator==(const LockState&) const = default;
 };
 

@@ -41,7 +41,6 @@ int TestMachine::CountSounds(SoundName name) const {
 
 void TestMachine::Present(const TextScreen& screen) {
     shown = screen;
-    ++presents;
 }
 
 void TestMachine::PollKeys(std::vector<KeyEvent>& into) {

@@ -48,7 +48,6 @@ class TestMachine final : public Machine {
 
     // What the program last showed.
     const TextScreen& Shown() const { return shown; }
-    int PresentCount() const { return presents; }
 
     std::vector<SoundEntry> sounds;
     double sleptTicks = 0;
@@ -91,5 +90,4 @@ class TestMachine final : public Machine {
     std::deque<Step> script;
     std::deque<KeyEvent> ready;
     TextScreen shown;
-    int presents = 0;
 };

@@ -345,8 +345,6 @@ TEST(AddItemForm, EscWithALockOnOrAShiftKeyHeldIsAnOrdinaryKey) {
         {"plain Esc", {}, Esc, true},
         {"Caps Lock on", {.capsLock = true}, Esc, false},
         {"Num Lock on", {.numLock = true}, Esc, false},
-        {"Scroll Lock does not count", {.scrollLock = true}, Esc, true},
-        {"Insert does not count", {.insert = true}, Esc, true},
         {"Shift held", {}, shiftEsc, false},
         {"Alt held", {}, altEsc, false},
     };

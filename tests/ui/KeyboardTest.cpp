@@ -107,9 +107,8 @@ TEST_F(KeyboardTest, ArmedEscFiresOnlyWithoutModifiersAndLocks) {
     altEsc.alt = true;
     const Case cases[] = {
         {"plain Esc", KeyEvent::Char(27), {}, true},
-        {"Caps Lock on", KeyEvent::Char(27), {true, false, false, false}, false},
-        {"Num Lock on", KeyEvent::Char(27), {false, true, false, false}, false},
-        {"Scroll Lock does not matter", KeyEvent::Char(27), {false, false, true, false}, true},
+        {"Caps Lock on", KeyEvent::Char(27), {true, false}, false},
+        {"Num Lock on", KeyEvent::Char(27), {false, true}, false},
         {"Alt held", altEsc, {}, false},
     };
     for (const Case& c : cases) {

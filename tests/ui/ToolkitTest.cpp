@@ -152,7 +152,7 @@ TEST_F(ToolkitTest, RestoreScreenGivesBackAllTwoThousandCells) {
 }
 
 TEST_F(ToolkitTest, ClearShiftLocksSwitchesEveryLockOff) {
-    machine.locks = LockState{true, true, true, true};
+    machine.locks = LockState{true, true};
     ClearShiftLocks(pc);
     EXPECT_EQ(machine.locks, LockState{});
 }
