@@ -32,18 +32,13 @@ std::string TitleGlyphs(const char* title) {
     return text;
 }
 
-class CupsPrinter final : public PrinterPort {
-  public:
-    CupsPrinter() = default;
-    CupsPrinter(const CupsPrinter&) = delete;
-    CupsPrinter& operator=(const CupsPrinter&) = delete;
-    ~CupsPrinter() override { Close(); }
+} // namespace
 
-    bool Open(const char* title) override;
-    bool Send(std::uint8_t byte) override;
-    bool Close() override;
-
-  private:
+// The connection and the job being sent.
+struct CupsPrinter::Job {
+    bool Open(const char* title);
+    bool Send(std::uint8_t byte);
+    bool Close();
     bool WritePending();
     void Disconnect();
 
@@ -55,7 +50,13 @@ class CupsPrinter final : public PrinterPort {
     std::string pending; // code page 437 bytes of the line being sent
 };
 
-bool CupsPrinter::Open(const char* title) {
+CupsPrinter::CupsPrinter() : job(std::make_unique<Job>()) {}
+
+CupsPrinter::~CupsPrinter() {
+    Close();
+}
+
+bool CupsPrinter::Job::Open(const char* title) {
     Close();
     // A scheduler that goes away mid-job must show as a failed write, not end the program.
     struct sigaction current {};
@@ -93,7 +94,7 @@ bool CupsPrinter::Open(const char* title) {
     return true;
 }
 
-bool CupsPrinter::Send(std::uint8_t byte) {
+bool CupsPrinter::Job::Send(std::uint8_t byte) {
     if (!documentOpen || failed) return false;
     pending.push_back(static_cast<char>(byte));
     // Each line goes out as it ends, so a scheduler that stops is noticed at once.
@@ -101,7 +102,7 @@ bool CupsPrinter::Send(std::uint8_t byte) {
     return true;
 }
 
-bool CupsPrinter::WritePending() {
+bool CupsPrinter::Job::WritePending() {
     if (pending.empty()) return true;
     const std::string text = Cp437ToUtf8ForPrinter(pending);
     pending.clear();
@@ -111,7 +112,7 @@ bool CupsPrinter::WritePending() {
     return !failed;
 }
 
-bool CupsPrinter::Close() {
+bool CupsPrinter::Job::Close() {
     // What was sent is printed: the document is ended, also when the listing stops early.
     // After a failed write the connection is of no more use, and waiting on it again
     // would only keep the user longer from the problem message.
@@ -123,7 +124,7 @@ bool CupsPrinter::Close() {
     return finished;
 }
 
-void CupsPrinter::Disconnect() {
+void CupsPrinter::Job::Disconnect() {
     documentOpen = false;
     pending.clear();
     if (info) cupsFreeDestInfo(info);
@@ -134,8 +135,14 @@ void CupsPrinter::Disconnect() {
     http = nullptr;
 }
 
-} // namespace
+bool CupsPrinter::Open(const char* title) {
+    return job->Open(title);
+}
 
-std::unique_ptr<PrinterPort> MakeCupsPrinter() {
-    return std::make_unique<CupsPrinter>();
+bool CupsPrinter::Send(std::uint8_t byte) {
+    return job->Send(byte);
+}
+
+bool CupsPrinter::Close() {
+    return job->Close();
 }

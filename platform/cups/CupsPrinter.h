@@ -6,8 +6,25 @@
 // scheduler that does not answer within a few seconds, a refused job or a failed write
 // make Open or Send return false.
 
-#include "platform/PrinterPort.h"
-
+#include <cstdint>
 #include <memory>
 
-std::unique_ptr<PrinterPort> MakeCupsPrinter();
+class CupsPrinter {
+  public:
+    CupsPrinter();
+    ~CupsPrinter(); // ends a job still open
+    CupsPrinter(const CupsPrinter&) = delete;
+    CupsPrinter& operator=(const CupsPrinter&) = delete;
+
+    // Starts a job; false when there is no printer to be had.
+    bool Open(const char* title);
+    // Sends one code page 437 byte; false when the printer failed.
+    bool Send(std::uint8_t byte);
+    // Ends the job so that what was sent gets printed; harmless when no job is open.
+    // False when the printer could not take the job to its end.
+    bool Close();
+
+  private:
+    struct Job;
+    std::unique_ptr<Job> job;
+};

@@ -1,6 +1,10 @@
 #include "platform/terminal/CursorShape.h"
 
+#include "platform/terminal/TerminalWrite.h"
+
 #include <array>
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,4 +47,18 @@ std::string_view CursorShapeSequence(CursorShapeControl control, int start, int 
 
 std::string_view CursorShapeReset(CursorShapeControl control) {
     return ShapeTable[static_cast<int>(control)].reset;
+}
+
+void CursorShapeSender::Send(int start, int end) {
+    const std::string_view sequence = CursorShapeSequence(control, start, end);
+    if (sequence.empty() || sequence == sent) return;
+    WriteToTerminal(sequence);
+    sent = sequence;
+    changed = true;
+}
+
+void CursorShapeSender::Reset() {
+    if (changed) WriteToTerminal(CursorShapeReset(control));
+    sent = {};
+    changed = false;
 }

@@ -16,3 +16,23 @@ std::string_view CursorShapeSequence(CursorShapeControl control, int start, int 
 
 // The sequence that gives the terminal its own default shape back.
 std::string_view CursorShapeReset(CursorShapeControl control);
+
+// Sends the shape the screen's cursor has, only when it changes, and gives the terminal its
+// own shape back at the end.
+class CursorShapeSender {
+  public:
+    explicit CursorShapeSender(CursorShapeControl control = CursorShapeControl::None)
+        : control(control) {}
+
+    // Sends the shape of the scan lines unless it is the one last sent.
+    void Send(int start, int end);
+    // The terminal may have reset the shape (making the cursor visible does on the console).
+    void Forget() { sent = {}; }
+    // Gives the terminal its default shape back if any other was ever sent.
+    void Reset();
+
+  private:
+    CursorShapeControl control;
+    std::string_view sent;
+    bool changed = false;
+};

@@ -1,19 +1,21 @@
 #pragma once
 // The terminal machine: the PC's screen and keyboard on an ncursesw terminal, the
-// terminal bell for warning sounds, CUPS for the printer, the system clock.
+// terminal bell for warning sounds, CUPS for the printer, the system clock. Its parts,
+// one file each: the modes taken over and given back (TerminalModes), the signals
+// (TerminalSignals), the screen drawn (ScreenOutput, CellPainter, ColourPairs,
+// ScreenLayout, CursorShape), the keys read (TerminalInput, KeyDecoder, KeyTable), the
+// sounds and waits (TerminalSound) and the printer (platform/cups).
 
 #include "platform/Errors.h" // TerminalSignal
 #include "platform/Machine.h"
-#include "platform/PrinterPort.h"
 
 #include <memory>
-#include <stdexcept>
 
 class TerminalMachine final : public Machine {
   public:
     // Takes over the terminal (raw keys, no echo, hidden cursor, alternate screen) and
     // installs the signal handlers. Throws std::runtime_error when standard input or
-    // output is not a terminal.
+    // output is not a terminal or the terminal cannot be used.
     TerminalMachine();
     ~TerminalMachine() override; // restores the terminal
     TerminalMachine(const TerminalMachine&) = delete;

@@ -56,7 +56,7 @@ class CupsPrinterTest : public ::testing::Test {
     }
     void TearDown() override { cupsSetServer(nullptr); }
 
-    void Send(PrinterPort& printer, const std::string& bytes) {
+    void Send(CupsPrinter& printer, const std::string& bytes) {
         for (char byte : bytes) ASSERT_TRUE(printer.Send(static_cast<std::uint8_t>(byte)));
     }
 
@@ -66,7 +66,7 @@ class CupsPrinterTest : public ::testing::Test {
 };
 
 TEST_F(CupsPrinterTest, JobArrivesAsUtf8WithLineEndsAndFormFeedsKept) {
-    auto printer = MakeCupsPrinter();
+    auto printer = std::make_unique<CupsPrinter>();
     ASSERT_TRUE(printer->Open("Tapolog: Caf\x82 list")) << scheduler->Log();
     // Rules, an accented letter, CR LF, a form feed and a last line without an end, which
     // the closing of the job must still deliver.
@@ -80,7 +80,7 @@ TEST_F(CupsPrinterTest, JobArrivesAsUtf8WithLineEndsAndFormFeedsKept) {
 
 TEST_F(CupsPrinterTest, NoSuchDestinationIsAPrinterProblem) {
     ScopedEnv printer{"PRINTER", "no-such-queue"};
-    auto port = MakeCupsPrinter();
+    auto port = std::make_unique<CupsPrinter>();
     EXPECT_FALSE(port->Open("Tapolog: nothing"));
     EXPECT_FALSE(port->Send('x'));
     port->Close();
@@ -88,7 +88,7 @@ TEST_F(CupsPrinterTest, NoSuchDestinationIsAPrinterProblem) {
 
 TEST_F(CupsPrinterTest, StoppedSchedulerIsAPrinterProblem) {
     scheduler->Stop();
-    auto port = MakeCupsPrinter();
+    auto port = std::make_unique<CupsPrinter>();
     EXPECT_FALSE(port->Open("Tapolog: nothing"));
     EXPECT_FALSE(port->Send('x'));
     port->Close();
@@ -110,7 +110,7 @@ TEST_F(CupsPrinterTest, FrozenSchedulerIsAPrinterProblem) {
             ::kill(pid, SIGKILL);
         }
     });
-    auto port = MakeCupsPrinter();
+    auto port = std::make_unique<CupsPrinter>();
     EXPECT_FALSE(port->Open("Tapolog: nothing"));
     port->Close();
     done = true;
@@ -121,7 +121,7 @@ TEST_F(CupsPrinterTest, FrozenSchedulerIsAPrinterProblem) {
 // The scheduler ends in the middle of a job: the next line or so fails to send, so the
 // listing stops soon after rather than pages later.
 TEST_F(CupsPrinterTest, SchedulerEndingDuringTheJobFailsTheSend) {
-    auto port = MakeCupsPrinter();
+    auto port = std::make_unique<CupsPrinter>();
     ASSERT_TRUE(port->Open("Tapolog: cut short"));
     Send(*port, "first line\r\n");
     scheduler->Stop();
@@ -141,7 +141,8 @@ TEST_F(CupsPrinterTest, SchedulerEndingDuringTheJobFailsTheSend) {
 // A machine that is the test machine in all but its printer, which is the CUPS one.
 class CupsTestMachine final : public Machine {
   public:
-    explicit CupsTestMachine(TestMachine& test) : test(test), printer(MakeCupsPrinter()) {}
+    explicit CupsTestMachine(TestMachine& test)
+        : test(test), printer(std::make_unique<CupsPrinter>()) {}
     void Present(const TextScreen& screen) override { test.Present(screen); }
     void PollKeys(std::vector<KeyEvent>& into) override { test.PollKeys(into); }
     void WaitForKeys() override { test.WaitForKeys(); }
@@ -156,7 +157,7 @@ class CupsTestMachine final : public Machine {
 
   private:
     TestMachine& test;
-    std::unique_ptr<PrinterPort> printer;
+    std::unique_ptr<CupsPrinter> printer;
 };
 
 // The listing of the program, printed through the scheduler: what the queue receives is

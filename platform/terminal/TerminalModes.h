@@ -1,0 +1,31 @@
+#pragma once
+// The terminal taken over and given back: its line modes saved, a UTF-8 locale for the
+// glyphs, curses started on it (raw keys, no echo, hidden cursor, alternate screen), and
+// everything as it was found at the end.
+
+#include <termios.h>
+
+struct screen;
+
+class TerminalModes {
+  public:
+    // Saves the line modes and chooses a UTF-8 locale. Throws std::runtime_error when
+    // standard input or output is not a terminal.
+    void Check();
+    // Starts curses on the terminal. Throws std::runtime_error when it cannot.
+    void Start();
+    // Gives the terminal back as Check found it, in two steps so that what curses does not
+    // know of can be undone between them: curses ends (its output flushed), then the line
+    // modes are put back. Safe to call more than once.
+    void EndCurses();
+    void GiveBack();
+    // After a stop from outside the shell may have changed the line modes: ours again.
+    void Resume();
+
+    bool Active() const { return active; }
+
+  private:
+    bool active = false;
+    termios saved{};
+    struct screen* curses = nullptr;
+};
