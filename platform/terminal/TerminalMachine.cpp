@@ -6,6 +6,7 @@
 #include "platform/terminal/ScreenOutput.h"
 #include "platform/terminal/TerminalInput.h"
 #include "platform/terminal/TerminalModes.h"
+#include "platform/terminal/TerminalSignals.h"
 #include "platform/terminal/TerminalSound.h"
 
 #include <cstdlib>
