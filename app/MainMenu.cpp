@@ -84,7 +84,7 @@ bool ConfirmQuit(Tapolog& t) {
 } // namespace
 
 Screen ShowTitlePage(Tapolog& t) {
-    t.shell.HelpContext = HelpTopic::TitlePage;
+    t.help.HelpContext = HelpTopic::TitlePage;
     DrawScreenFrame(t, "Title Page", Colour::Magenta);
     DrawBox(t, 4, 30, 11, 50, Colour::Green, Colour::Black);
     for (const TextLine& line : CreditLines)
@@ -108,7 +108,7 @@ Screen ShowMainMenu(Tapolog& t) {
     for (;;) {
         DrawLegend(t);
         // Esc does nothing here: the menu is drawn again and waits for the next key.
-        while (!RunHighlightMenu(t, MainMenuTable, t.shell.MenuChoice, t.shell.HelpContext)) {
+        while (!RunHighlightMenu(t, MainMenuTable, t.shell.MenuChoice, t.help.HelpContext)) {
         }
         switch (t.shell.MenuChoice) {
         case MainMenuItem::SeeInventory:

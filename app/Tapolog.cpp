@@ -15,7 +15,7 @@ Tapolog::Tapolog(Machine& machine, const std::filesystem::path& directory,
                  std::vector<std::filesystem::path> helpSearchPath, FileSystem& files)
     : Pc(machine), directoryPath(directory),
       directory(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-      helpSearchPath(std::move(helpSearchPath)), inventory(files, this->directory) {
+      helpSearchPath(std::move(helpSearchPath)), files(files), inventory(files, this->directory) {
     if (this->directory < 0) throw FileError(directory.string(), "open", errno);
 }
 
@@ -35,7 +35,6 @@ namespace {
 // The Esc trap's handler: the add form is abandoned and the main menu entered afresh.
 void AbortToMainMenu(Tapolog& t) {
     t.keyboard.DisarmEsc();
-    t.shell.EscTrapActive = false;
     t.screen.cursorVisible = false;
     t.screen.cursorStart = 6;
     t.screen.cursorEnd = 7;
@@ -53,13 +52,11 @@ void StartUp(Tapolog& t) {
     ClearShiftLocks(t);
 
     t.shell.ProgramName = "Tapolog";
-    t.shell.HelpFileName = t.shell.ProgramName + ".Hlp";
-    t.shell.DataFileName = t.shell.ProgramName + ".Dat";
+    t.help.HelpFileName = t.shell.ProgramName + ".Hlp";
     t.shell.VersionText = TAPOLOG_VERSION_TEXT;
 
     t.lock.Acquire(t.directory);
     t.inventory.Open();
-    t.shell.DataFileName = t.inventory.DataFileName;
 
     t.keyboard.InstallF1([&t] { ShowHelp(t); });
     t.keyboard.InstallEsc([&t] { AbortToMainMenu(t); });

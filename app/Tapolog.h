@@ -1,9 +1,14 @@
 #pragma once
+// app/ owns the run: start-up, the title page and the main menu (MainMenu.h), the Esc
+// trap's handler, the loop that enters one screen after another (Screen.h), the end of the
+// run, and the object below that holds the whole program's state.
+//
 // The whole program's state, owned by one object that every screen receives: the PC
 // (machine, screen, keyboard), the shell's globals, the data file and each subsystem's state.
 
 #include "browse/ListState.h"
 #include "entry/EntryState.h"
+#include "help/HelpState.h"
 #include "print/PrintState.h"
 #include "store/DirectoryLock.h"
 #include "store/InventoryFile.h"
@@ -13,18 +18,12 @@
 #include <string>
 #include <vector>
 
-inline constexpr int HelpLineCount = 177;
-
+// The shell's own: the names the program goes by and the main menu's highlight. The data
+// file's name is the inventory's, the Esc trap's state the keyboard's.
 struct ShellState {
     std::string ProgramName;
-    std::string DataFileName;
-    std::string HelpFileName;
     std::string VersionText;
-    std::vector<std::string> HelpLines = std::vector<std::string>(HelpLineCount + 1); // [1..177]
-    bool HelpAvailable = false;
-    int HelpContext = 1;
-    bool EscTrapActive = false;
-    int MenuChoice = 0;
+    int MenuChoice = 0; // a MainMenuItem; 0 before the main menu is first shown
 };
 
 struct Tapolog : Pc {
@@ -37,8 +36,10 @@ struct Tapolog : Pc {
     std::filesystem::path directoryPath;
     int directory = -1; // descriptor of the working directory
     std::vector<std::filesystem::path> helpSearchPath;
+    FileSystem& files; // every file operation of the run goes through it
 
     ShellState shell;
+    HelpState help;
     DirectoryLock lock;
     InventoryFile inventory;
     ListState list;

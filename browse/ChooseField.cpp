@@ -61,7 +61,7 @@ std::optional<Field> ChooseField(Tapolog& t, const FieldMenu& menu) {
         items.push_back(
             {FirstOptionRow + static_cast<int>(items.size()), OptionColumn, MenuName(field)});
     int& choice = t.list.*menu.choice;
-    if (!RunHighlightMenu(t, items, choice, t.shell.HelpContext)) return std::nullopt;
+    if (!RunHighlightMenu(t, items, choice, t.help.HelpContext)) return std::nullopt;
     const Field chosen = menu.fields[static_cast<std::size_t>(choice - 1)];
     t.list.ListTitle += menu.titleJoin;
     t.list.ListTitle += MenuName(chosen);

@@ -24,7 +24,7 @@ Screen ChooseListScope(Tapolog& t) {
     t.screen.PrintAt(8, 30, "See current inventory", Colour::Brown, Colour::Black);
     DrawBox(t, 9, 30, 15, 50, Colour::Green, Colour::Black);
     DrawKeyCap(t, 25, 65, " Esc ", " Main Menu");
-    if (!RunHighlightMenu(t, ScopeOptions, t.list.ScopeChoice, t.shell.HelpContext))
+    if (!RunHighlightMenu(t, ScopeOptions, t.list.ScopeChoice, t.help.HelpContext))
         return Screen{ShowMainMenu};
 
     const bool all = t.list.ScopeChoice == AllItems;

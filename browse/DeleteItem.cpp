@@ -4,13 +4,12 @@
 #include "app/Tapolog.h"
 #include "platform/Errors.h"
 #include "store/RewriteWithout.h"
+#include "ui/Notice.h"
 #include "ui/Toolkit.h"
 
 #include <cerrno>
 
 namespace {
-
-constexpr int SeeInventory = 1;
 
 // The only item goes: the data file is emptied where it stands, so that there is never a
 // moment without one.
@@ -22,12 +21,6 @@ void EmptyDataFile(InventoryFile& inventory) {
         throw FileError(inventory.DataFileName, "write", errno);
 }
 
-void ShowMessage(Tapolog& t, const char* message, int colour, const char* after) {
-    t.screen.PrintAt(25, 2, message, colour, 0);
-    t.screen.SetColours(6, 0);
-    t.screen.Print(after);
-}
-
 } // namespace
 
 Screen DeleteItem(Tapolog& t) {
@@ -36,13 +29,11 @@ Screen DeleteItem(Tapolog& t) {
     if (inventory.ItemCount == 1) {
         EmptyDataFile(inventory);
         inventory.Open();
-        t.shell.DataFileName = inventory.DataFileName;
-        ShowMessage(t, "The Inventory Data File is now empty--   ", 12, "Press any key...");
-        WaitAnyKey(t);
+        ShowNoticeAndWait(t, "The Inventory Data File is now empty--   ", Role::Refusal);
         return Screen{ShowMainMenu};
     }
 
-    ShowMessage(t, "Resorting the file--   ", 14, "Stand by...");
+    ShowNotice(t, "Resorting the file--   ", Role::Warning, NoticeTail::StandBy);
     const int record = t.list.RecordAt(t.list.ListPosition);
     inventory.RecordBuffer = DeleteMarker();
     inventory.WriteRecord(record);
@@ -50,7 +41,6 @@ Screen DeleteItem(Tapolog& t) {
     RewriteWithout(inventory.Files(), inventory.Directory(), inventory.DataFileName, record,
                    [&t] { t.keyboard.StepPoint(); });
     inventory.Open();
-    t.shell.DataFileName = inventory.DataFileName;
-    t.shell.MenuChoice = SeeInventory;
+    t.shell.MenuChoice = MainMenuItem::SeeInventory;
     return Screen{ShowMainMenu};
 }

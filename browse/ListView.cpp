@@ -123,7 +123,7 @@ Screen ResumeListView(Tapolog& t) {
     // Never entered with an empty list; should it happen, there is nothing to show.
     if (list.ListCount < 1) return Screen{ShowMainMenu};
     list.ListPosition = std::clamp(list.ListPosition, 1, list.ListCount);
-    t.shell.HelpContext = HelpTopic::ListView;
+    t.help.HelpContext = HelpTopic::ListView;
     if (list.ListModified) DrawModifiedNote(t);
     DrawListKeyLegend(t);
     for (;;) {

@@ -57,7 +57,7 @@ Screen ModifyItem(Tapolog& t) {
     for (const PromptPiece& piece : ModifyPromptTable)
         PrintAt(t.screen, 25, piece.column, piece.text, piece.pen);
 
-    if (!RunHighlightMenu(t, ModifyFieldMenu(), t.list.ModifyFieldChoice, t.shell.HelpContext)) {
+    if (!RunHighlightMenu(t, ModifyFieldMenu(), t.list.ModifyFieldChoice, t.help.HelpContext)) {
         ClearKeyLegend(t);
         DrawMenuItem(t, ModifyFieldMenu()[ChosenIndex(t)], false);
         return Screen{ResumeListView};
@@ -65,7 +65,7 @@ Screen ModifyItem(Tapolog& t) {
 
     const FormField& entry = FormFieldTable[ChosenIndex(t)];
     ClearKeyLegend(t);
-    t.shell.HelpContext = entry.helpLine;
+    t.help.HelpContext = entry.helpLine;
     std::string text = ReadField(t.inventory.RecordBuffer, entry.field);
     t.screen.background = Colour::Black;
     t.screen.PrintAt(23, 2, std::string(78, ' '));

@@ -32,7 +32,7 @@ void SortItemList(SortKeyTable& keys, std::vector<std::int32_t>& items, int n,
     const std::size_t tail = width > 8 ? static_cast<std::size_t>(width - 8) : 0;
     const std::uint8_t* rest = tail > 0 ? keys.bytes.data() + 8 : nullptr;
 
-    // entries[0] is unused so that positions count from 1 as in the procedure.
+    // entries[0] is unused so that positions count from 1, as the list's positions do.
     std::vector<Entry> entries(static_cast<std::size_t>(n) + 1);
     for (int p = 1; p <= n; ++p)
         entries[static_cast<std::size_t>(p)] = {KeyHead(keys.Key(p), width), p - 1,

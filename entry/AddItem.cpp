@@ -33,12 +33,11 @@ Screen AddItem(Tapolog& t) {
     DrawLegend(t);
 
     // From here until the last field is accepted, Esc abandons the whole entry.
-    t.shell.EscTrapActive = true;
     t.keyboard.ArmEsc();
     auto& values = t.entry.AddFormValues;
     for (std::size_t i = 0; i < FormFieldTable.size(); ++i) {
         const FormField& f = FormFieldTable[i];
-        t.shell.HelpContext = f.helpLine;
+        t.help.HelpContext = f.helpLine;
         // Edited as a copy: an Esc in this field leaves its remembered value alone.
         std::string value = values[i];
         ClearKeyLegend(t);
@@ -49,7 +48,6 @@ Screen AddItem(Tapolog& t) {
         values[i] = value;
     }
     t.keyboard.DisarmEsc();
-    t.shell.EscTrapActive = false;
 
     for (std::size_t i = 0; i < FormFieldTable.size(); ++i)
         StoreField(t.inventory.RecordBuffer, FormFieldTable[i].field, values[i]);

@@ -55,30 +55,28 @@ namespace {
 // a directory, a device or a pipe of that name counts as no help file there. Relative
 // directories are taken from the run's working directory. Returns -1 when there is none.
 int OpenHelpFile(Tapolog& t, const std::filesystem::path& file) {
-    FileSystem& files = t.inventory.Files();
     // Non-blocking, so that a pipe without a writer cannot stop the start-up.
-    const int fd = files.OpenAt(t.directory, file.c_str(), O_RDONLY | O_NONBLOCK, 0);
+    const int fd = t.files.OpenAt(t.directory, file.c_str(), O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0) return -1;
     struct stat info;
-    if (files.FStat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        files.Close(fd);
+    if (t.files.FStat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        t.files.Close(fd);
         return -1;
     }
     return fd;
 }
 
 void ReadHelpFile(Tapolog& t, int fd, const std::filesystem::path& file) {
-    FileSystem& files = t.inventory.Files();
-    HelpLineReader reader(t.shell.HelpLines);
+    HelpLineReader reader(t.help.HelpLines);
     std::array<char, 4096> chunk;
     std::size_t offset = 0;
     while (!reader.Full() && offset < HelpReadLimit) {
         const std::size_t wanted = std::min(chunk.size(), HelpReadLimit - offset);
         const TransferResult read = ReadFully(wanted, [&](std::size_t done, std::size_t left) {
-            return files.PRead(fd, chunk.data() + done, left, static_cast<off_t>(offset + done));
+            return t.files.PRead(fd, chunk.data() + done, left, static_cast<off_t>(offset + done));
         });
         if (read.error != 0) {
-            files.Close(fd);
+            t.files.Close(fd);
             throw FileError(file.string(), "read", read.error);
         }
         reader.Feed(std::string_view(chunk.data(), read.done));
@@ -91,16 +89,16 @@ void ReadHelpFile(Tapolog& t, int fd, const std::filesystem::path& file) {
 } // namespace
 
 void LoadHelpText(Tapolog& t) {
-    ShellState& shell = t.shell;
-    shell.HelpLines.assign(HelpLineCount + 1, std::string());
-    shell.HelpAvailable = false;
+    HelpState& help = t.help;
+    help.HelpLines.assign(HelpLineCount + 1, std::string());
+    help.HelpAvailable = false;
     for (const std::filesystem::path& directory : t.helpSearchPath) {
-        const std::filesystem::path file = directory / shell.HelpFileName;
+        const std::filesystem::path file = directory / help.HelpFileName;
         const int fd = OpenHelpFile(t, file);
         if (fd < 0) continue;
         ReadHelpFile(t, fd, file);
-        t.inventory.Files().Close(fd);
-        shell.HelpAvailable = true;
+        t.files.Close(fd);
+        help.HelpAvailable = true;
         return;
     }
 }

@@ -50,7 +50,7 @@ void DrawWindow(Tapolog& t) {
 void ReportMissingFile(Tapolog& t) {
     DrawBox(t, 8, 25, 17, 55, Colour::LightCyan, Colour::Black);
     t.screen.PrintAt(10, 34, "Cannot locate", Colour::Brown, Colour::Black);
-    t.screen.PrintAt(12, 34, t.shell.HelpFileName, Colour::Yellow, Colour::Black);
+    t.screen.PrintAt(12, 34, t.help.HelpFileName, Colour::Yellow, Colour::Black);
     t.screen.PrintAt(14, 38, "file", Colour::Brown, Colour::Black);
     t.screen.PrintAt(LegendRow, 12, "Press any key...", Colour::LightRed, Colour::Black);
     WaitAnyKey(t);
@@ -69,7 +69,7 @@ void ShowLines(Tapolog& t, int first) {
         const int line = first + row;
         std::string text;
         if (line >= 1 && line <= HelpLineCount)
-            text = t.shell.HelpLines[static_cast<std::size_t>(line)].substr(0, TextWidth);
+            text = t.help.HelpLines[static_cast<std::size_t>(line)].substr(0, TextWidth);
         text.resize(TextWidth, ' ');
         t.screen.PrintAt(TextRow + row, TextColumn, text);
     }
@@ -80,10 +80,10 @@ void ScrollLoop(Tapolog& t) {
     DrawScrollLegend(t);
     t.screen.SetColours(TextColour, Colour::Black);
     for (;;) {
-        ShowLines(t, t.shell.HelpContext);
+        ShowLines(t, t.help.HelpContext);
         GetKey(t);
         if (t.KeyCode == PcKey::Esc) return;
-        if (Scroll(ScrollKeyTable, t.KeyCode, t.shell.HelpContext) == ScrollResult::Refused)
+        if (Scroll(ScrollKeyTable, t.KeyCode, t.help.HelpContext) == ScrollResult::Refused)
             ErrorBeep(t);
     }
 }
@@ -92,6 +92,8 @@ void ScrollLoop(Tapolog& t) {
 
 void ShowHelp(Tapolog& t) {
     TextScreen& s = t.screen;
+    // Armed only while the add form collects its fields, whose editor shows the cursor.
+    const bool inAddForm = t.keyboard.EscArmed();
     s.cursorVisible = false;
     t.keyboard.DisarmF1();
     t.keyboard.DisarmEsc();
@@ -102,7 +104,7 @@ void ShowHelp(Tapolog& t) {
                                                  std::clamp(cursorColumn, 1, ScreenColumns));
     ClearKeyLegend(t);
     DrawWindow(t);
-    if (t.shell.HelpAvailable)
+    if (t.help.HelpAvailable)
         ScrollLoop(t);
     else
         ReportMissingFile(t);
@@ -112,7 +114,7 @@ void ShowHelp(Tapolog& t) {
     // The viewer runs only from the armed trap (directly, or as a held F1 is released,
     // which arms it first), so arming it is putting it back as it was.
     t.keyboard.ArmF1();
-    if (t.shell.EscTrapActive) {
+    if (inAddForm) {
         t.keyboard.ArmEsc();
         s.cursorVisible = true;
     }

@@ -66,11 +66,6 @@ void Keyboard::Flush() {
     buffer.clear();
 }
 
-bool Keyboard::Available() {
-    TakeIn();
-    return !buffer.empty();
-}
-
 KeyEvent Keyboard::Wait() {
     for (;;) {
         TakeIn();

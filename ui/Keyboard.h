@@ -38,7 +38,6 @@ class Keyboard {
     void Flush();
     // Waits for the next key (traps run meanwhile) and removes it from the buffer.
     KeyEvent Wait();
-    bool Available();
 
   private:
     enum class F1State { Off, Armed, Held };

@@ -65,7 +65,7 @@ TEST(TitlePage, ShowsItsTextsInTheirColoursAndWaitsForAnyKey) {
     }
     EXPECT_EQ(run.Shown().border, 5);
     EXPECT_FALSE(run.Shown().cursorVisible);
-    EXPECT_EQ(run.tapolog->shell.HelpContext, 1);
+    EXPECT_EQ(run.tapolog->help.HelpContext, 1);
     EXPECT_TRUE(run.machine.sounds.empty()) << "the wait makes no click";
 }
 
@@ -84,7 +84,7 @@ TEST(MainMenu, FirstStartCreatesTheFileAndHighlightsAdd) {
     };
     for (const Placed& p : expected) ExpectPlaced(run, p);
     EXPECT_EQ(run.Text(12, 30, 21), std::string(21, static_cast<char>(205)));
-    EXPECT_EQ(run.tapolog->shell.HelpContext, 61);
+    EXPECT_EQ(run.tapolog->help.HelpContext, 61);
 }
 
 // Each row: the keys typed on the main menu (with items on file) → the highlight and the
@@ -115,7 +115,7 @@ TEST(MainMenu, HighlightMovesAndWraps) {
         for (const KeyEvent& key : c.keys) run.machine.Key(key);
         run.Run();
         EXPECT_EQ(run.tapolog->shell.MenuChoice, c.choice) << c.name;
-        EXPECT_EQ(run.tapolog->shell.HelpContext, c.helpLine) << c.name;
+        EXPECT_EQ(run.tapolog->help.HelpContext, c.helpLine) << c.name;
         const int rows[] = {8, 10, 14};
         for (int item = 1; item <= 3; ++item)
             EXPECT_EQ(run.Bg(rows[item - 1], 30), item == c.choice ? 7 : 0)
@@ -224,7 +224,7 @@ TEST(MainMenu, F1OnTheQuitQuestionOpensHelpAndTheQuestionStays) {
     StartUp(*run.tapolog);
     run.tapolog->keyboard.InstallF1([&] {
         ++helpOpened;
-        contextSeen = run.tapolog->shell.HelpContext;
+        contextSeen = run.tapolog->help.HelpContext;
     });
     try {
         RunScreens(*run.tapolog, Screen{ShowTitlePage});

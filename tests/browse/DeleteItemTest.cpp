@@ -185,7 +185,7 @@ TEST(DeleteItem, ADataFileNamedInCapitalsKeepsItsName) {
     EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"TAPOLOG.DAT"});
     EXPECT_EQ(ReadFileBytes(run.dir.Path() / "TAPOLOG.DAT"),
               RecordBytes(Titled({"Venus", "Earth"})));
-    EXPECT_EQ(t.shell.DataFileName, "TAPOLOG.DAT");
+    EXPECT_EQ(t.inventory.DataFileName, "TAPOLOG.DAT");
     EXPECT_EQ(t.ItemCount(), 2);
 }
 

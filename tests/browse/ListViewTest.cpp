@@ -86,7 +86,7 @@ TEST(ListView, LayoutCellForCell) {
     ExpectCells(run, 25, 73, " Return", 6);
 
     EXPECT_FALSE(run.Shown().cursorVisible);
-    EXPECT_EQ(run.tapolog->shell.HelpContext, 46);
+    EXPECT_EQ(run.tapolog->help.HelpContext, 46);
 }
 
 TEST(ListView, AShorterItemCompletelyOverwritesTheOneBefore) {

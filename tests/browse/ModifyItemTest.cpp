@@ -251,7 +251,7 @@ TEST(ModifyItem, TheFieldIsEditedOnTheBottomRowWithItsHelp) {
             EXPECT_TRUE(run.Shown().cursorVisible);
             EXPECT_EQ(run.Shown().cursorRow, 25);
             EXPECT_EQ(run.Shown().cursorColumn, 4);
-            EXPECT_EQ(t.shell.HelpContext, entry.helpLine);
+            EXPECT_EQ(t.help.HelpContext, entry.helpLine);
         });
         run.machine.Char('\r');
         m.Go();
@@ -298,7 +298,7 @@ TEST(ModifyItem, FromTheListViewAndBackToIt) {
         EXPECT_EQ(run.Fg(23, 13), 13);
         EXPECT_EQ(run.Text(25, 40, 14), " F4  Modify   ");
         EXPECT_EQ(Highlighted(run), std::vector<int>{});
-        EXPECT_EQ(run.tapolog->shell.HelpContext, 46);
+        EXPECT_EQ(run.tapolog->help.HelpContext, 46);
     });
     run.machine.Ext(Scan::F4);
     run.machine.Check([&] { EXPECT_EQ(Highlighted(run), std::vector<int>{1}); });

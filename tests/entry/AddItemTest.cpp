@@ -146,8 +146,8 @@ TEST(AddItemForm, NineEntersOnAFreshRunStoreNineNotApplicableFields) {
         run.machine.Check([&run, &fieldsSeen, i] {
             const ExpectedField& f = Form[i];
             const std::string what = "field " + std::to_string(i + 1);
-            EXPECT_EQ(run.tapolog->shell.HelpContext, f.helpLine) << what;
-            EXPECT_TRUE(run.tapolog->shell.EscTrapActive) << what;
+            EXPECT_EQ(run.tapolog->help.HelpContext, f.helpLine) << what;
+            EXPECT_TRUE(run.tapolog->keyboard.EscArmed()) << what;
             EXPECT_TRUE(run.tapolog->keyboard.EscArmed()) << what;
             const std::string prompt = f.prompt;
             ExpectCells(run, 25, 2, prompt, 12, 0, what + " prompt");
@@ -188,7 +188,7 @@ TEST(AddItemForm, NineEntersOnAFreshRunStoreNineNotApplicableFields) {
     EXPECT_EQ(ReadFileBytes(run.DataFile()), expected);
     EXPECT_EQ(run.tapolog->ItemCount(), 1);
     EXPECT_EQ(run.tapolog->entry.AddFormValues, AllNotApplicable());
-    EXPECT_FALSE(run.tapolog->shell.EscTrapActive);
+    EXPECT_FALSE(run.tapolog->keyboard.EscArmed());
     EXPECT_FALSE(run.tapolog->keyboard.EscArmed());
     EXPECT_EQ(run.machine.CountSounds(SoundName::ErrorBeep), 0);
 }
@@ -300,7 +300,7 @@ TEST(AddItemForm, EscInTheFifthFieldAbandonsTheEntry) {
         ExpectMainMenuWithAddHighlighted(run);
         EXPECT_EQ(run.Shown().cursorStart, 6) << "the cursor has its normal shape again";
         EXPECT_EQ(run.Shown().cursorEnd, 7);
-        EXPECT_FALSE(run.tapolog->shell.EscTrapActive);
+        EXPECT_FALSE(run.tapolog->keyboard.EscArmed());
         EXPECT_FALSE(run.tapolog->keyboard.EscArmed());
         EXPECT_EQ(run.tapolog->ItemCount(), 1);
         EXPECT_EQ(ReadFileBytes(run.DataFile()), recordBefore) << "nothing written";
@@ -482,7 +482,7 @@ TEST(AddItemStore, AFailedWriteEndsTheRunAndLeavesTheFileWhole) {
         EXPECT_EQ(run.tapolog->ItemCount(), 2);
         EXPECT_EQ(run.tapolog->entry.AddFormValues[0], PadToWidth("Lost", 50));
         EXPECT_EQ(run.tapolog->entry.AddFormValues[8], NotApplicable(74));
-        EXPECT_FALSE(run.tapolog->shell.EscTrapActive);
+        EXPECT_FALSE(run.tapolog->keyboard.EscArmed());
         EXPECT_FALSE(run.tapolog->keyboard.EscArmed());
     }
 }

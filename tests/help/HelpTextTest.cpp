@@ -143,11 +143,11 @@ struct HelpSearch : ::testing::Test {
         std::filesystem::create_directory(directory);
         return directory;
     }
-    ShellState& Load() {
+    HelpState& Load() {
         Tapolog& t = run.Make(files);
-        t.shell.HelpFileName = "Tapolog.Hlp";
+        t.help.HelpFileName = "Tapolog.Hlp";
         LoadHelpText(t);
-        return t.shell;
+        return t.help;
     }
 };
 
@@ -167,38 +167,38 @@ TEST_F(HelpSearch, FirstCandidateHoldingARegularFileWins) {
     run.helpSearchPath = {
         run.dir.Path() / "absent", nothing, directory, pipe, refused, good, later};
 
-    const ShellState& shell = Load();
-    EXPECT_TRUE(shell.HelpAvailable);
-    ExpectLines(shell.HelpLines, {{1, "good"}}, "search");
+    const HelpState& help = Load();
+    EXPECT_TRUE(help.HelpAvailable);
+    ExpectLines(help.HelpLines, {{1, "good"}}, "search");
     EXPECT_EQ(files.opened.back(), (good / "Tapolog.Hlp").string());
 }
 
 TEST_F(HelpSearch, RelativeCandidatesAreTakenFromTheWorkingDirectory) {
     WriteHelpFile(run.dir.Path(), "here\r\n");
     run.helpSearchPath = {"."};
-    const ShellState& shell = Load();
-    EXPECT_TRUE(shell.HelpAvailable);
-    EXPECT_EQ(shell.HelpLines[1], "here");
+    const HelpState& help = Load();
+    EXPECT_TRUE(help.HelpAvailable);
+    EXPECT_EQ(help.HelpLines[1], "here");
 }
 
 TEST_F(HelpSearch, NoCandidateLeavesTheHelpUnavailableAndEmpty) {
     const auto empty = Candidate("empty");
     run.helpSearchPath = {empty, run.dir.Path() / "absent"};
     Tapolog& t = run.Make(files);
-    t.shell.HelpFileName = "Tapolog.Hlp";
-    t.shell.HelpAvailable = true;
-    t.shell.HelpLines[5] = "left from before";
+    t.help.HelpFileName = "Tapolog.Hlp";
+    t.help.HelpAvailable = true;
+    t.help.HelpLines[5] = "left from before";
     LoadHelpText(t);
-    EXPECT_FALSE(t.shell.HelpAvailable);
-    ExpectLines(t.shell.HelpLines, {}, "no help file");
+    EXPECT_FALSE(t.help.HelpAvailable);
+    ExpectLines(t.help.HelpLines, {}, "no help file");
 }
 
 TEST_F(HelpSearch, AnEmptyFileIsAnEmptyHelpText) {
     WriteHelpFile(run.dir.Path(), "");
     run.helpSearchPath = {run.dir.Path()};
-    const ShellState& shell = Load();
-    EXPECT_TRUE(shell.HelpAvailable);
-    ExpectLines(shell.HelpLines, {}, "empty file");
+    const HelpState& help = Load();
+    EXPECT_TRUE(help.HelpAvailable);
+    ExpectLines(help.HelpLines, {}, "empty file");
 }
 
 // One enormous line (a gigabyte of NUL, sparse on disk) is read in bounded pieces and
@@ -207,9 +207,9 @@ TEST_F(HelpSearch, AnEnormousLineIsReadOnlyAsFarAsTheBound) {
     const std::filesystem::path file = WriteHelpFile(run.dir.Path(), "");
     std::filesystem::resize_file(file, std::uintmax_t{1} << 30);
     run.helpSearchPath = {run.dir.Path()};
-    const ShellState& shell = Load();
-    EXPECT_TRUE(shell.HelpAvailable);
-    ExpectLines(shell.HelpLines, {{1, std::string(HelpLineLimit, '\0')}}, "enormous line");
+    const HelpState& help = Load();
+    EXPECT_TRUE(help.HelpAvailable);
+    ExpectLines(help.HelpLines, {{1, std::string(HelpLineLimit, '\0')}}, "enormous line");
     EXPECT_LE(files.bytesRead, HelpReadLimit);
 }
 
@@ -218,8 +218,8 @@ TEST_F(HelpSearch, ReadingStopsAfterLine177) {
     const std::filesystem::path file = WriteHelpFile(run.dir.Path(), text);
     std::filesystem::resize_file(file, std::uintmax_t{1} << 30);
     run.helpSearchPath = {run.dir.Path()};
-    const ShellState& shell = Load();
-    EXPECT_EQ(shell.HelpLines[HelpLineCount], "Line 177");
+    const HelpState& help = Load();
+    EXPECT_EQ(help.HelpLines[HelpLineCount], "Line 177");
     EXPECT_LT(files.bytesRead, text.size() + 8192);
 }
 
@@ -242,22 +242,22 @@ TEST_F(HelpSearch, StartUpLoadsTheHelpFileNamedAfterTheProgram) {
     run.helpSearchPath = {run.dir.Path()};
     run.Make(files);
     StartUp(*run.tapolog);
-    EXPECT_EQ(run.tapolog->shell.HelpFileName, "Tapolog.Hlp");
-    EXPECT_TRUE(run.tapolog->shell.HelpAvailable);
-    EXPECT_EQ(run.tapolog->shell.HelpLines[100], "Line 100");
+    EXPECT_EQ(run.tapolog->help.HelpFileName, "Tapolog.Hlp");
+    EXPECT_TRUE(run.tapolog->help.HelpAvailable);
+    EXPECT_EQ(run.tapolog->help.HelpLines[100], "Line 100");
 }
 
 // The build puts the shipped help file beside the executable, where the search finds it.
 TEST_F(HelpSearch, TheShippedFileIsFoundBesideTheExecutable) {
     run.helpSearchPath = {run.dir.Path() / "absent",
                           std::filesystem::path(TAPOLOG_EXECUTABLE).parent_path()};
-    const ShellState& shell = Load();
-    ASSERT_TRUE(shell.HelpAvailable);
+    const HelpState& help = Load();
+    ASSERT_TRUE(help.HelpAvailable);
     const std::vector<std::string> shipped = ParseHelpText(
         ReadFileBytes(std::filesystem::path(TAPOLOG_SOURCE_DIR) / "help/Tapolog.Hlp"));
-    EXPECT_EQ(shell.HelpLines, shipped);
-    EXPECT_EQ(shell.HelpLines[1], "WELCOME TO TAPOLOG");
-    EXPECT_FALSE(shell.HelpLines[HelpLineCount].empty());
+    EXPECT_EQ(help.HelpLines, shipped);
+    EXPECT_EQ(help.HelpLines[1], "WELCOME TO TAPOLOG");
+    EXPECT_FALSE(help.HelpLines[HelpLineCount].empty());
 }
 
 } // namespace

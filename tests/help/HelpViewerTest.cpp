@@ -192,12 +192,12 @@ TEST(HelpWindow, ScrollKeysRefusalsAndLimits) {
         GiveHelpFile(run, NumberedHelpText());
         run.Make();
         StartUp(*run.tapolog);
-        run.tapolog->shell.HelpContext = c.start;
+        run.tapolog->help.HelpContext = c.start;
         Script(run, c.keys);
         run.machine.Key(KeyEvent::Char(Esc));
         ShowHelp(*run.tapolog);
 
-        EXPECT_EQ(run.tapolog->shell.HelpContext, c.first) << what;
+        EXPECT_EQ(run.tapolog->help.HelpContext, c.first) << what;
         for (int row = 7; row <= 20; ++row) {
             const int line = c.first + row - 7;
             EXPECT_EQ(run.Text(row, 12, 58),
@@ -300,7 +300,7 @@ TEST(HelpTopics, EachScreenOpensAtItsTopic) {
         int shown = -1, context = -1;
         run.machine.Key(F1).Check([&] {
             shown = FirstLineShown(run.Shown());
-            context = run.tapolog->shell.HelpContext;
+            context = run.tapolog->help.HelpContext;
         });
         run.machine.Key(KeyEvent::Char(Esc));
         run.Run();
@@ -346,10 +346,10 @@ TEST(HelpTopics, EscAbandonsTheAddFormAfterHelpAndNothingElse) {
     EXPECT_EQ(formTitle, "Add an Item to Inventory");
     EXPECT_EQ(afterEsc, "Main Menu");
     EXPECT_EQ(run.tapolog->ItemCount(), 1);
-    EXPECT_FALSE(run.tapolog->shell.EscTrapActive);
+    EXPECT_FALSE(run.tapolog->keyboard.EscArmed());
     // The search went on after the ignored Esc: its pattern found the item.
     EXPECT_EQ(run.tapolog->list.ListCount, 1);
-    EXPECT_EQ(run.tapolog->shell.HelpContext, 46);
+    EXPECT_EQ(run.tapolog->help.HelpContext, 46);
 }
 
 // An F1 pressed while the list is sorted or searched opens the help once, after the pass,
@@ -480,7 +480,7 @@ TEST(HelpMissing, ReportsTheFileUntilAKeyAndRestores) {
     ExpectText(s, 22, 12, "Press any key...", 12, 0);
     ExpectText(s, 7, 12, std::string(58, ' '), 4, 0);
     ExpectRestored(*before, *after, "missing file");
-    EXPECT_EQ(run.tapolog->shell.HelpContext, 1);
+    EXPECT_EQ(run.tapolog->help.HelpContext, 1);
     EXPECT_TRUE(run.machine.sounds.empty()); // WaitAnyKey does not click
     EXPECT_TRUE(run.machine.ScriptDone());   // the second F1 showed the report again
 }
@@ -505,7 +505,6 @@ TEST(HelpTraps, EscTrapAndCursorComeBackOnlyForTheAddForm) {
         run.Make();
         StartUp(*run.tapolog);
         Tapolog& t = *run.tapolog;
-        t.shell.EscTrapActive = c.escTrapActive;
         if (c.escTrapActive) t.keyboard.ArmEsc();
         t.screen.cursorVisible = c.cursorVisibleBefore;
         t.screen.Locate(12, 40);

@@ -1,0 +1,17 @@
+#pragma once
+// help/ owns the help: the help text read once at start-up (HelpText.h), the topic at which
+// each screen opens it (HelpTopics.h) and the F1 window over the screen (HelpViewer.h).
+//
+// The help's state for the whole run.
+
+#include <string>
+#include <vector>
+
+inline constexpr int HelpLineCount = 177; // lines of the help file that are the help text
+
+struct HelpState {
+    std::string HelpFileName;
+    std::vector<std::string> HelpLines = std::vector<std::string>(HelpLineCount + 1); // [1..177]
+    bool HelpAvailable = false;
+    int HelpContext = 1; // the first line the window shows: a topic, or where it was scrolled to
+};
