@@ -2,14 +2,12 @@
 
 #include "tests/e2e/TerminalSession.h"
 #include "tests/e2e/XtermKeys.h"
+#include "tests/support/Text.h"
+#include "tests/support/e2e/TapologInTerminal.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -27,24 +25,8 @@ constexpr const char* Prompts[9] = {
     "Enter any comments here...",
 };
 
-std::string Padded(const std::string& text, int width) {
-    return text + std::string(static_cast<std::size_t>(width) - text.size(), ' ');
-}
-
-std::string FileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class AddItemThroughTheTerminal : public testing::Test {
+class AddItemThroughTheTerminal : public TapologInTerminal {
   protected:
-    void Start() {
-        session = std::make_unique<TerminalSession>(TerminalSession::Options{dir.Path()});
-        ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
-        session->Send("x");
-        ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
-    }
-
     // Chooses the highlighted "Add item to inventory" and types each field's keys once its
     // prompt is up (keys typed before a field opens are discarded, as they should be).
     void AddItem(const std::vector<std::string>& keys) {
@@ -66,13 +48,10 @@ class AddItemThroughTheTerminal : public testing::Test {
         ASSERT_TRUE(session->WaitUntil([&] { return session->Cell(row, 30).background == 7; }))
             << session->ScreenText();
     }
-
-    TempDirectory dir;
-    std::unique_ptr<TerminalSession> session;
 };
 
 TEST_F(AddItemThroughTheTerminal, TwoItemsTypedAreStoredByteForByte) {
-    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
     // Backspace as the terminal sends it, a cursor key, insert mode, and a letter the
     // editor does not take (é is code 130, not text).
     ASSERT_NO_FATAL_FAILURE(AddItem({
@@ -97,7 +76,7 @@ TEST_F(AddItemThroughTheTerminal, TwoItemsTypedAreStoredByteForByte) {
     const std::string second = Padded("Venus", 50) + Padded("Landing", 50) + first.substr(100);
     ASSERT_EQ(first.size(), 340u);
     // On disk while the program still runs.
-    EXPECT_EQ(FileBytes(dir.Path() / "Tapolog.Dat"), first + second);
+    EXPECT_EQ(ReadFileBytes(DataFile()), first + second);
 
     ASSERT_NO_FATAL_FAILURE(MoveDownTo(14)); // "Quit program..."
     session->Send(Enter);
@@ -106,11 +85,11 @@ TEST_F(AddItemThroughTheTerminal, TwoItemsTypedAreStoredByteForByte) {
     const SessionExit exit = session->WaitExit();
     ASSERT_TRUE(exit.ended);
     EXPECT_EQ(exit.status, 0);
-    EXPECT_EQ(FileBytes(dir.Path() / "Tapolog.Dat"), first + second);
+    EXPECT_EQ(ReadFileBytes(DataFile()), first + second);
 }
 
 TEST_F(AddItemThroughTheTerminal, APasteLongerThanTheFieldKeepsItsFirstCellsAndLastCharacter) {
-    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
     std::string pasted;
     for (int i = 0; i < 300; ++i) pasted.push_back(static_cast<char>('a' + i % 26));
     session->Send(Enter);
@@ -131,22 +110,9 @@ TEST_F(AddItemThroughTheTerminal, APasteLongerThanTheFieldKeepsItsFirstCellsAndL
 // data file holds its earlier records and nothing of the new one.
 TEST_F(AddItemThroughTheTerminal, AFailedWriteEndsTheRunCleanlyAndLeavesTheFileWhole) {
     const std::string before = Padded("One", 340) + Padded("Two", 340);
-    {
-        std::ofstream out(dir.Path() / "Tapolog.Dat", std::ios::binary);
-        out << before;
-    }
-    // The child inherits the limit and the ignored SIGXFSZ: its append gets 100 bytes in and
-    // then fails, as on a disk that fills up.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = before.size() + 100;
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Start();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
-    if (HasFatalFailure()) return;
+    WriteFileBytes(DataFile(), before);
+    // The append gets 100 bytes in and then fails, as on a disk that fills up.
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu(before.size() + 100));
 
     // With items on file the menu opens on "See current inventory".
     ASSERT_NO_FATAL_FAILURE(MoveDownTo(10));
@@ -167,7 +133,7 @@ TEST_F(AddItemThroughTheTerminal, AFailedWriteEndsTheRunCleanlyAndLeavesTheFileW
     EXPECT_NE(session->ScreenText().find("tapolog: cannot write Tapolog.Dat: File too large"),
               std::string::npos)
         << session->ScreenText();
-    EXPECT_EQ(FileBytes(dir.Path() / "Tapolog.Dat"), before);
+    EXPECT_EQ(ReadFileBytes(DataFile()), before);
 }
 
 } // namespace

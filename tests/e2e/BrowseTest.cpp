@@ -4,12 +4,12 @@
 
 #include "tests/e2e/TerminalSession.h"
 #include "tests/e2e/XtermKeys.h"
+#include "tests/support/Records.h"
+#include "tests/support/e2e/TapologInTerminal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,49 +17,22 @@ namespace {
 
 using namespace XtermKeys;
 
-constexpr int RecordBytes = 340;
-
 // A record with the show title and the key phrases given, every other byte a blank.
-std::string Record(const std::string& title, const std::string& phrases = "") {
-    std::string record(RecordBytes, ' ');
-    record.replace(0, std::min<std::size_t>(title.size(), 50), title.substr(0, 50));
-    record.replace(192, std::min<std::size_t>(phrases.size(), 74), phrases.substr(0, 74));
-    return record;
+InventoryRecord Record(const std::string& title, const std::string& phrases = "") {
+    return MakeRecord({{Field::ShowTitle, title}, {Field::KeyPhrases, phrases}});
 }
 
-class Browse : public testing::Test {
+class Browse : public TapologInTerminal {
   protected:
     // Writes the data file, starts Tapolog and opens the main menu.
-    void Start(const std::vector<std::string>& records) {
-        std::ofstream out(dir.Path() / "Tapolog.Dat", std::ios::binary);
-        for (const std::string& record : records)
-            out.write(record.data(), static_cast<std::streamsize>(record.size()));
-        out.close();
-        session = std::make_unique<TerminalSession>(TerminalSession::Options{dir.Path()});
-        ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
-        session->Send("x");
-        ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    void Start(const std::vector<InventoryRecord>& records) {
+        WriteRecords(records);
+        StartAtMainMenu();
     }
-
-    // Keys, then waits for the text at the place.
-    void Press(const char* keys, int row, int column, const std::string& text) {
-        session->Send(keys);
-        ASSERT_TRUE(session->WaitForText(row, column, text))
-            << "after " << testing::PrintToString(keys) << "\n"
-            << session->ScreenText();
-    }
-
-    bool HighlightedAt(int row, int column) const {
-        const SessionCell cell = session->Cell(row, column);
-        return cell.foreground == 0 && cell.background == 7;
-    }
-
-    TempDirectory dir;
-    std::unique_ptr<TerminalSession> session;
 };
 
 TEST_F(Browse, SortedListBrowsedToTheEndAndBack) {
-    std::vector<std::string> records;
+    std::vector<InventoryRecord> records;
     for (int i = 12; i >= 1; --i) {
         char title[16];
         std::snprintf(title, sizeof title, "Tape %02d", i);
@@ -162,7 +135,7 @@ TEST_F(Browse, OutsideBytesAreShownNeverObeyed) {
 // A file of more than 9,999 records (written elsewhere): the position display widens to
 // the left and ends at column 79, nothing is written past it.
 TEST_F(Browse, MoreThan9999Records) {
-    std::vector<std::string> records;
+    std::vector<InventoryRecord> records;
     for (int r = 1; r <= 12345; ++r) {
         char title[16];
         std::snprintf(title, sizeof title, "Tape %05d", r);

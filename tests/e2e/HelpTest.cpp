@@ -3,10 +3,11 @@
 
 #include "tests/e2e/TerminalSession.h"
 #include "tests/e2e/XtermKeys.h"
+#include "tests/support/HelpFiles.h"
+#include "tests/support/e2e/TapologInTerminal.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -14,21 +15,18 @@ namespace {
 using namespace XtermKeys;
 
 // Numbered lines; line 3 holds code page 437 bytes that are control codes elsewhere.
-void WriteHelpFile(const std::filesystem::path& directory) {
-    std::ofstream out(directory / "Tapolog.Hlp", std::ios::binary);
-    for (int line = 1; line <= 177; ++line) {
-        out << "Line " << line;
-        if (line == 3) out << " \x01\x1b\x0e\xdb";
-        out << "\r\n";
-    }
+std::string HelpText() {
+    std::string text = NumberedHelpText();
+    const std::string line3 = "Line 3\r\n";
+    return text.replace(text.find(line3), line3.size(), "Line 3 \x01\x1b\x0e\xdb\r\n");
 }
 
-class Help : public testing::Test {
+class Help : public TapologInTerminal {
   protected:
     void SetUp() override {
-        WriteHelpFile(dir.Path()); // the working directory comes first on the search path
-        session = std::make_unique<TerminalSession>(TerminalSession::Options{dir.Path()});
-        ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
+        WriteHelpFile(dir.Path(),
+                      HelpText()); // the working directory comes first on the search path
+        ASSERT_NO_FATAL_FAILURE(StartAtTitlePage());
         session->WaitQuiet();
     }
 
@@ -45,9 +43,6 @@ class Help : public testing::Test {
         ASSERT_TRUE(session->WaitUntil([&] { return session->ScreenText() == beneath; }))
             << session->ScreenText();
     }
-
-    TempDirectory dir;
-    std::unique_ptr<TerminalSession> session;
 };
 
 TEST_F(Help, OpensOverTheTitlePageAndTheMainMenuAndGivesThemBack) {
@@ -72,8 +67,7 @@ TEST_F(Help, OpensOverTheTitlePageAndTheMainMenuAndGivesThemBack) {
     CloseHelp(titlePage);
     EXPECT_EQ(session->Cell(14, 17).foreground, 13);
 
-    session->Send("x");
-    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
     session->WaitQuiet();
     const std::string mainMenu = session->ScreenText();
     OpenHelp(61); // the empty inventory highlights "Add item to inventory"
@@ -96,8 +90,7 @@ TEST_F(Help, OpensOverTheTitlePageAndTheMainMenuAndGivesThemBack) {
 // Over a field being typed in the add form the cursor goes while help is open and comes back
 // where it was; Esc then abandons the form.
 TEST_F(Help, ClosesBackIntoTheAddFormWithItsCursor) {
-    session->Send("x");
-    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
     session->WaitQuiet();
     session->Send(Enter); // the empty inventory highlights "Add item to inventory"
     ASSERT_TRUE(session->WaitForText(1, 28, "Add an Item to Inventory")) << session->ScreenText();

@@ -3,49 +3,27 @@
 
 #include "tests/e2e/TerminalSession.h"
 #include "tests/e2e/XtermKeys.h"
+#include "tests/support/Records.h"
+#include "tests/support/e2e/TapologInTerminal.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
 using namespace XtermKeys;
 
-constexpr int RecordBytes = 340;
-
 // A record with the show title and the comments given, every other byte a blank.
 std::string Record(const std::string& title, const std::string& comments) {
-    std::string record(RecordBytes, ' ');
-    record.replace(0, title.size(), title);
-    record.replace(266, comments.size(), comments);
-    return record;
+    return RecordsBytes({MakeRecord({{Field::ShowTitle, title}, {Field::Comments, comments}})});
 }
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class ModifyDelete : public testing::Test {
+class ModifyDelete : public TapologInTerminal {
   protected:
-    // Keys, then waits for the text at the place.
-    void Press(const char* keys, int row, int column, const std::string& text) {
-        session->Send(keys);
-        ASSERT_TRUE(session->WaitForText(row, column, text))
-            << "after " << testing::PrintToString(keys) << "\n"
-            << session->ScreenText();
-    }
-
     // F8: the question shows, then two beeps; a key typed during them is discarded like
     // any type-ahead, so the answer waits until they are over.
     void AskToDelete() {
@@ -54,22 +32,14 @@ class ModifyDelete : public testing::Test {
         ASSERT_TRUE(session->WaitUntil([&] { return session->Bells() >= bells + 2; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
-
-    TempDirectory dir;
-    std::unique_ptr<TerminalSession> session;
 };
 
 TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
     const std::string mars = Record("Mars", "red"), venus = Record("Venus", "hot"),
                       earth = Record("Earth", "home");
-    const auto data = dir.Path() / "Tapolog.Dat";
-    {
-        std::ofstream out(data, std::ios::binary);
-        out << mars << venus << earth;
-    }
-    session = std::make_unique<TerminalSession>(TerminalSession::Options{dir.Path()});
-    ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
-    Press("x", 1, 36, "Main Menu");
+    const auto data = DataFile();
+    WriteFileBytes(data, mars + venus + earth);
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
     Press(Enter, 11, 32, "All items");
     Press(Enter, 10, 32, "Sort by:");
     Press(Enter, 1, 68, "   1 of    3"); // Earth, Mars, Venus
@@ -89,14 +59,14 @@ TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
     EXPECT_EQ(session->Text(1, 68, 12), "   2 of    3");
     std::string modified = mars;
     modified.replace(0, 9, "Apollo 13");
-    EXPECT_EQ(ReadBytes(data), modified + venus + earth);
+    EXPECT_EQ(ReadFileBytes(data), modified + venus + earth);
 
     // Venus goes.
     Press(Down, 4, 17, "Venus ");
     AskToDelete();
     Press("y", 1, 36, "Main Menu");
     EXPECT_EQ(session->Cell(8, 30).background, 7) << "See current inventory highlighted";
-    EXPECT_EQ(ReadBytes(data), modified + earth);
+    EXPECT_EQ(ReadFileBytes(data), modified + earth);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Temp.Dat"));
 
     // Quit: the file stays as it is.
@@ -108,7 +78,7 @@ TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
     const SessionExit exit = session->WaitExit();
     EXPECT_TRUE(exit.ended);
     EXPECT_EQ(exit.status, 0);
-    EXPECT_EQ(ReadBytes(data), modified + earth);
+    EXPECT_EQ(ReadFileBytes(data), modified + earth);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         names.push_back(entry.path().filename().string());
@@ -118,24 +88,11 @@ TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
 TEST_F(ModifyDelete, AWriteFailingDuringTheRewriteEndsTheRunCleanly) {
     const std::string apple = Record("Apple", "green"), mars = Record("Mars", "red"),
                       venus = Record("Venus", "hot"), earth = Record("Earth", "home");
-    const auto data = dir.Path() / "Tapolog.Dat";
-    {
-        std::ofstream out(data, std::ios::binary);
-        out << apple << mars << venus << earth;
-    }
-    // The child inherits the limit and the ignored SIGXFSZ: the marker over the first record
-    // goes in, the copy fails after 500 bytes, as on a disk that fills up.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 500;
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    session = std::make_unique<TerminalSession>(TerminalSession::Options{dir.Path()});
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
-    ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
-    Press("x", 1, 36, "Main Menu");
+    const auto data = DataFile();
+    WriteFileBytes(data, apple + mars + venus + earth);
+    // The marker over the first record goes in, the copy fails after 500 bytes, as on a
+    // disk that fills up.
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu(500));
     Press(Enter, 11, 32, "All items");
     Press(Enter, 10, 32, "Sort by:");
     Press(Enter, 4, 17, "Apple ");
@@ -149,9 +106,8 @@ TEST_F(ModifyDelete, AWriteFailingDuringTheRewriteEndsTheRunCleanly) {
     EXPECT_NE(session->ScreenText().find("tapolog: cannot write Temp.Dat: File too large"),
               std::string::npos)
         << session->ScreenText();
-    std::string marker(RecordBytes, ' ');
-    marker.replace(0, 6, "Delete");
-    EXPECT_EQ(ReadBytes(data), marker + mars + venus + earth);
+    const std::string marker = RecordsBytes({TitledRecord("Delete")});
+    EXPECT_EQ(ReadFileBytes(data), marker + mars + venus + earth);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Temp.Dat"));
 }
 

@@ -6,11 +6,11 @@
 #include "tests/e2e/XtermKeys.h"
 #include "tests/print/ExpectedListing.h"
 #include "tests/support/CupsScheduler.h"
+#include "tests/support/e2e/TapologInTerminal.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -45,7 +45,7 @@ std::string WithFixedStamps(std::string document, const std::set<std::string>& m
     return document;
 }
 
-class Printing : public testing::Test {
+class Printing : public TapologInTerminal {
   protected:
     void SetUp() override {
         if (!CupsScheduler::Installed())
@@ -54,30 +54,19 @@ class Printing : public testing::Test {
         scheduler = std::make_unique<CupsScheduler>();
         ASSERT_TRUE(scheduler->Running()) << scheduler->Error();
 
-        std::ofstream out(dir.Path() / "Tapolog.Dat", std::ios::binary);
-        for (int i = 0; i < 4; ++i) {
-            const InventoryRecord record = Items[static_cast<std::size_t>(i)].Record();
-            out.write(reinterpret_cast<const char*>(record.data()), RecordSize);
-        }
-        out.close();
+        std::vector<InventoryRecord> records;
+        for (std::size_t i = 0; i < 4; ++i) records.push_back(Items[i].Record());
+        WriteRecords(records);
 
-        TerminalSession::Options options(dir.Path());
+        TerminalSession::Options options = Options();
         options.environment = {
             {"CUPS_SERVER", scheduler->Server()}, {"PRINTER", "test"}, {"TZ", "UTC"}};
-        session = std::make_unique<TerminalSession>(options);
-        ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
-        Press("x", 1, 36, "Main Menu");
+        ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
+        ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
         // All items, sorted by show title: Apple Orchards, Lighthouses, Mars, Zebra Crossing.
         Press(Enter, 11, 32, "All items");
         Press(Enter, 10, 32, "Sort by:");
         Press(Enter, 1, 68, "   1 of    4");
-    }
-
-    void Press(const char* keys, int row, int column, const std::string& text) {
-        session->Send(keys);
-        ASSERT_TRUE(session->WaitForText(row, column, text))
-            << "after " << testing::PrintToString(keys) << "\n"
-            << session->ScreenText();
     }
 
     // Prints the highlighted option, first moving the highlight to the other one if asked,
@@ -100,9 +89,7 @@ class Printing : public testing::Test {
         return WithFixedStamps(documents[job - 1], {Stamp(before), Stamp(after)});
     }
 
-    TempDirectory dir;
     std::unique_ptr<CupsScheduler> scheduler;
-    std::unique_ptr<TerminalSession> session;
 };
 
 TEST_F(Printing, AllAndJustReachThePrinterAsTheirListings) {

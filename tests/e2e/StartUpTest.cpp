@@ -2,6 +2,7 @@
 
 #include "tests/e2e/TerminalSession.h"
 #include "tests/e2e/XtermKeys.h"
+#include "tests/support/e2e/TapologInTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,12 @@ namespace {
 using namespace XtermKeys;
 
 // A fresh directory with Tapolog running in it on the title page.
-class StartUp : public testing::Test {
+class StartUp : public TapologInTerminal {
   protected:
-    void SetUp() override {
-        session = std::make_unique<TerminalSession>(TerminalSession::Options{dir.Path()});
-        ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
-    }
+    void SetUp() override { StartAtTitlePage(); }
 
-    // Leaves the title page for the main menu.
-    void OpenMainMenu() {
-        session->Send("x");
-        ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
-    }
-
-    // The main-menu item at the row is the highlighted one (black on light grey).
-    bool Highlighted(int row) const {
-        const SessionCell cell = session->Cell(row, 30);
-        return cell.foreground == 0 && cell.background == 7;
-    }
+    // The main-menu item at the row is the highlighted one.
+    bool Highlighted(int row) const { return HighlightedAt(row, 30); }
     bool WaitForHighlight(int row) {
         return session->WaitUntil([&] { return Highlighted(row); });
     }
@@ -39,9 +28,6 @@ class StartUp : public testing::Test {
         EXPECT_EQ(cell.foreground, foreground) << "at " << row << "," << column;
         EXPECT_EQ(cell.background, background) << "at " << row << "," << column;
     }
-
-    TempDirectory dir;
-    std::unique_ptr<TerminalSession> session;
 };
 
 TEST_F(StartUp, TitlePageShowsItsTextsInTheirColours) {
@@ -180,7 +166,7 @@ namespace {
 // A data file that can be neither opened nor created ends the run before the title page,
 // with the terminal given back first and then one line naming the file and the reason.
 TEST(StartUpFailure, AnUnopenableDataFileIsReportedOnOneLineAfterTheTerminalIsRestored) {
-    TempDirectory dir;
+    TempDir dir;
     std::filesystem::create_directory(dir.Path() / "Tapolog.Dat");
     TerminalSession session(TerminalSession::Options{dir.Path()});
     const SessionExit exit = session.WaitExit();

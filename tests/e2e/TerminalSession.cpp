@@ -311,15 +311,3 @@ SessionExit TerminalSession::WaitExit(std::chrono::milliseconds timeout) {
     Pump(std::chrono::milliseconds(20));
     return *exit;
 }
-
-TempDirectory::TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tapolog-e2e-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-    path = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}

@@ -117,16 +117,3 @@ class TerminalSession {
     std::string output;
     std::optional<SessionExit> exit;
 };
-
-// A fresh directory under the system's temporary directory, removed with the object.
-class TempDirectory {
-  public:
-    TempDirectory();
-    ~TempDirectory();
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const std::filesystem::path& Path() const { return path; }
-
-  private:
-    std::filesystem::path path;
-};

@@ -1,6 +1,7 @@
 // The terminal around the program: its size, colours, signals and the state it is left in.
 
 #include "tests/e2e/TerminalSession.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ std::string Words(const std::string& text) {
     return words;
 }
 
-TerminalSession::Options In(const TempDirectory& dir, int rows = 25, int columns = 80) {
+TerminalSession::Options In(const TempDir& dir, int rows = 25, int columns = 80) {
     TerminalSession::Options options(dir.Path());
     options.rows = rows;
     options.columns = columns;
@@ -34,7 +35,7 @@ TEST(Terminal, ALargerTerminalShowsTheScreenCentredInTheBorderColour) {
     };
     for (const Size size : {Size{26, 81}, Size{30, 100}}) {
         SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
-        TempDirectory dir;
+        TempDir dir;
         TerminalSession session(In(dir, size.rows, size.columns));
         const int top = (size.rows - 25) / 2;
         const int left = (size.columns - 80) / 2;
@@ -57,7 +58,7 @@ TEST(Terminal, ALargerTerminalShowsTheScreenCentredInTheBorderColour) {
 }
 
 TEST(Terminal, ASmallTerminalShowsTheSizeNeededAndNothingTypedActs) {
-    TempDirectory dir;
+    TempDir dir;
     TerminalSession session(In(dir, 20, 60));
     const std::string notice = "Tapolog needs a terminal of at least 80 x 25; this one is 60 x "
                                "20. Please enlarge it.";
@@ -86,7 +87,7 @@ TEST(Terminal, ASmallTerminalShowsTheSizeNeededAndNothingTypedActs) {
 TEST(Terminal, EveryStopSignalRestoresTheTerminal) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal));
-        TempDirectory dir;
+        TempDir dir;
         TerminalSession session(In(dir));
         ASSERT_TRUE(session.WaitForText(25, 33, "Press any key..."));
         session.Send("x");
@@ -104,7 +105,7 @@ TEST(Terminal, EveryStopSignalRestoresTheTerminal) {
 }
 
 TEST(Terminal, AfterAStopFromOutsideTheProgramTakesItsTerminalBack) {
-    TempDirectory dir;
+    TempDir dir;
     TerminalSession session(In(dir));
     ASSERT_TRUE(session.WaitForText(25, 33, "Press any key..."));
     const termios raw = session.TerminalModes();
@@ -125,7 +126,7 @@ TEST(Terminal, AfterAStopFromOutsideTheProgramTakesItsTerminalBack) {
 }
 
 TEST(Terminal, WithoutAUtf8LocaleTheGlyphsStillShow) {
-    TempDirectory dir;
+    TempDir dir;
     TerminalSession::Options options = In(dir);
     options.environment = {{"LANG", "C"}};
     TerminalSession session(options);
@@ -135,7 +136,7 @@ TEST(Terminal, WithoutAUtf8LocaleTheGlyphsStillShow) {
 }
 
 TEST(Terminal, CtrlCIsAKeyNotASignal) {
-    TempDirectory dir;
+    TempDir dir;
     TerminalSession session(In(dir));
     ASSERT_TRUE(session.WaitForText(25, 33, "Press any key..."));
     session.Send("\x03");
@@ -144,7 +145,7 @@ TEST(Terminal, CtrlCIsAKeyNotASignal) {
 }
 
 TEST(Terminal, AHostileTermIsShownEscapedInTheMessage) {
-    TempDirectory dir;
+    TempDir dir;
     TerminalSession::Options options = In(dir);
     options.term = "\x1b]0;owned\x07\x9b";
     TerminalSession session(options);
@@ -158,7 +159,7 @@ TEST(Terminal, AHostileTermIsShownEscapedInTheMessage) {
 }
 
 TEST(Terminal, NoColorGivesTheMonochromeLook) {
-    TempDirectory dir;
+    TempDir dir;
     TerminalSession::Options options = In(dir);
     options.environment = {{"NO_COLOR", "1"}};
     TerminalSession session(options);
@@ -179,7 +180,7 @@ TEST(Terminal, NoColorGivesTheMonochromeLook) {
 }
 
 TEST(Terminal, AnEightColourTerminalShowsBrightColoursBold) {
-    TempDirectory dir;
+    TempDir dir;
     TerminalSession::Options options = In(dir);
     options.term = "xterm";
     TerminalSession session(options);

@@ -2,7 +2,9 @@
 // A throw-away CUPS scheduler for the printing tests: cupsd in the foreground with its own
 // configuration in a temporary folder, listening on a domain socket there, with one raw
 // queue "test" whose backend keeps each job's document in a file. Header only, so that
-// both test programs can use it without linking anything more.
+// both test programs can use it; it needs only tests/support/Files, which both link.
+
+#include "tests/support/Files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <spawn.h>
 #include <stdexcept>
@@ -40,11 +41,7 @@ class CupsScheduler {
             error = e.what();
         }
     }
-    ~CupsScheduler() {
-        Stop();
-        std::error_code ignored;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-    }
+    ~CupsScheduler() { Stop(); } // then the folder goes
     CupsScheduler(const CupsScheduler&) = delete;
     CupsScheduler& operator=(const CupsScheduler&) = delete;
 
@@ -89,17 +86,12 @@ class CupsScheduler {
     }
 
     std::string Log() const {
-        const std::string log =
-            Read(folder / "log" / "error_log") + Read(folder / "log" / "cupsd.out");
+        const std::string log = ReadFileBytes(folder / "log" / "error_log") +
+                                ReadFileBytes(folder / "log" / "cupsd.out");
         return log.size() > 4000 ? log.substr(log.size() - 4000) : log;
     }
 
   private:
-    static std::string Read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
     static void Write(const std::filesystem::path& file, const std::string& text) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << text;
@@ -126,9 +118,8 @@ class CupsScheduler {
         // A domain socket path must be short; a long TMPDIR is passed over for /tmp.
         fs::path base = fs::temp_directory_path();
         if (base.string().size() > 60) base = "/tmp";
-        std::string pattern = (base / "tapolog-cups-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
+        folderOwner.emplace(base);
+        folder = folderOwner->Path();
         for (const char* sub :
              {"etc", "bin/backend", "spool", "tmp", "cache", "state", "log", "capture"})
             fs::create_directories(folder / sub);
@@ -150,7 +141,7 @@ class CupsScheduler {
         fs::copy_file(Daemon, folder / "cupsd");
 
         for (const char* name : {"cupsd.conf", "cups-files.conf", "printers.conf"}) {
-            std::string text = Read(templates / (std::string(name) + ".in"));
+            std::string text = ReadFileBytes(templates / (std::string(name) + ".in"));
             if (text.empty()) throw std::runtime_error(std::string("missing template ") + name);
             text = Substitute(text, "@FOLDER@", folder.string());
             text = Substitute(text, "@DATADIR@", "/usr/share/cups");
@@ -226,7 +217,7 @@ class CupsScheduler {
         for (const auto& entry : std::filesystem::directory_iterator(folder / "capture", ignored)) {
             const std::string name = entry.path().filename().string();
             if (name.rfind("job-", 0) != 0 || entry.path().extension() != extension) continue;
-            found.emplace_back(std::atoi(name.c_str() + 4), Read(entry.path()));
+            found.emplace_back(std::atoi(name.c_str() + 4), ReadFileBytes(entry.path()));
         }
         std::sort(found.begin(), found.end());
         std::vector<std::string> texts;
@@ -234,6 +225,7 @@ class CupsScheduler {
         return texts;
     }
 
+    std::optional<TempDir> folderOwner;
     std::filesystem::path folder;
     pid_t pid = -1;
     std::string error;

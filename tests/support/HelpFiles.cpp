@@ -1,6 +1,6 @@
 #include "tests/support/HelpFiles.h"
 
-#include "tests/support/TestRun.h"
+#include "tests/support/Files.h"
 
 std::string NumberedHelpText(int count) {
     std::string text;

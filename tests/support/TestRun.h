@@ -6,33 +6,15 @@
 #include "app/Tapolog.h"
 #include "platform/test/TestMachine.h"
 #include "store/InventoryRecord.h"
+#include "tests/support/Files.h"
+#include "tests/support/Records.h"
+#include "tests/support/ScreenExpect.h"
 
 #include <filesystem>
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
-
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path; }
-
-  private:
-    std::filesystem::path path;
-};
-
-// A record with the given fields set (the rest blank).
-InventoryRecord MakeRecord(std::initializer_list<std::pair<Field, std::string>> fields);
-// A record whose show title is the text (the rest blank).
-InventoryRecord TitledRecord(const std::string& title);
-
-std::string ReadFileBytes(const std::filesystem::path& file);
-void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 
 struct TestRun {
     TempDir dir;
@@ -62,10 +44,12 @@ struct TestRun {
     const TextScreen& Shown() const { return machine.Shown(); }
     std::string Text(int row, int column, int length) const;
     std::string Row(int row) const { return Text(row, 1, 80); }
+    // Whether the text stands there with every cell in the colours (see ShowsText).
+    testing::AssertionResult ShowsText(int row, int column, std::string_view text, int foreground,
+                                       int background = 0) const {
+        return ::ShowsText(Shown(), row, column, text, foreground, background);
+    }
     int Fg(int row, int column) const;
     int Bg(int row, int column) const;
     bool Blink(int row, int column) const;
 };
-
-// Screen helpers over any TextScreen.
-std::string ScreenText(const TextScreen& screen, int row, int column, int length);

@@ -1,0 +1,25 @@
+#pragma once
+// Files for tests: a fresh temporary directory, and whole files read and written as bytes.
+// Standard library only, so every test binary may use it.
+
+#include <filesystem>
+#include <string>
+
+// A fresh directory under the system's temporary directory (or under the parent given),
+// removed with everything in it (even what a test made unreadable) when the object goes.
+class TempDir {
+  public:
+    explicit TempDir(const std::filesystem::path& parent = {});
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path; }
+
+  private:
+    std::filesystem::path path;
+};
+
+// The file's bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& file);
+// Creates or replaces the file with exactly the bytes.
+void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);

@@ -1,0 +1,16 @@
+#pragma once
+// Texts for expectations: fields and screen runs padded to their width.
+
+#include <cstddef>
+#include <string>
+
+// The text padded on the right with blanks to the width (a longer text is cut).
+inline std::string Padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+// A run of n blanks.
+inline std::string Blanks(std::size_t n) {
+    return std::string(n, ' ');
+}

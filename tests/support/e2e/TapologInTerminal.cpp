@@ -1,0 +1,64 @@
+#include "tests/support/e2e/TapologInTerminal.h"
+
+#include "tests/support/Records.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+void TapologInTerminal::WriteRecords(const std::vector<InventoryRecord>& records) const {
+    WriteFileBytes(DataFile(), RecordsBytes(records));
+}
+
+void TapologInTerminal::StartAtTitlePage(std::optional<std::uintmax_t> fileSizeLimit) {
+    StartAtTitlePage(Options(), fileSizeLimit);
+}
+
+void TapologInTerminal::StartAtTitlePage(const TerminalSession::Options& options,
+                                         std::optional<std::uintmax_t> fileSizeLimit) {
+    if (!fileSizeLimit) {
+        session = std::make_unique<TerminalSession>(options);
+    } else {
+        // The child inherits the limit and the ignored signal; the test keeps neither.
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = static_cast<rlim_t>(*fileSizeLimit);
+        const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
+            std::signal(SIGXFSZ, savedHandler);
+            FAIL() << "cannot limit the file size";
+        }
+        try {
+            session = std::make_unique<TerminalSession>(options);
+        } catch (...) {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, savedHandler);
+            throw;
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+    }
+    ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
+}
+
+void TapologInTerminal::OpenMainMenu() {
+    session->Send("x");
+    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+}
+
+void TapologInTerminal::StartAtMainMenu(std::optional<std::uintmax_t> fileSizeLimit) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(fileSizeLimit));
+    OpenMainMenu();
+}
+
+void TapologInTerminal::Press(std::string_view keys, int row, int column, const std::string& text) {
+    session->Send(keys);
+    ASSERT_TRUE(session->WaitForText(row, column, text))
+        << "after " << testing::PrintToString(std::string(keys)) << "\n"
+        << session->ScreenText();
+}
+
+bool TapologInTerminal::HighlightedAt(int row, int column) const {
+    const SessionCell cell = session->Cell(row, column);
+    return cell.foreground == 0 && cell.background == 7;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The end-to-end tests' fixture: Tapolog started in a pseudo-terminal in a fresh
+// directory, taken to the title page or the main menu, and driven key by key.
+
+#include "store/InventoryRecord.h"
+#include "tests/e2e/TerminalSession.h"
+#include "tests/support/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TapologInTerminal : public testing::Test {
+  protected:
+    std::filesystem::path DataFile() const { return dir.Path() / "Tapolog.Dat"; }
+    // Writes the data file the program will open.
+    void WriteRecords(const std::vector<InventoryRecord>& records) const;
+
+    // Options for a session in the fixture's directory.
+    TerminalSession::Options Options() const { return TerminalSession::Options(dir.Path()); }
+    // Starts the program and waits for the title page. With a file size limit the program
+    // runs under it (and with SIGXFSZ ignored), so that its writes fail past that size as on
+    // a disk that fills up.
+    void StartAtTitlePage(std::optional<std::uintmax_t> fileSizeLimit = {});
+    void StartAtTitlePage(const TerminalSession::Options& options,
+                          std::optional<std::uintmax_t> fileSizeLimit = {});
+    // Leaves the title page with a key and waits for the main menu.
+    void OpenMainMenu();
+    // Both of the above.
+    void StartAtMainMenu(std::optional<std::uintmax_t> fileSizeLimit = {});
+
+    // Types the keys, then waits for the text at the place.
+    void Press(std::string_view keys, int row, int column, const std::string& text);
+    // The cell is black on light grey, as a highlighted option is.
+    bool HighlightedAt(int row, int column) const;
+
+    TempDir dir;
+    std::unique_ptr<TerminalSession> session;
+};
