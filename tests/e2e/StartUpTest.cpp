@@ -198,7 +198,7 @@ TEST(UncaughtException, EndsTheRunWithOneLineAndTheTerminalRestored) {
     };
     for (const auto& [thrown, line] : cases) {
         SCOPED_TRACE(thrown);
-        TempDirectory dir;
+        TempDir dir;
         TerminalSession::Options options{dir.Path()};
         options.executable = TAPOLOG_THROWING_EXECUTABLE;
         options.environment = {{"THROW", thrown}};
