@@ -12,6 +12,7 @@
 #include "store/InventoryRecord.h"
 #include "tests/e2e/TerminalSession.h"
 #include "tests/e2e/XtermKeys.h"
+#include "tests/support/Files.h"
 #include "tools/screenshots/ScreenPicture.h"
 
 #include <cstdio>
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path output = argv[next];
         std::filesystem::create_directories(output);
 
-        TempDirectory directory;
+        TempDir directory;
         WriteDemoInventory(directory.Path());
         TerminalSession::Options options(directory.Path());
         options.environment = environment;
