@@ -134,7 +134,7 @@ Screen ShowMainMenu(Tapolog& t) {
 
 void EndTheRun(Tapolog& t) {
     if (t.ItemCount() == 0)
-        t.inventory.Remove();
+        t.inventory.CloseAndRemoveIfEmpty();
     else
         t.inventory.Close();
     ClearShiftLocks(t);

@@ -13,11 +13,8 @@
 
 Tapolog::Tapolog(Machine& machine, const std::filesystem::path& directory,
                  std::vector<std::filesystem::path> helpSearchPath, FileSystem& files)
-    : Pc(machine), directoryPath(directory),
-      directory(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-      helpSearchPath(std::move(helpSearchPath)), files(files), inventory(files, this->directory) {
-    if (this->directory < 0) throw FileError(directory.string(), "open", errno);
-}
+    : Pc(machine), directoryPath(directory), directory(OpenWorkingDirectory(directory)),
+      helpSearchPath(std::move(helpSearchPath)), files(files), inventory(files, this->directory) {}
 
 Tapolog::~Tapolog() {
     // The quit command closes the file and reports a failure; here the run is already over,

@@ -2,23 +2,29 @@
 
 #include "app/MainMenu.h"
 #include "app/Tapolog.h"
+#include "browse/ListView.h"
 #include "platform/Errors.h"
-#include "store/RewriteWithout.h"
 #include "ui/Notice.h"
 #include "ui/Toolkit.h"
 
-#include <cerrno>
+#include <optional>
 
 namespace {
 
-// The only item goes: the data file is emptied where it stands, so that there is never a
-// moment without one.
-void EmptyDataFile(InventoryFile& inventory) {
-    FileSystem& files = inventory.Files();
-    if (files.FTruncate(inventory.Descriptor(), 0) != 0)
-        throw FileError(inventory.DataFileName, "empty", errno);
-    if (files.FSync(inventory.Descriptor()) != 0)
-        throw FileError(inventory.DataFileName, "write", errno);
+// The rewrite with its step point. A stop signal arriving meanwhile (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT, Ctrl-C) lets it finish, so that the deletion the user confirmed is
+// either done whole or not begun, and then ends the run.
+void DeleteFinishingFirst(Tapolog& t, int record) {
+    std::optional<TerminalSignal> stop;
+    t.inventory.DeleteRecord(record, [&] {
+        if (stop) return;
+        try {
+            t.keyboard.StepPoint();
+        } catch (const TerminalSignal& signal) {
+            stop = signal;
+        }
+    });
+    if (stop) throw *stop;
 }
 
 } // namespace
@@ -26,21 +32,28 @@ void EmptyDataFile(InventoryFile& inventory) {
 Screen DeleteItem(Tapolog& t) {
     ClearKeyLegend(t);
     InventoryFile& inventory = t.inventory;
+    // A data file with other names (hard links) would be parted from them by the rewrite:
+    // the deletion is refused, and nothing changes.
+    if (inventory.HasOtherNames()) {
+        AlarmSound(t);
+        ShowNoticeAndWait(t, inventory.DataFileName + " has other hard links: not deleted--   ",
+                          Role::Refusal);
+        ClearKeyLegend(t);
+        return Screen{ResumeListView};
+    }
+
+    const int record = t.list.RecordAt(t.list.ListPosition);
     if (inventory.ItemCount == 1) {
-        EmptyDataFile(inventory);
-        inventory.Open();
+        // The only item: the data file is replaced by an empty one, the old one kept as
+        // the backup like any other.
+        DeleteFinishingFirst(t, record);
         ShowNoticeAndWait(t, "The Inventory Data File is now empty--   ", Role::Refusal);
         return Screen{ShowMainMenu};
     }
 
     ShowNotice(t, "Resorting the file--   ", Role::Warning, NoticeTail::StandBy);
-    const int record = t.list.RecordAt(t.list.ListPosition);
-    inventory.RecordBuffer = DeleteMarker();
-    inventory.WriteRecord(record);
     // The marked record is left out by its number: a real item titled "Delete" stays.
-    RewriteWithout(inventory.Files(), inventory.Directory(), inventory.DataFileName, record,
-                   [&t] { t.keyboard.StepPoint(); });
-    inventory.Open();
+    DeleteFinishingFirst(t, record);
     t.shell.MenuChoice = MainMenuItem::SeeInventory;
     return Screen{ShowMainMenu};
 }

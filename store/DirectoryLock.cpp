@@ -5,26 +5,56 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+
+namespace {
+
+constexpr const char* DirectoryName = "the working directory";
+
+} // namespace
 
 DirectoryLock::~DirectoryLock() {
     Release();
 }
 
-void DirectoryLock::Acquire(int directory) {
+void DirectoryLock::Acquire(int directory, const char* inUse) {
     Release();
     fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw FileError("the working directory", "open", errno);
+    if (fd < 0) throw FileError(DirectoryName, "read", errno);
+    struct stat info;
+    if (::fstat(fd, &info) == 0) {
+        device = info.st_dev;
+        inode = info.st_ino;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         Release();
-        if (error == EWOULDBLOCK)
-            throw DirectoryInUse("another Tapolog is already running in this directory");
-        throw FileError("the working directory", "lock", error);
+        if (error == EWOULDBLOCK) throw DirectoryInUse(inUse);
+        throw FileError(DirectoryName, "lock", error);
     }
 }
 
 void DirectoryLock::Release() {
     if (fd >= 0) ::close(fd);
     fd = -1;
+}
+
+bool DirectoryLock::HoldsDirectory(dev_t otherDevice, ino_t otherInode) const {
+    return fd >= 0 && device == otherDevice && inode == otherInode;
+}
+
+int OpenWorkingDirectory(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    const int error = errno;
+    // A directory that may be entered and written but not read (write and search
+    // permission only) is named as the user knows it, and so is what is missing.
+    std::error_code ignored;
+    const std::filesystem::path shown =
+        directory == "." ? std::filesystem::current_path(ignored) : directory;
+    const std::string name = shown.empty() ? std::string(DirectoryName)
+                                           : std::string(DirectoryName) + " " + shown.string();
+    throw FileError(name, "read", error);
 }

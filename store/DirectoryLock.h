@@ -2,6 +2,12 @@
 // The run's claim on its directory: an exclusive lock on the directory itself, which a
 // rename of the data file cannot replace, so a second Tapolog there is refused.
 
+#include <filesystem>
+#include <sys/types.h>
+
+inline constexpr const char* DirectoryInUseMessage =
+    "another Tapolog is already running in this directory";
+
 class DirectoryLock {
   public:
     DirectoryLock() = default;
@@ -9,11 +15,21 @@ class DirectoryLock {
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
-    // Takes the lock on the directory; throws DirectoryInUse when another run holds it,
-    // FileError when the directory cannot be opened.
-    void Acquire(int directory);
+    // Takes the lock on the directory; throws DirectoryInUse with the message when another
+    // run holds it, FileError when the directory cannot be read.
+    void Acquire(int directory, const char* inUse = DirectoryInUseMessage);
     void Release();
+    bool Held() const { return fd >= 0; }
+    // Whether the lock held is on this directory.
+    bool HoldsDirectory(dev_t device, ino_t inode) const;
 
   private:
     int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
 };
+
+// Opens the directory a run works in, for reading: the lock, the data file's name and the
+// data file itself all go through it. Throws FileError ("cannot read the working
+// directory ...") when it cannot be read.
+int OpenWorkingDirectory(const std::filesystem::path& directory);

@@ -22,6 +22,12 @@ int FileSystem::FTruncate(int fd, off_t length) {
 int FileSystem::FStat(int fd, struct stat* info) {
     return ::fstat(fd, info);
 }
+int FileSystem::StatAt(int directory, const char* name, struct stat* info) {
+    return ::fstatat(directory, name, info, AT_SYMLINK_NOFOLLOW);
+}
+int FileSystem::LinkAt(int directory, const char* existing, const char* name) {
+    return ::linkat(directory, existing, directory, name, 0);
+}
 int FileSystem::RenameAt(int directory, const char* from, const char* to) {
     return ::renameat(directory, from, directory, to);
 }

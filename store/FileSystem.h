@@ -14,6 +14,9 @@ class FileSystem {
     virtual int FSync(int fd);
     virtual int FTruncate(int fd, off_t length);
     virtual int FStat(int fd, struct stat* info);
+    // The entry itself, never what a symbolic link of that name points to.
+    virtual int StatAt(int directory, const char* name, struct stat* info);
+    virtual int LinkAt(int directory, const char* existing, const char* name);
     virtual int RenameAt(int directory, const char* from, const char* to);
     virtual int UnlinkAt(int directory, const char* name);
     virtual int Close(int fd);

@@ -2,20 +2,30 @@
 
 #include "platform/Errors.h"
 #include "platform/RetryIo.h"
+#include "store/RewriteWithout.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
+
+namespace {
+
+// As many links in a row as the system itself follows.
+constexpr int MaxLinkHops = 40;
+
+} // namespace
 
 InventoryFile::InventoryFile(FileSystem& files, int directory)
     : files(files), directory(directory) {}
 
 InventoryFile::~InventoryFile() {
     if (fd >= 0) files.Close(fd);
+    CloseRealDirectory();
 }
 
 int InventoryFile::CountRecords(std::int64_t bytes) {
@@ -48,31 +58,123 @@ std::string InventoryFile::ResolveName() const {
     return found;
 }
 
+void InventoryFile::CloseRealDirectory() {
+    if (realDirectory >= 0) files.Close(realDirectory);
+    realDirectory = -1;
+}
+
+// Follows a symbolic link named DataFileName, and any link it leads to, to the entry that
+// is not a link: realDirectory and realName. A link to nothing is refused, so that the
+// file is never created somewhere the user does not look.
+void InventoryFile::FollowLinks() {
+    CloseRealDirectory();
+    realName = DataFileName;
+    std::string target;
+    for (int hops = 0;; ++hops) {
+        struct stat info;
+        if (files.StatAt(RealDirectory(), realName.c_str(), &info) != 0) {
+            if (errno == ENOENT && hops == 0) return; // no data file yet: it is created
+            if (errno == ENOENT)
+                throw DataFileRefused(DataFileName + " is a symbolic link to " + target +
+                                      ", which does not exist");
+            throw FileError(DataFileName, "examine", errno);
+        }
+        if (!S_ISLNK(info.st_mode)) return;
+        if (hops == MaxLinkHops) throw FileError(DataFileName, "open", ELOOP);
+        char buffer[PATH_MAX];
+        const ssize_t length =
+            ::readlinkat(RealDirectory(), realName.c_str(), buffer, sizeof buffer);
+        if (length < 0) throw FileError(DataFileName, "examine", errno);
+        target.assign(buffer, static_cast<std::size_t>(length));
+        // The link's folder (relative to the link's own directory) and the name in it.
+        const std::size_t slash = target.rfind('/');
+        std::string folder;
+        std::string name = target;
+        if (slash != std::string::npos) {
+            folder = target.substr(0, std::max<std::size_t>(slash, 1));
+            name = target.substr(slash + 1);
+        }
+        if (name.empty() || name == "." || name == "..") {
+            // A link to a directory: opening it fails as it does for any directory.
+            folder = target;
+            name.assign(1, '.');
+        }
+        if (!folder.empty()) {
+            const int next =
+                ::openat(RealDirectory(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0 && (errno == ENOENT || errno == ENOTDIR))
+                throw DataFileRefused(DataFileName + " is a symbolic link to " + target +
+                                      ", which does not exist");
+            if (next < 0) throw FileError("the directory of " + target, "read", errno);
+            CloseRealDirectory();
+            realDirectory = next;
+        }
+        realName = name;
+    }
+}
+
+// A data file in another directory is one inventory with every run that reaches it: that
+// directory is locked as the working one is.
+void InventoryFile::LockRealDirectory() {
+    if (realDirectory < 0) return;
+    struct stat here, there;
+    if (::fstat(directory, &here) != 0 || ::fstat(realDirectory, &there) != 0)
+        throw FileError("the directory of " + DataFileName, "examine", errno);
+    if (here.st_dev == there.st_dev && here.st_ino == there.st_ino) return;
+    if (realDirectoryLock.HoldsDirectory(there.st_dev, there.st_ino)) return;
+    const std::string inUse =
+        "another Tapolog is already using the data file " + DataFileName + " leads to";
+    realDirectoryLock.Acquire(realDirectory, inUse.c_str());
+}
+
 void InventoryFile::Open() {
     if (fd >= 0) Close();
     DataFileName = ResolveName();
-    fd = files.OpenAt(directory, DataFileName.c_str(), O_RDWR | O_CREAT, 0666);
+    FollowLinks();
+    const int at = RealDirectory();
+    bool created = false;
+    fd = files.OpenAt(at, realName.c_str(), O_RDWR | O_NOFOLLOW, 0);
+    if (fd < 0 && errno == ENOENT && !Linked()) {
+        fd = files.OpenAt(at, realName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = files.OpenAt(at, realName.c_str(), O_RDWR | O_NOFOLLOW, 0);
+    }
     if (fd < 0) throw FileError(DataFileName, "open", errno);
-    struct stat info;
-    if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
-    if (!S_ISREG(info.st_mode)) throw FileError(DataFileName, "open", EINVAL);
-    ItemCount = CountRecords(info.st_size);
+    // The new file's directory entry reaches the disk with the first items added to it.
+    // Some file systems cannot flush a directory (EINVAL); there is nothing to wait for.
+    if (created && files.FSync(at) != 0 && errno != EINVAL)
+        throw FileError("the directory of " + DataFileName, "flush", errno);
+    CountRecordsOfOpenFile();
+    LockRealDirectory();
 }
 
 bool InventoryFile::OpenForReading() {
     if (fd >= 0) Close();
     ItemCount = 0;
     DataFileName = ResolveName();
-    fd = files.OpenAt(directory, DataFileName.c_str(), O_RDONLY, 0);
+    FollowLinks();
+    fd = files.OpenAt(RealDirectory(), realName.c_str(), O_RDONLY | O_NOFOLLOW, 0);
     if (fd < 0) {
         if (errno == ENOENT) return false;
         throw FileError(DataFileName, "open", errno);
     }
+    CountRecordsOfOpenFile();
+    return true;
+}
+
+void InventoryFile::CountRecordsOfOpenFile() {
     struct stat info;
     if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
     if (!S_ISREG(info.st_mode)) throw FileError(DataFileName, "open", EINVAL);
-    ItemCount = CountRecords(info.st_size);
-    return true;
+    const int count = CountRecords(info.st_size);
+    if (count > MaxRecords) {
+        Close();
+        throw DataFileRefused(DataFileName +
+                              " is too large to be an inventory: " + std::to_string(info.st_size) +
+                              " bytes, more than " + std::to_string(MaxRecords) + " records");
+    }
+    ItemCount = count;
 }
 
 void InventoryFile::ReadRecords(int first, int count, std::uint8_t* into) {
@@ -110,6 +212,10 @@ void InventoryFile::WriteRecord(int n) {
             files.FTruncate(fd, info.st_size);
         throw FileError(DataFileName, "write", error);
     }
+    // A file without a name (its directory removed, or the file itself) takes the record
+    // and loses it as the run ends: that is said now, not found out later.
+    if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
+    if (info.st_nlink == 0) throw DataFileRemoved(DataFileName);
 }
 
 void InventoryFile::Close() {
@@ -119,8 +225,28 @@ void InventoryFile::Close() {
     if (files.Close(closing) != 0 && errno != EINTR) throw FileError(DataFileName, "close", errno);
 }
 
-void InventoryFile::Remove() {
+void InventoryFile::CloseAndRemoveIfEmpty() {
+    struct stat info;
+    const bool empty = fd >= 0 && files.FStat(fd, &info) == 0 && info.st_size == 0 &&
+                       info.st_nlink == 1 && !Linked();
     Close();
+    if (!empty) return;
+    // Only that very file: its name may have been given to another one meanwhile.
+    struct stat named;
+    if (files.StatAt(directory, DataFileName.c_str(), &named) != 0 || named.st_dev != info.st_dev ||
+        named.st_ino != info.st_ino)
+        return;
     if (files.UnlinkAt(directory, DataFileName.c_str()) != 0 && errno != ENOENT)
         throw FileError(DataFileName, "delete", errno);
+}
+
+bool InventoryFile::HasOtherNames() {
+    struct stat info;
+    if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
+    return ::HasOtherNames(files, RealDirectory(), info);
+}
+
+void InventoryFile::DeleteRecord(int n, const std::function<void()>& betweenRecords) {
+    RewriteWithout(files, RealDirectory(), realName, n, betweenRecords);
+    Open();
 }

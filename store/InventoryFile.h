@@ -1,14 +1,22 @@
 #pragma once
 // The inventory file: Tapolog.Dat in the working directory, a plain sequence of 340-byte
 // records read and written one at a time at their offsets, through one record buffer.
+// Tapolog.Dat may be a symbolic link: the file it leads to is the inventory, and
+// everything done to the file by name (the rewrite, the backup) happens beside it.
 
+#include "store/DirectoryLock.h"
 #include "store/FileSystem.h"
 #include "store/InventoryRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 inline constexpr const char* DefaultDataFileName = "Tapolog.Dat";
+
+// Far above the 9,999 items the program adds: a longer file is no inventory (a sparse
+// file, a disk image under the wrong name) and is refused rather than read.
+inline constexpr int MaxRecords = 1'000'000;
 
 class InventoryFile {
   public:
@@ -19,23 +27,36 @@ class InventoryFile {
     InventoryFile& operator=(const InventoryFile&) = delete;
 
     // OpenInventoryFile: opens the data file for reading and writing (a file whose name
-    // differs only in case is used as it is), creating it empty when there is none, and
-    // counts its records. Throws FileError.
+    // differs only in case is used as it is; a symbolic link is followed to the real file,
+    // whose directory is locked too when it is another one), creating it empty and
+    // flushing the directory when there is none, and counts its records. Throws FileError,
+    // DataFileRefused (a link to nothing, more than MaxRecords records) or DirectoryInUse.
     void Open();
     // Opens the data file for reading only, when there is one (false, with ItemCount 0,
-    // when there is none), so that looking at an inventory never creates one. Throws FileError.
+    // when there is none), so that looking at an inventory never creates one. Links are
+    // followed and refused as by Open. Throws FileError or DataFileRefused.
     bool OpenForReading();
     // Reads record n (from 1) into RecordBuffer; bytes beyond the end of the file read as NUL.
     void ReadRecord(int n);
     // Writes RecordBuffer as record n and flushes it to disk. A failed append leaves the
-    // file as it was, so no half record is left behind. Throws FileError.
+    // file as it was, so no half record is left behind. Throws FileError, or
+    // DataFileRemoved when the file has no name any more (its directory was removed).
     void WriteRecord(int n);
     // Reads count records from record first on into the bytes, as ReadRecord would.
     void ReadRecords(int first, int count, std::uint8_t* into);
     void Close();
-    // Deletes the data file (closed first).
-    void Remove();
+    // Closes the data file and deletes it if it holds no byte at all: a file of a few
+    // bytes counts no item but is somebody's, and a file reached through a link or under
+    // other names stays for them.
+    void CloseAndRemoveIfEmpty();
     bool IsOpen() const { return fd >= 0; }
+
+    // The data file has names other than its own (hard links), which a rewrite would part
+    // from the inventory; the program's own backup of it does not count.
+    bool HasOtherNames();
+    // Removes record n by rewriting the file beside the real data file, then opens the new
+    // one. betweenRecords is the step point. Throws what RewriteWithout throws.
+    void DeleteRecord(int n, const std::function<void()>& betweenRecords = {});
 
     InventoryRecord RecordBuffer{};
     int ItemCount = 0;
@@ -44,6 +65,11 @@ class InventoryFile {
     FileSystem& Files() { return files; }
     int Directory() const { return directory; }
     int Descriptor() const { return fd; }
+    // Where the data file really is: its directory (the working one unless Tapolog.Dat is a
+    // symbolic link) and its name there.
+    int RealDirectory() const { return realDirectory >= 0 ? realDirectory : directory; }
+    const std::string& RealName() const { return realName; }
+    bool Linked() const { return realDirectory >= 0 || realName != DataFileName; }
 
     // The item count of a file of this many bytes: the nearest whole number of records,
     // an exact half going to the even neighbour.
@@ -51,8 +77,15 @@ class InventoryFile {
 
   private:
     std::string ResolveName() const;
+    void FollowLinks();
+    void CountRecordsOfOpenFile();
+    void CloseRealDirectory();
+    void LockRealDirectory();
 
     FileSystem& files;
     int directory;
     int fd = -1;
+    int realDirectory = -1; // owned; -1 while the file is in the working directory
+    std::string realName = DefaultDataFileName;
+    DirectoryLock realDirectoryLock;
 };

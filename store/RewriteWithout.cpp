@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -51,12 +52,51 @@ std::size_t ReadUpTo(FileSystem& files, int fd, const std::string& name, std::ui
 }
 
 // Writes all count bytes at offset; a write that makes no progress is a full disk.
-void WriteAll(FileSystem& files, int fd, const std::uint8_t* from, std::size_t count,
-              off_t offset) {
+void WriteAll(FileSystem& files, int fd, const std::string& name, const std::uint8_t* from,
+              std::size_t count, off_t offset) {
     const TransferResult written = WriteFully(count, [&](std::size_t done, std::size_t left) {
         return files.PWrite(fd, from + done, left, offset + static_cast<off_t>(done));
     });
-    if (written.error != 0) throw FileError(TempFileName, "write", written.error);
+    if (written.error != 0) throw FileError(name, "write", written.error);
+}
+
+// The marker over the record in the data file: until the copy has become the data file,
+// the record is given back if anything fails, and afterwards the backup gets it back, so
+// that Tapolog.Bak is the inventory exactly as it was. Giving it back is the best that
+// can be done: when that fails too, the run is already ending on the first failure.
+struct Marker {
+    FileSystem& files;
+    int fd;
+    off_t offset;
+    InventoryRecord original{};
+    bool written = false;
+    void GiveBack() {
+        if (!written) return;
+        written = false;
+        const TransferResult put =
+            WriteFully(original.size(), [&](std::size_t done, std::size_t left) {
+                return files.PWrite(fd, original.data() + done, left,
+                                    offset + static_cast<off_t>(done));
+            });
+        if (put.error == 0) files.FSync(fd);
+    }
+    ~Marker() { GiveBack(); }
+};
+
+// Gives the data file the second name Tapolog.Bak, in place of the previous backup; a
+// Tapolog.Bak that is not a regular file is somebody's and is left alone. True when the
+// backup was made. Nothing depends on it, so a file system without hard links, or any
+// other failure, just means no backup.
+bool MakeBackup(FileSystem& files, int directory, const std::string& dataFileName) {
+    if (strcasecmp(dataFileName.c_str(), BackupFileName) == 0) return false;
+    struct stat existing;
+    if (files.StatAt(directory, BackupFileName, &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) return false;
+        if (files.UnlinkAt(directory, BackupFileName) != 0 && errno != ENOENT) return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    return files.LinkAt(directory, dataFileName.c_str(), BackupFileName) == 0;
 }
 
 // Creates Temp.Dat afresh beside the data file, for writing. A Temp.Dat left by a rewrite
@@ -78,9 +118,17 @@ InventoryRecord DeleteMarker() {
     return marker;
 }
 
+bool HasOtherNames(FileSystem& files, int directory, const struct stat& data) {
+    if (data.st_nlink <= 1) return false;
+    if (data.st_nlink > 2) return true;
+    struct stat backup;
+    return files.StatAt(directory, BackupFileName, &backup) != 0 || backup.st_dev != data.st_dev ||
+           backup.st_ino != data.st_ino;
+}
+
 void RewriteWithout(FileSystem& files, int directory, const std::string& dataFileName,
                     int skippedRecord, const std::function<void()>& betweenRecords) {
-    const int dataFd = files.OpenAt(directory, dataFileName.c_str(), O_RDONLY, 0);
+    const int dataFd = files.OpenAt(directory, dataFileName.c_str(), O_RDWR | O_NOFOLLOW, 0);
     if (dataFd < 0) throw FileError(dataFileName, "open", errno);
     Source source{files, dataFd};
     struct stat info;
@@ -89,6 +137,9 @@ void RewriteWithout(FileSystem& files, int directory, const std::string& dataFil
     if (skippedRecord < 1 || skippedRecord > count)
         throw DataFileRefused(dataFileName + " holds no record " + std::to_string(skippedRecord) +
                               " to delete: it was changed outside Tapolog");
+    if (HasOtherNames(files, directory, info))
+        throw DataFileRefused(dataFileName + " has other names (hard links): a rewrite would " +
+                              "part them from the inventory");
 
     Copy copy{files, directory};
     copy.fd = OpenTempFile(files, directory, info.st_mode & 0777);
@@ -111,7 +162,7 @@ void RewriteWithout(FileSystem& files, int directory, const std::string& dataFil
                          bytes - at - RecordSize);
             bytes -= RecordSize;
         }
-        WriteAll(files, copy.fd, block.data(), bytes, written);
+        WriteAll(files, copy.fd, TempFileName, block.data(), bytes, written);
         written += static_cast<off_t>(bytes);
     }
 
@@ -119,9 +170,29 @@ void RewriteWithout(FileSystem& files, int directory, const std::string& dataFil
     const int closing = copy.fd;
     copy.fd = -1;
     if (files.Close(closing) != 0 && errno != EINTR) throw FileError(TempFileName, "close", errno);
-    if (files.RenameAt(directory, TempFileName, dataFileName.c_str()) != 0)
-        throw FileError(TempFileName, "rename", errno);
+
+    // The new file is complete: now the data file may show which record is going.
+    Marker marker{files, dataFd, static_cast<off_t>(skippedRecord - 1) * RecordSize};
+    const std::size_t got =
+        ReadUpTo(files, dataFd, dataFileName, marker.original.data(), RecordSize, marker.offset);
+    std::fill(marker.original.begin() + static_cast<std::ptrdiff_t>(got), marker.original.end(), 0);
+    marker.written = true;
+    const InventoryRecord deleteMarker = DeleteMarker();
+    WriteAll(files, dataFd, dataFileName, deleteMarker.data(), RecordSize, marker.offset);
+    if (files.FSync(dataFd) != 0) throw FileError(dataFileName, "write", errno);
+
+    const bool backedUp = MakeBackup(files, directory, dataFileName);
+    if (files.RenameAt(directory, TempFileName, dataFileName.c_str()) != 0) {
+        const int error = errno;
+        if (backedUp) files.UnlinkAt(directory, BackupFileName);
+        throw FileError(TempFileName, "rename", error);
+    }
     copy.exists = false;
+    // The old file is the backup now, or has no name left and needs nothing.
+    if (backedUp)
+        marker.GiveBack();
+    else
+        marker.written = false;
     // Some file systems cannot flush a directory (EINVAL); there is nothing to wait for.
     if (files.FSync(directory) != 0 && errno != EINVAL)
         throw FileError(DirectoryName, "flush", errno);

@@ -46,15 +46,17 @@ TEST(DeleteItem, TheOnlyItemLeavesAnEmptyDataFileAndTheMenuOnAdd) {
             EXPECT_EQ(run.Text(25, 43, 16), "Press any key...");
             EXPECT_EQ(run.Fg(25, 43), 6);
             EXPECT_EQ(run.Bg(25, 43), 0);
-            // The file is emptied before the message, not deleted and made again.
+            // The file is emptied before the message, and the one item is in the backup.
             EXPECT_TRUE(std::filesystem::exists(run.DataFile()));
             EXPECT_EQ(std::filesystem::file_size(run.DataFile()), 0u);
+            EXPECT_EQ(ReadFileBytes(run.dir.Path() / "Tapolog.Bak"), RecordBytes(Titled({"Mars"})));
         })
         .Char('x');
     run.RunFrom(Screen{DeleteItem});
     EXPECT_TRUE(MainMenuHighlights(run, 10, "Add item to inventory"));
     EXPECT_EQ(t.ItemCount(), 0);
-    EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"Tapolog.Dat"});
+    EXPECT_EQ(DirectoryEntries(run.dir.Path()),
+              (std::set<std::string>{"Tapolog.Dat", "Tapolog.Bak"}));
 }
 
 TEST(DeleteItem, TheItemOnViewGoesAndTheOthersKeepTheirOrder) {
@@ -84,7 +86,10 @@ TEST(DeleteItem, TheItemOnViewGoesAndTheOthersKeepTheirOrder) {
         EXPECT_EQ(t.ItemCount(), 2);
         EXPECT_EQ(t.shell.MenuChoice, 1);
         EXPECT_TRUE(MainMenuHighlights(run, 8, "See current inventory"));
-        EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"Tapolog.Dat"});
+        EXPECT_EQ(DirectoryEntries(run.dir.Path()),
+                  (std::set<std::string>{"Tapolog.Dat", "Tapolog.Bak"}));
+        EXPECT_EQ(ReadFileBytes(run.dir.Path() / "Tapolog.Bak"),
+                  RecordBytes(Titled({"Mars", "Venus", "Earth"})));
         // The data file open now is the new one.
         t.inventory.ReadRecord(2);
         EXPECT_EQ(t.inventory.RecordBuffer, expected[1]);
@@ -119,7 +124,7 @@ class RenameWatch : public FileSystem {
     std::pair<int, int> legendColours;
 };
 
-TEST(DeleteItem, TheMarkerIsOnDiskAndTheMessageShownWhileTheCopyIsMade) {
+TEST(DeleteItem, TheMarkerIsOnDiskAndTheMessageShownWhenTheCopyBecomesTheDataFile) {
     RenameWatch watch; // outlives the run, whose data file it serves
     TestRun run;
     watch.run = &run;
@@ -182,27 +187,24 @@ TEST(DeleteItem, ADataFileNamedInCapitalsKeepsItsName) {
     Tapolog& t = run.Make();
     SetList(t, {1, 2, 3}, 1);
     run.RunFrom(Screen{DeleteItem});
-    EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"TAPOLOG.DAT"});
+    EXPECT_EQ(DirectoryEntries(run.dir.Path()),
+              (std::set<std::string>{"TAPOLOG.DAT", "Tapolog.Bak"}));
     EXPECT_EQ(ReadFileBytes(run.dir.Path() / "TAPOLOG.DAT"),
               RecordBytes(Titled({"Venus", "Earth"})));
     EXPECT_EQ(t.inventory.DataFileName, "TAPOLOG.DAT");
     EXPECT_EQ(t.ItemCount(), 2);
 }
 
-// A disk that fills up once the marker is written.
+// A disk that is full.
 class FillsUp : public FileSystem {
   public:
-    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
-        if (++writes > 1) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return FileSystem::PWrite(fd, buffer, count, offset);
+    ssize_t PWrite(int, const void*, size_t, off_t) override {
+        errno = ENOSPC;
+        return -1;
     }
-    int writes = 0;
 };
 
-TEST(DeleteItem, AFullDiskEndsTheRunWithTheDataFileIntactButForTheMarker) {
+TEST(DeleteItem, AFullDiskEndsTheRunWithTheDataFileIntactWithoutTheMarker) {
     FillsUp disk;
     TestRun run;
     const auto records = NumberedRecords(4);
@@ -216,7 +218,7 @@ TEST(DeleteItem, AFullDiskEndsTheRunWithTheDataFileIntactButForTheMarker) {
         EXPECT_EQ(error.file, "Temp.Dat");
         EXPECT_EQ(error.error, ENOSPC);
     }
-    EXPECT_EQ(ReadFileBytes(run.DataFile()), BytesMarked(records, 2));
+    EXPECT_EQ(ReadFileBytes(run.DataFile()), RecordBytes(records));
     EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"Tapolog.Dat"});
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,8 @@ TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
     EXPECT_EQ(session->Cell(8, 30).background, 7) << "See current inventory highlighted";
     EXPECT_EQ(ReadFileBytes(data), modified + earth);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Temp.Dat"));
+    // The file before the deletion is kept, with Venus.
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Bak"), modified + venus + earth);
 
     // Quit: the file stays as it is.
     session->Send(Up);
@@ -79,10 +82,10 @@ TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
     EXPECT_TRUE(exit.ended);
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(ReadFileBytes(data), modified + earth);
-    std::vector<std::string> names;
+    std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"Tapolog.Dat"});
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Tapolog.Bak", "Tapolog.Dat"}));
 }
 
 TEST_F(ModifyDelete, AWriteFailingDuringTheRewriteEndsTheRunCleanly) {
@@ -90,8 +93,8 @@ TEST_F(ModifyDelete, AWriteFailingDuringTheRewriteEndsTheRunCleanly) {
                       venus = Record("Venus", "hot"), earth = Record("Earth", "home");
     const auto data = DataFile();
     WriteFileBytes(data, apple + mars + venus + earth);
-    // The marker over the first record goes in, the copy fails after 500 bytes, as on a
-    // disk that fills up.
+    // The copy fails after 500 bytes, as on a disk that fills up, before anything is
+    // written to the data file.
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu(500));
     Press(Enter, 11, 32, "All items");
     Press(Enter, 10, 32, "Sort by:");
@@ -106,9 +109,9 @@ TEST_F(ModifyDelete, AWriteFailingDuringTheRewriteEndsTheRunCleanly) {
     EXPECT_NE(session->ScreenText().find("tapolog: cannot write Temp.Dat: File too large"),
               std::string::npos)
         << session->ScreenText();
-    const std::string marker = RecordsBytes({TitledRecord("Delete")});
-    EXPECT_EQ(ReadFileBytes(data), marker + mars + venus + earth);
+    EXPECT_EQ(ReadFileBytes(data), apple + mars + venus + earth) << "no marker over Apple";
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Temp.Dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Bak"));
 }
 
 } // namespace

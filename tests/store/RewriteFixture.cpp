@@ -57,7 +57,7 @@ RewriteDir::~RewriteDir() {
 }
 
 std::string RewriteDir::CheckState(int n, bool tempAllowed) const {
-    std::set<std::string> allowed{"Tapolog.Dat", "Other.Dat"};
+    std::set<std::string> allowed{"Tapolog.Dat", "Other.Dat", "Tapolog.Bak"};
     if (tempAllowed) allowed.insert("Temp.Dat");
     const auto names = DirectoryEntries(dir.Path());
     if (!names.count("Tapolog.Dat")) return "no data file";
@@ -66,10 +66,14 @@ std::string RewriteDir::CheckState(int n, bool tempAllowed) const {
     if (std::filesystem::is_symlink(OtherFile()) || ReadFileBytes(OtherFile()) != otherBytes)
         return "the other file was touched";
 
-    const std::string data = DataBytes();
-    if (data == BytesWithout(records, n)) return "";
     const std::string old = RecordBytes(records);
     const std::string marked = BytesMarked(records, n);
+    if (names.count("Tapolog.Bak")) {
+        const std::string backup = ReadFileBytes(BackupFile());
+        if (backup != old && backup != marked) return "a backup that is not the old file";
+    }
+    const std::string data = DataBytes();
+    if (data == BytesWithout(records, n)) return "";
     if (data.size() != old.size()) return "data file of " + std::to_string(data.size()) + " bytes";
     const std::size_t first = static_cast<std::size_t>(n - 1) * RecordSize;
     for (std::size_t i = 0; i < data.size(); ++i) {

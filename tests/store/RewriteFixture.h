@@ -28,13 +28,15 @@ struct RewriteDir {
 
     std::filesystem::path DataFile() const { return dir.Path() / "Tapolog.Dat"; }
     std::filesystem::path TempFile() const { return dir.Path() / "Temp.Dat"; }
+    std::filesystem::path BackupFile() const { return dir.Path() / "Tapolog.Bak"; }
     // A file of somebody else's beside the data file, which no rewrite may touch.
     std::filesystem::path OtherFile() const { return dir.Path() / "Other.Dat"; }
     std::string DataBytes() const { return ReadFileBytes(DataFile()); }
 
     // Empty when the directory holds the old data file (any bytes of record n replaced by
     // the marker's at most) or the new one without record n, Temp.Dat at most beside it
-    // (only if tempAllowed), and the other file untouched; otherwise what is wrong.
+    // (only if tempAllowed), Tapolog.Bak at most, holding the old file (or the old file
+    // with the marker), and the other file untouched; otherwise what is wrong.
     std::string CheckState(int n, bool tempAllowed) const;
 
     TempDir dir;

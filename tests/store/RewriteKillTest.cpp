@@ -17,15 +17,14 @@
 
 namespace {
 
-// What the program does on a confirmed deletion, in the store: the marker over the record,
-// then the rewrite. Never returns.
+// What the program does on a confirmed deletion, in the store: the rewrite (the marker
+// over the record once the copy is complete, the backup, the rename), then the new file
+// opened. Never returns.
 [[noreturn]] void DeleteInChild(FileSystem& files, int directory, int n) {
     try {
         InventoryFile inventory(files, directory);
         inventory.Open();
-        inventory.RecordBuffer = DeleteMarker();
-        inventory.WriteRecord(n);
-        RewriteWithout(files, directory, inventory.DataFileName, n);
+        inventory.DeleteRecord(n);
         _exit(0);
     } catch (...) {
         _exit(3);
@@ -73,6 +72,12 @@ class StopAt : public FileSystem {
     }
     int FStat(int fd, struct stat* s) override {
         return Around([&] { return FileSystem::FStat(fd, s); });
+    }
+    int StatAt(int d, const char* name, struct stat* s) override {
+        return Around([&] { return FileSystem::StatAt(d, name, s); });
+    }
+    int LinkAt(int d, const char* existing, const char* name) override {
+        return Around([&] { return FileSystem::LinkAt(d, existing, name); });
     }
     int RenameAt(int d, const char* f, const char* t) override {
         return Around([&] { return FileSystem::RenameAt(d, f, t); });
@@ -132,7 +137,7 @@ void DeleteAgainAndCheck(RewriteDir& d, int n) {
 TEST(RewriteKilled, AtEveryCallBoundaryTheDirectoryHoldsTheOldFileOrTheNewOne) {
     const auto records = NumberedRecords(2 * RewriteBlockRecords + 100);
     const int n = 13; // its record straddles a page boundary of the file
-    int kills = 0, tempLeft = 0, marked = 0, old = 0, renewed = 0;
+    int kills = 0, tempLeft = 0, marked = 0, old = 0, renewed = 0, backedUp = 0;
     for (int stopAt = 1;; ++stopAt) {
         SCOPED_TRACE("stopped at point " + std::to_string(stopAt));
         RewriteDir d(records);
@@ -141,6 +146,7 @@ TEST(RewriteKilled, AtEveryCallBoundaryTheDirectoryHoldsTheOldFileOrTheNewOne) {
             EXPECT_EQ(outcome.exitStatus, 0);
             EXPECT_EQ(d.DataBytes(), BytesWithout(records, n));
             EXPECT_EQ(d.CheckState(n, false), "");
+            EXPECT_EQ(ReadFileBytes(d.BackupFile()), RecordBytes(records));
             break;
         }
         ++kills;
@@ -150,14 +156,17 @@ TEST(RewriteKilled, AtEveryCallBoundaryTheDirectoryHoldsTheOldFileOrTheNewOne) {
         marked += data == BytesMarked(records, n);
         old += data == RecordBytes(records);
         renewed += data == BytesWithout(records, n);
+        backedUp += std::filesystem::exists(d.BackupFile());
         DeleteAgainAndCheck(d, n);
     }
-    // The kills fell before the marker, after it, while Temp.Dat grew, and after the rename.
+    // The kills fell while Temp.Dat grew, before the marker, after it, once the backup was
+    // made, and after the rename.
     EXPECT_GT(kills, 30);
     EXPECT_GT(old, 0);
     EXPECT_GT(marked, 0);
     EXPECT_GT(tempLeft, 5);
     EXPECT_GT(renewed, 0);
+    EXPECT_GT(backedUp, 0);
 }
 
 TEST(RewriteKilled, AtVariedMomentsOfALargeRewriteNoItemIsLost) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +38,8 @@ TEST(RewriteWithout, LeavesOutTheRecordByNumberAndKeepsTheOrder) {
         RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", c.skipped, [&] { ++steps; });
         EXPECT_EQ(d.DataBytes(), BytesWithout(records, c.skipped));
         EXPECT_EQ(DirectoryEntries(d.dir.Path()),
-                  (std::set<std::string>{"Tapolog.Dat", "Other.Dat"}));
+                  (std::set<std::string>{"Tapolog.Dat", "Tapolog.Bak", "Other.Dat"}));
+        EXPECT_EQ(ReadFileBytes(d.BackupFile()), RecordBytes(records)) << "the backup is whole";
         EXPECT_EQ(steps, (c.count + Block - 1) / Block) << "one step point before every block";
     }
 }
@@ -93,6 +95,7 @@ TEST(RewriteWithout, AnExistingTempDatIsNeitherReadNorFollowed) {
         EXPECT_EQ(d.CheckState(2, false), "");
         EXPECT_EQ(ReadFileBytes(outsideFile), outsideBytes);
         EXPECT_FALSE(std::filesystem::exists(d.dir.Path() / "Nowhere.Dat"));
+        EXPECT_EQ(ReadFileBytes(d.BackupFile()), RecordBytes(records));
     }
 }
 
@@ -207,16 +210,31 @@ class FailingCall : public FileSystem {
         return FileSystem::PRead(fd, buffer, count, offset);
     }
     ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
-        if (Fault("write", ENOSPC)) return -1;
+        const char* what = fd == tempFd        ? "write Temp.Dat"
+                           : dataWrites++ == 0 ? "write marker"
+                                               : "give back";
+        if (Fault(what, ENOSPC)) return -1;
         return FileSystem::PWrite(fd, buffer, count, offset);
     }
     int FSync(int fd) override {
-        if (Fault(fd == directory ? "flush directory" : "flush Temp.Dat", EIO)) return -1;
+        const char* what = fd == directory      ? "flush directory"
+                           : fd == tempFd       ? "flush Temp.Dat"
+                           : dataFlushes++ == 0 ? "flush marker"
+                                                : "flush given back";
+        if (Fault(what, EIO)) return -1;
         return FileSystem::FSync(fd);
     }
     int FStat(int fd, struct stat* info) override {
         if (Fault("examine", EIO)) return -1;
         return FileSystem::FStat(fd, info);
+    }
+    int StatAt(int dir, const char* name, struct stat* info) override {
+        if (Fault("examine backup", EIO)) return -1;
+        return FileSystem::StatAt(dir, name, info);
+    }
+    int LinkAt(int dir, const char* existing, const char* name) override {
+        if (Fault("link backup", EIO)) return -1;
+        return FileSystem::LinkAt(dir, existing, name);
     }
     int Close(int fd) override {
         const bool failed = Fault(fd == tempFd ? "close Temp.Dat" : "close data file", EIO);
@@ -231,7 +249,8 @@ class FailingCall : public FileSystem {
         return result;
     }
     int UnlinkAt(int dir, const char* name) override {
-        if (Fault("remove Temp.Dat", EIO)) return -1;
+        const bool temp = std::string(name) == TempFileName;
+        if (Fault(temp ? "remove Temp.Dat" : "remove backup", EIO)) return -1;
         return FileSystem::UnlinkAt(dir, name);
     }
 
@@ -251,15 +270,49 @@ class FailingCall : public FileSystem {
     int directory;
     int calls = 0;
     int tempFd = -1;
+    int dataWrites = 0;
+    int dataFlushes = 0;
 };
 
-TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileOrTheNewOneAndNoTempDat) {
+TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileWithoutMarkerOrTheNewOneAndNoTempDat) {
     const auto records = NumberedRecords(2 * Block + 100);
     const int skipped = Block + 3;
+    const std::string previous = RecordBytes(NumberedRecords(2)); // the last deletion's backup
+    // What is left as Tapolog.Bak when the call fails.
+    enum Backup { Previous, Old, Marked, None };
+    struct Expected {
+        std::size_t calls; // how often the call is made
+        bool ends;         // the failure ends the rewrite with a FileError
+        bool renewed;      // the new file is the data file
+        Backup backup;
+    };
+    const std::map<std::string, Expected> expected = {
+        {"open data file", {1, true, false, Previous}},
+        {"examine", {1, true, false, Previous}},
+        {"remove Temp.Dat", {1, true, false, Previous}},
+        {"open Temp.Dat", {1, true, false, Previous}},
+        {"read", {4, true, false, Previous}}, // three blocks, then the record going
+        {"write Temp.Dat", {3, true, false, Previous}},
+        {"flush Temp.Dat", {1, true, false, Previous}},
+        {"close Temp.Dat", {1, true, false, Previous}},
+        {"write marker", {1, true, false, Previous}},
+        {"flush marker", {1, true, false, Previous}},
+        // Nothing depends on the backup: without it the deletion goes on.
+        {"examine backup", {1, false, true, Previous}},
+        {"remove backup", {1, false, true, Previous}},
+        {"link backup", {1, false, true, None}},
+        {"rename", {1, true, false, None}},
+        {"give back", {1, false, true, Marked}},
+        {"flush given back", {1, false, true, Old}},
+        {"flush directory", {1, true, true, Old}},
+        // Only the data file's descriptor is closed after the rename: nothing depends on it.
+        {"close data file", {1, false, true, Old}},
+    };
     std::multiset<std::string> faulted;
     for (int failAt = 1;; ++failAt) {
         SCOPED_TRACE("call " + std::to_string(failAt));
         RewriteDir d(records);
+        WriteFileBytes(d.BackupFile(), previous);
         FailingCall files(failAt, d.fd);
         bool threw = false;
         try {
@@ -271,34 +324,39 @@ TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileOrTheNewOneAndNoTempDat) {
         if (files.failed.empty()) {
             EXPECT_FALSE(threw);
             EXPECT_EQ(d.DataBytes(), BytesWithout(records, skipped));
+            EXPECT_EQ(ReadFileBytes(d.BackupFile()), RecordBytes(records));
             break;
         }
         SCOPED_TRACE(files.failed);
         faulted.insert(files.failed);
-        // Only the read-only descriptor's close may fail unnoticed: nothing depends on it.
-        EXPECT_EQ(threw, files.failed != "close data file");
-        EXPECT_EQ(d.DataBytes(),
-                  files.renamed ? BytesWithout(records, skipped) : RecordBytes(records));
-        EXPECT_EQ(d.CheckState(skipped, false), "");
+        const auto it = expected.find(files.failed);
+        ASSERT_NE(it, expected.end());
+        const Expected& e = it->second;
+        EXPECT_EQ(threw, e.ends);
+        EXPECT_EQ(files.renamed, e.renewed);
+        EXPECT_EQ(d.DataBytes(), e.renewed ? BytesWithout(records, skipped) : RecordBytes(records));
+        EXPECT_FALSE(std::filesystem::exists(d.TempFile()));
+        const bool backupThere = std::filesystem::exists(d.BackupFile());
+        switch (e.backup) {
+        case Previous:
+            EXPECT_EQ(ReadFileBytes(d.BackupFile()), previous);
+            break;
+        case Old:
+            EXPECT_EQ(ReadFileBytes(d.BackupFile()), RecordBytes(records));
+            break;
+        case Marked:
+            EXPECT_EQ(ReadFileBytes(d.BackupFile()), BytesMarked(records, skipped));
+            break;
+        case None:
+            EXPECT_FALSE(backupThere);
+            break;
+        }
     }
-    // Every call of the rewrite was made to fail once: three blocks are read and written.
-    const std::pair<const char*, std::size_t> calls[] = {
-        {"open data file", 1},
-        {"examine", 1},
-        {"remove Temp.Dat", 1},
-        {"open Temp.Dat", 1},
-        {"read", 3},
-        {"write", 3},
-        {"flush Temp.Dat", 1},
-        {"close Temp.Dat", 1},
-        {"rename", 1},
-        {"flush directory", 1},
-        {"close data file", 1},
-    };
+    // Every call of the rewrite was made to fail once.
     std::size_t total = 0;
-    for (const auto& [call, count] : calls) {
-        EXPECT_EQ(faulted.count(call), count) << call;
-        total += count;
+    for (const auto& [call, e] : expected) {
+        EXPECT_EQ(faulted.count(call), e.calls) << call;
+        total += e.calls;
     }
     EXPECT_EQ(faulted.size(), total);
 }
