@@ -1,6 +1,7 @@
 #include "print/PrintDialog.h"
 
 #include "app/Tapolog.h"
+#include "ui/HighlightMenu.h"
 #include "ui/Notice.h"
 #include "ui/PcKey.h"
 #include "ui/Toolkit.h"
@@ -11,26 +12,11 @@
 
 namespace {
 
-struct PrintOptionLabel {
-    int column;
-    const char* label;
-};
-
 // The two options in the order PrintOption numbers them; each label fills a gap of the
-// dialog's fixed text.
-constexpr std::array<PrintOptionLabel, 2> PrintOptionLabels{{{8, "All"}, {27, "Just"}}};
-
-// Any of these moves the highlight to the other option.
-constexpr std::array<int, 5> FlipKeys{PcKey::Up, PcKey::Down, PcKey::Left, PcKey::Right,
-                                      PcKey::Space};
+// dialog's fixed text. With two options every move goes to the other one.
+constexpr std::array<MenuItem, 2> PrintOptionMenu{{{25, 8, "All"}, {25, 27, "Just"}}};
 
 constexpr std::array<Tone, 3> PrintStartTones{{{3000, 2}, {2000, 2}, {1000, 2}}};
-
-bool IsFlipKey(int code) {
-    for (int key : FlipKeys)
-        if (code == key) return true;
-    return false;
-}
 
 void DrawDialogText(Tapolog& t) {
     TextScreen& s = t.screen;
@@ -43,31 +29,14 @@ void DrawDialogText(Tapolog& t) {
     s.PrintAt(25, 64, "    ", Colour::Brown, Colour::Black);
 }
 
-void DrawPrintOptions(Tapolog& t) {
-    for (int option = PrintOption::All; option <= PrintOption::Just; ++option) {
-        const PrintOptionLabel& entry = PrintOptionLabels[option - 1];
-        PrintAt(t.screen, 25, entry.column, entry.label,
-                option == t.print.PrintChoice ? Role::HighlightedOption : Role::OtherOption);
-    }
-}
-
 } // namespace
 
 bool ChoosePrintOption(Tapolog& t) {
     DrawDialogText(t);
-    if (t.print.PrintChoice == 0) t.print.PrintChoice = PrintOption::All;
-    for (;;) {
-        DrawPrintOptions(t);
-        GetKey(t);
-        if (IsFlipKey(t.KeyCode)) {
-            t.print.PrintChoice =
-                t.print.PrintChoice == PrintOption::All ? PrintOption::Just : PrintOption::All;
-        } else if (t.KeyCode == PcKey::Enter) {
-            break;
-        } else if (t.KeyCode == PcKey::Esc) {
-            return false;
-        }
-    }
+    // The first print of the run highlights All.
+    if (!RunHighlightMenu(t, PrintOptionMenu, t.print.PrintChoice, t.help.HelpContext,
+                          MenuLayout::Row))
+        return false;
     PrintState& p = t.print;
     if (p.PrintChoice == PrintOption::All) {
         p.PrintFirst = 1;

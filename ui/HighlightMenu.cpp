@@ -8,7 +8,22 @@ void DrawMenuItem(Pc& pc, const MenuItem& item, bool highlighted) {
             highlighted ? Role::HighlightedOption : Role::OtherOption);
 }
 
-bool RunHighlightMenu(Pc& pc, std::span<const MenuItem> items, int& choice, int& helpContext) {
+namespace {
+
+enum class Move { None, Forward, Back };
+
+Move MoveOf(int code, MenuLayout layout) {
+    if (code == PcKey::Down || code == PcKey::Space) return Move::Forward;
+    if (code == PcKey::Up) return Move::Back;
+    if (layout == MenuLayout::Row && code == PcKey::Right) return Move::Forward;
+    if (layout == MenuLayout::Row && code == PcKey::Left) return Move::Back;
+    return Move::None;
+}
+
+} // namespace
+
+bool RunHighlightMenu(Pc& pc, std::span<const MenuItem> items, int& choice, int& helpContext,
+                      MenuLayout layout) {
     const int count = static_cast<int>(items.size());
     if (choice < 1 || choice > count) choice = 1;
     for (;;) {
@@ -18,19 +33,16 @@ bool RunHighlightMenu(Pc& pc, std::span<const MenuItem> items, int& choice, int&
             if (i == choice && item.helpTopic != 0) helpContext = item.helpTopic;
         }
         GetKey(pc);
-        switch (pc.KeyCode) {
-        case PcKey::Down:
-        case PcKey::Space:
+        switch (MoveOf(pc.KeyCode, layout)) {
+        case Move::Forward:
             choice = choice % count + 1;
             break;
-        case PcKey::Up:
+        case Move::Back:
             choice = (choice + count - 2) % count + 1;
             break;
-        case PcKey::Enter:
-            return true;
-        case PcKey::Esc:
-            return false;
-        default:
+        case Move::None:
+            if (pc.KeyCode == PcKey::Enter) return true;
+            if (pc.KeyCode == PcKey::Esc) return false;
             break;
         }
     }
