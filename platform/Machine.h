@@ -17,6 +17,8 @@ struct KeyEvent {
     bool shift = false; // modifiers held, as far as the terminal tells them
     bool ctrl = false;
     bool alt = false;
+    // Part of a bracketed paste: text for a field being edited, never a trap or a command.
+    bool pasted = false;
 
     bool Extended() const { return character == 0; }
     bool operator==(const KeyEvent&) const = default;

@@ -51,6 +51,22 @@ bool ActOnExtended(Pc& pc, EditState& e, std::uint8_t scan) {
     }
 }
 
+// The characters that are text: the printable ASCII codes and everything code page 437
+// has above them (accented letters, symbols, the box glyphs). 127, whose glyph stands for
+// a control code, is a key (Ctrl+Backspace) like the codes below 32.
+bool IsText(std::uint8_t c) {
+    return (c >= 32 && c <= 126) || c >= 128;
+}
+
+// While a field is open a paste is typing into it, and only then.
+struct PasteIntoField {
+    Keyboard& keyboard;
+    explicit PasteIntoField(Keyboard& k) : keyboard(k) { keyboard.TakePaste(true); }
+    ~PasteIntoField() { keyboard.TakePaste(false); }
+    PasteIntoField(const PasteIntoField&) = delete;
+    PasteIntoField& operator=(const PasteIntoField&) = delete;
+};
+
 // A printable character; returns false when it replaced the last cell of a full field.
 bool Type(EditState& e, char c) {
     bool accepted = true;
@@ -96,7 +112,10 @@ void EditField(Pc& pc, int row, int column, int width, int foreground, int backg
         e.ReplaceOnType = true;
         s.PrintAt(row, column, text);
     }
-    FlushKeyboard(pc);
+    const PasteIntoField paste(pc.keyboard);
+    // Keys typed before the field appeared are discarded; the rest of a paste that filled
+    // the field before is not.
+    pc.keyboard.FlushTyped();
     s.Locate(row, column);
     s.cursorVisible = true;
     for (;;) {
@@ -111,7 +130,7 @@ void EditField(Pc& pc, int row, int column, int width, int foreground, int backg
             } else {
                 accepted = false;
             }
-        } else if (key.character >= 32 && key.character <= 126) {
+        } else if (IsText(key.character)) {
             accepted = Type(e, static_cast<char>(key.character));
         }
         if (!accepted) ErrorBeep(pc);

@@ -1,5 +1,7 @@
 #include "ui/Keyboard.h"
 
+#include <algorithm>
+
 Keyboard::Keyboard(Machine& machine, const TextScreen& screen) : machine(machine), screen(screen) {}
 
 // A held F1 counts only until the trap is next switched; it never fires later.
@@ -19,10 +21,10 @@ void Keyboard::HoldF1() {
 }
 
 void Keyboard::ReleaseF1() {
-    TakeIn(); // an F1 still on its way counts as pressed while held
+    TakeIn(TrapTiming::AtOnce); // an F1 still on its way counts as pressed while held
     const bool pressed = f1Pending;
     ArmF1();
-    if (pressed && f1Handler) f1Handler();
+    if (pressed) RunF1Handler();
 }
 
 bool Keyboard::IsF1(const KeyEvent& key) const {
@@ -36,19 +38,43 @@ bool Keyboard::IsTrappedEsc(const KeyEvent& key) {
     return !locks.capsLock && !locks.numLock;
 }
 
-void Keyboard::TakeIn() {
+// The help viewer reads its own keys: a paste made while it is open is not for the field
+// under it.
+void Keyboard::RunF1Handler() {
+    if (!f1Handler) return;
+    struct Restore {
+        bool& flag;
+        bool saved;
+        ~Restore() { flag = saved; }
+    } restore{pasteTaken, pasteTaken};
+    pasteTaken = false;
+    f1Handler();
+}
+
+void Keyboard::TakeIn(TrapTiming timing) {
+    // What is left of a paste once its field has closed is for no one.
+    if (!pasteTaken) std::erase_if(buffer, [](const KeyEvent& key) { return key.pasted; });
     polled.clear();
     machine.PollKeys(polled);
     incoming.insert(incoming.end(), polled.begin(), polled.end());
     while (!incoming.empty()) {
         const KeyEvent key = incoming.front();
+        if (key.pasted) {
+            incoming.pop_front();
+            if (pasteTaken) buffer.push_back(key);
+            continue;
+        }
+        const bool armedF1 = IsF1(key) && f1State == F1State::Armed;
+        const bool armedEsc = !armedF1 && escArmed && IsTrappedEsc(key);
+        if ((armedF1 || armedEsc) && timing == TrapTiming::AfterEarlierKeys && !buffer.empty())
+            return; // the keys before it are read first
         incoming.pop_front();
-        if (IsF1(key) && f1State == F1State::Armed) {
+        if (armedF1) {
             // The handler reads its own keys from what follows the F1.
-            if (f1Handler) f1Handler();
+            RunF1Handler();
         } else if (IsF1(key) && f1State == F1State::Held) {
             f1Pending = true;
-        } else if (escArmed && IsTrappedEsc(key)) {
+        } else if (armedEsc) {
             if (escHandler) escHandler();
         } else {
             buffer.push_back(key);
@@ -58,17 +84,22 @@ void Keyboard::TakeIn() {
 
 void Keyboard::StepPoint() {
     machine.Present(screen);
-    TakeIn();
+    TakeIn(TrapTiming::AtOnce);
 }
 
 void Keyboard::Flush() {
-    TakeIn();
+    TakeIn(TrapTiming::AfterEarlierKeys);
     buffer.clear();
+}
+
+void Keyboard::FlushTyped() {
+    TakeIn(TrapTiming::AfterEarlierKeys);
+    std::erase_if(buffer, [](const KeyEvent& key) { return !key.pasted; });
 }
 
 KeyEvent Keyboard::Wait() {
     for (;;) {
-        TakeIn();
+        TakeIn(TrapTiming::AfterEarlierKeys);
         if (!buffer.empty()) {
             const KeyEvent key = buffer.front();
             buffer.pop_front();

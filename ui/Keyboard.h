@@ -3,6 +3,11 @@
 // reads keys or passes a step point of a long operation, pending input is taken in: an
 // armed F1 runs its handler right there, a held F1 is remembered and runs once when
 // released, an armed Esc runs its handler (which throws to abandon the add form).
+//
+// A trap key comes between two keys, as on the PC: keys that arrived before it in the
+// same burst are read first, and its handler runs when the reader asks for the next key
+// (at a step point, at once). Pasted keys are typing only for an open field editor: they
+// are dropped as they arrive anywhere else, and never fire a trap.
 
 #include "platform/Machine.h"
 
@@ -30,19 +35,29 @@ class Keyboard {
     void DisarmEsc() { escArmed = false; }
     bool EscArmed() const { return escArmed; }
 
-    // Takes in whatever has arrived from the machine and applies the traps.
-    void TakeIn();
+    // While a field is being edited, pasted keys are kept for it (the F1 handler, which
+    // may run meanwhile, sees no paste).
+    void TakePaste(bool take) { pasteTaken = take; }
+
     // A step point of a long operation: the screen is shown and pending input taken in.
     void StepPoint();
     // Throws away every key waiting in the type-ahead buffer.
     void Flush();
+    // Throws away the typed keys waiting, but keeps the rest of a paste: a new field
+    // takes what is still to come of a paste that filled the one before.
+    void FlushTyped();
     // Waits for the next key (traps run meanwhile) and removes it from the buffer.
     KeyEvent Wait();
 
   private:
     enum class F1State { Off, Armed, Held };
+    // Whether a trap key waits for the keys before it to be read, or fires at once.
+    enum class TrapTiming { AfterEarlierKeys, AtOnce };
+    // Takes in whatever has arrived from the machine and applies the traps.
+    void TakeIn(TrapTiming timing);
     bool IsF1(const KeyEvent& key) const;
     bool IsTrappedEsc(const KeyEvent& key);
+    void RunF1Handler();
 
     Machine& machine;
     const TextScreen& screen;
@@ -52,6 +67,7 @@ class Keyboard {
     F1State f1State = F1State::Off;
     bool f1Pending = false;
     bool escArmed = false;
+    bool pasteTaken = false;
     Handler f1Handler;
     Handler escHandler;
 };

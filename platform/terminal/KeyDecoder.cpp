@@ -9,6 +9,15 @@ namespace {
 
 constexpr std::uint8_t Esc = 0x1B;
 
+// The numbers of CSI ... ~ that start and end a bracketed paste, and the end marker whole.
+constexpr int PasteStart = 200, PasteFinish = 201;
+constexpr std::string_view PasteEndMarker = "\x1b[201~";
+
+KeyEvent Pasted(KeyEvent key) {
+    key.pasted = true;
+    return key;
+}
+
 bool IsParameterByte(std::uint8_t byte) {
     return byte >= 0x20 && byte <= 0x3F;
 }
@@ -59,6 +68,7 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<KeyEvent>& out) {
 }
 
 void KeyDecoder::Flush(std::vector<KeyEvent>& out) {
+    if (InPaste()) return;
     if (state == State::Escape) out.push_back(ByteKey(Esc));
     if (state == State::CsiEntry) Emit(AltByteKey('['), out);
     if (state == State::Ss3 && parameterLength == 0) Emit(AltByteKey('O'), out);
@@ -67,6 +77,7 @@ void KeyDecoder::Flush(std::vector<KeyEvent>& out) {
 
 void KeyDecoder::Reset() {
     state = State::Ground;
+    pasteEndMatched = 0;
     parameterLength = 0;
     utf8.Reset();
 }
@@ -101,6 +112,15 @@ bool KeyDecoder::Step(std::uint8_t byte, std::vector<KeyEvent>& out) {
         return IsFinalByte(byte);
     case State::Utf8:
         return StepUtf8(byte, out);
+    case State::Paste:
+    case State::PasteUtf8:
+        return StepPaste(byte, out);
+    case State::PasteEnd:
+        return StepPasteEnd(byte);
+    case State::PasteSkip:
+        state = State::Paste;
+        if (IsParameterByte(byte)) state = State::PasteSkip;
+        return IsParameterByte(byte) || IsFinalByte(byte);
     }
     state = State::Ground;
     return true;
@@ -155,8 +175,7 @@ bool KeyDecoder::StepParameters(std::uint8_t byte, std::vector<KeyEvent>& out) {
         return true;
     }
     if (IsFinalByte(byte)) {
-        FinishSequence(static_cast<char>(byte), out);
-        state = State::Ground;
+        state = FinishSequence(static_cast<char>(byte), out);
         return true;
     }
     // ESC [ or ESC O broken off before anything else followed: Alt+[ or Alt+O was typed.
@@ -165,9 +184,9 @@ bool KeyDecoder::StepParameters(std::uint8_t byte, std::vector<KeyEvent>& out) {
     return false;
 }
 
-void KeyDecoder::FinishSequence(char final, std::vector<KeyEvent>& out) {
+KeyDecoder::State KeyDecoder::FinishSequence(char final, std::vector<KeyEvent>& out) {
     const auto numbers = ParseNumbers(std::string_view(parameters.data(), parameterLength));
-    if (!numbers) return;
+    if (!numbers) return State::Ground;
     const auto numberAt = [&](int index) {
         const bool given = index < numbers->count && numbers->given[index];
         return given ? numbers->value[index] : 1;
@@ -182,7 +201,15 @@ void KeyDecoder::FinishSequence(char final, std::vector<KeyEvent>& out) {
     }
     if (modifier < 1) modifier = 1;
     const auto introducer = state == State::Ss3 ? KeyIntroducer::Ss3 : KeyIntroducer::Csi;
+    if (introducer == KeyIntroducer::Csi && final == '~' && numbers->count == 1) {
+        if (number == PasteStart) {
+            pasteAfterCr = false;
+            return State::Paste;
+        }
+        if (number == PasteFinish) return State::Ground; // an end without a start
+    }
     Emit(SequenceKey(introducer, number, final, (modifier - 1) & 0x0F), out);
+    return State::Ground;
 }
 
 bool KeyDecoder::StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out) {
@@ -194,5 +221,43 @@ bool KeyDecoder::StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out) {
     // they are not typed as keys.
     const auto code = UnicodeToCp437(utf8.Character());
     if (code && *code >= 0x20) out.push_back(KeyEvent::Char(*code));
+    return true;
+}
+
+bool KeyDecoder::StepPaste(std::uint8_t byte, std::vector<KeyEvent>& out) {
+    if (state == State::PasteUtf8) {
+        const auto result = utf8.Take(byte);
+        if (result == Utf8Decoder::Result::Pending) return true;
+        state = State::Paste;
+        if (result == Utf8Decoder::Result::Broken) return false; // the byte is taken afresh
+        const auto code = UnicodeToCp437(utf8.Character());
+        if (code && *code >= 0x20) out.push_back(Pasted(KeyEvent::Char(*code)));
+        return true;
+    }
+    const bool afterCr = pasteAfterCr;
+    pasteAfterCr = false;
+    if (byte == Esc) {
+        state = State::PasteEnd;
+        pasteEndMatched = 1;
+    } else if (byte == '\r' || (byte == '\n' && !afterCr)) {
+        out.push_back(Pasted(ByteKey('\r')));
+        pasteAfterCr = byte == '\r';
+    } else if (byte >= 0x20 && byte < 0x7F) {
+        out.push_back(Pasted(KeyEvent::Char(byte)));
+    } else if (byte >= 0x80 && utf8.Take(byte) == Utf8Decoder::Result::Pending) {
+        state = State::PasteUtf8;
+    }
+    return true; // any other control byte is dropped
+}
+
+bool KeyDecoder::StepPasteEnd(std::uint8_t byte) {
+    if (byte != static_cast<std::uint8_t>(PasteEndMarker[pasteEndMatched])) {
+        // Not the end. Another sequence (ESC [ or ESC O and what follows) is skipped to its
+        // end; a lone ESC is dropped and the byte after it taken again as pasted.
+        const bool sequence = pasteEndMatched >= 2 || byte == 'O';
+        state = sequence ? State::PasteSkip : State::Paste;
+        return sequence && byte == 'O' && pasteEndMatched == 1;
+    }
+    if (++pasteEndMatched == PasteEndMarker.size()) state = State::Ground;
     return true;
 }

@@ -3,6 +3,11 @@
 // table, UTF-8 into code page 437 characters, and a lone ESC into the Esc key once no
 // further byte has followed it for EscapeTimeoutMs. Unknown sequences and invalid UTF-8
 // are consumed and dropped; the decoder holds at most one short sequence in progress.
+//
+// A bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~) is text: its characters and its line
+// breaks (CR, LF or CR LF, each an Enter) come out marked as pasted, every other control
+// byte and escape sequence inside it is dropped, and the markers never show. A paste ends
+// only with its end marker, however long the pauses inside it.
 
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
@@ -20,14 +25,22 @@ class KeyDecoder {
     // Decodes the bytes, appending every complete key to out.
     void Feed(std::string_view bytes, std::vector<KeyEvent>& out);
 
-    // True while a sequence or UTF-8 character has begun but not ended.
-    bool Pending() const { return state != State::Ground; }
+    // True while a key's sequence or UTF-8 character has begun but not ended (inside a
+    // paste nothing waits for the timeout).
+    bool Pending() const { return state != State::Ground && !InPaste(); }
+
+    // True between the start and the end marker of a paste.
+    bool InPaste() const {
+        return state == State::Paste || state == State::PasteUtf8 || state == State::PasteEnd ||
+               state == State::PasteSkip;
+    }
 
     // The timeout has passed: what is pending is taken as typed (a lone ESC is the Esc
     // key, ESC [ and ESC O are Alt+[ and Alt+O) or dropped when it is an unfinished part.
+    // A paste in progress goes on.
     void Flush(std::vector<KeyEvent>& out);
 
-    // Forgets what is pending.
+    // Forgets what is pending, a paste in progress included.
     void Reset();
 
   private:
@@ -40,6 +53,10 @@ class KeyDecoder {
         LinuxConsole, // ESC [ [
         Skip,         // a sequence too long to be a key, skipped to its end
         Utf8,         // inside a multi-byte UTF-8 character
+        Paste,        // inside a paste, between characters
+        PasteUtf8,    // inside a paste, inside a multi-byte UTF-8 character
+        PasteEnd,     // inside a paste, part of the end marker seen
+        PasteSkip,    // inside a paste, an escape sequence that is not its end, skipped
     };
 
     // Takes one byte; false when the byte ended a broken sequence and must be taken again.
@@ -48,7 +65,10 @@ class KeyDecoder {
     bool StepEscape(std::uint8_t byte, std::vector<KeyEvent>& out);
     bool StepParameters(std::uint8_t byte, std::vector<KeyEvent>& out);
     bool StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out);
-    void FinishSequence(char final, std::vector<KeyEvent>& out);
+    bool StepPaste(std::uint8_t byte, std::vector<KeyEvent>& out);
+    bool StepPasteEnd(std::uint8_t byte);
+    // Emits the key of a complete sequence; returns the state that follows it.
+    State FinishSequence(char final, std::vector<KeyEvent>& out);
 
     static constexpr std::size_t MaxParameters = 16;
 
@@ -56,4 +76,6 @@ class KeyDecoder {
     std::array<char, MaxParameters> parameters{};
     std::size_t parameterLength = 0;
     Utf8Decoder utf8;
+    bool pasteAfterCr = false;       // the last pasted byte was CR: an LF now is the same break
+    std::size_t pasteEndMatched = 0; // bytes of the end marker seen
 };

@@ -38,7 +38,8 @@ class TestMachine final : public Machine {
     TestMachine& Ext(std::uint8_t scan) { return Key(KeyEvent::Ext(scan)); }
     // Every character of the text as one step each.
     TestMachine& Type(std::string_view text);
-    // All characters of the text in one step, as a paste arrives.
+    // The text (code page 437 bytes) in one step as a bracketed paste arrives: every key
+    // marked as pasted, each line feed an Enter.
     TestMachine& Paste(std::string_view text);
     // Keys that arrive while the program is busy, at its next poll.
     TestMachine& KeysWhileBusy(std::vector<KeyEvent> keys);

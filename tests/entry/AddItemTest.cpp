@@ -390,6 +390,80 @@ TEST(AddItemForm, EscIsNotTrappedOutsideTheForm) {
     EXPECT_EQ(run.tapolog->shell.MenuChoice, 3) << "the menu went on reading keys";
 }
 
+// One paste of nine lines fills the nine fields in order, each line break an Enter; a
+// line longer than its field ends as typing would; what is left over after the last
+// field is not a key for the main menu.
+TEST(AddItemPaste, NineLinesFillTheNineFieldsInOrder) {
+    TestRun run;
+    ChooseAdd(run, true);
+    const std::string starring = "Anne Moreau, Paul Girard, Claire Dubois, Jean Petit, Luc Bernard";
+    ASSERT_GT(starring.size(), 60u);
+    run.machine.Paste("Am\x82lie\nLe fabuleux destin\n2001\n" + starring +
+                      "\nT-7\n0042\n122\n\n\x90t\x82 \x9c"
+                      "3\nextra\n");
+    bool menuSeen = false;
+    run.machine.Check([&] {
+        ExpectMainMenuWithAddHighlighted(run);
+        menuSeen = true;
+    });
+    run.machine.Key(Down);
+    run.Run();
+    EXPECT_TRUE(menuSeen);
+    const std::array<std::string, 9> stored = {PadToWidth("Am\x82lie", 50),
+                                               PadToWidth("Le fabuleux destin", 50),
+                                               PadToWidth("2001", 14),
+                                               starring.substr(0, 59) + starring.back(),
+                                               PadToWidth("T-7", 10),
+                                               "0042 ",
+                                               "122",
+                                               NotApplicable(74),
+                                               PadToWidth("\x90t\x82 \x9c"
+                                                          "3",
+                                                          74)};
+    const std::vector<InventoryRecord> records = run.ReadRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(RecordText(records[0]), RecordBytes(stored));
+    EXPECT_EQ(run.machine.CountSounds(SoundName::ErrorBeep), static_cast<int>(starring.size()) - 60)
+        << "as typed: each character past the last cell beeps";
+    EXPECT_EQ(run.tapolog->shell.MenuChoice, 3) << "the leftover line did not move the menu";
+}
+
+// Accented capitals and letters are stored as their code page 437 bytes, case kept, and
+// the accepted field shows them.
+TEST(AddItemForm, AccentedLettersAreStoredAsTheirBytes) {
+    TestRun run;
+    ChooseAdd(run, true);
+    run.machine.Type("Am\x82lie").Key(Enter).Type("\x90t\x82 \xe1 \x9c").Key(Enter);
+    run.machine.Check([&] {
+        ExpectCells(run, 4, 17, PadToWidth("Am\x82lie", 50), 13, 0, "accepted title");
+        ExpectCells(run, 5, 17, PadToWidth("\x90t\x82 \xe1 \x9c", 50), 13, 0, "episode");
+    });
+    for (int i = 0; i < 7; ++i) run.machine.Key(Enter);
+    run.Run();
+    const std::vector<InventoryRecord> records = run.ReadRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(RecordText(records[0]).substr(0, 100),
+              PadToWidth("Am\x82lie", 50) + PadToWidth("\x90t\x82 \xe1 \x9c", 50));
+}
+
+// Keys that arrive in one burst with Esc are typed first: the field they finished keeps
+// its value for the next add, as when they are typed one by one.
+TEST(AddItemForm, KeysArrivingWithEscAreTypedBeforeItAbandonsTheEntry) {
+    TestRun run;
+    ChooseAdd(run, true);
+    run.machine.Keys({KeyEvent::Char('a'), KeyEvent::Char('b'), Enter, KeyEvent::Char('c'), Esc});
+    bool menuSeen = false;
+    run.machine.Check([&] {
+        ExpectMainMenuWithAddHighlighted(run);
+        menuSeen = true;
+    });
+    run.Run();
+    EXPECT_TRUE(menuSeen);
+    EXPECT_EQ(run.tapolog->ItemCount(), 0);
+    EXPECT_EQ(run.tapolog->entry.AddFormValues[0], PadToWidth("ab", 50));
+    EXPECT_EQ(run.tapolog->entry.AddFormValues[1], "") << "the field under Esc keeps its value";
+}
+
 // A file layer that fails the way disks do: a write that fails at once, one that stops
 // short when the disk is full, a flush that reports an I/O error. It also notes when the
 // data file was last flushed.

@@ -9,7 +9,8 @@
 // Readable failures: character/scan and the modifier flags.
 void PrintTo(const KeyEvent& key, std::ostream* os) {
     *os << "{" << int(key.character) << "," << int(key.scan) << (key.shift ? ",shift" : "")
-        << (key.ctrl ? ",ctrl" : "") << (key.alt ? ",alt" : "") << "}";
+        << (key.ctrl ? ",ctrl" : "") << (key.alt ? ",alt" : "") << (key.pasted ? ",pasted" : "")
+        << "}";
 }
 
 namespace {
@@ -270,6 +271,90 @@ TEST(KeyDecoder, GarbageIsConsumedWithoutStrayCharacters) {
         EXPECT_FALSE(decoder.Pending());
         EXPECT_EQ(out, c.keys);
     }
+}
+
+// Pasted keys: each character of the text (code page 437 bytes), a line break as Enter.
+std::vector<KeyEvent> Pasted(std::string_view cp437) {
+    std::vector<KeyEvent> keys;
+    for (char c : cp437) {
+        KeyEvent key = c == '\n' ? Key(13, 28) : KeyEvent::Char(static_cast<std::uint8_t>(c));
+        key.pasted = true;
+        keys.push_back(key);
+    }
+    return keys;
+}
+std::vector<KeyEvent> Join(std::vector<KeyEvent> a, const std::vector<KeyEvent>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::string Start = "\x1b[200~", End = "\x1b[201~";
+
+const std::vector<Case> PasteCases = {
+    {"text", Start + "Tape 1" + End, Pasted("Tape 1")},
+    {"empty", Start + End, {}},
+    {"CR, LF and CR LF are each one Enter", Start + "a\rb\nc\r\nd" + End, Pasted("a\nb\nc\nd")},
+    {"LF CR and blank lines are two", Start + "a\n\rb\r\n\r\nc" + End, Pasted("a\n\nb\n\nc")},
+    {"UTF-8 to code page 437", Start + "Am\xc3\xa9lie \xc2\xa3" + End, Pasted("Am\x82lie \x9c")},
+    {"characters the code page cannot hold", Start + "x\xe2\x82\xac\xf0\x9f\x98\x80y" + End,
+     Pasted("xy")},
+    {"control glyphs are not Enter or Esc", Start + "\xe2\x99\xaa\xe2\x86\x90" + End, {}},
+    {"invalid UTF-8 is dropped", Start + "\xc0\xaf\xe2\x96z\xff" + End, Pasted("z")},
+    {"Tab, DEL and other control bytes are dropped", Start + "a\tb\x7f\x08\x03" "c" + End,
+     Pasted("abc")},
+    {"a lone ESC is dropped, never the Esc key", Start + "a\x1b" + "b\x1b\x1b[201~", Pasted("ab")},
+    {"F1 and cursor keys inside are skipped", Start + "a\x1bOPb\x1b[11~c\x1b[1;5Ad" + End,
+     Pasted("abcd")},
+    {"a start marker inside is skipped", Start + "a" + Start + "b" + End, Pasted("ab")},
+    {"an end marker broken off", Start + "a\x1b[20\rb" + End, Pasted("a\nb")},
+    {"keys before and after are keys", "x" + Start + "y\r" + End + "\r\x1bOP",
+     Join(Join({KeyEvent::Char('x')}, Pasted("y\n")), {Key(13, 28), Ext(59)})},
+    {"an end without a start is dropped",
+     "a" + End + "b",
+     {KeyEvent::Char('a'), KeyEvent::Char('b')}},
+};
+
+TEST(KeyDecoder, APasteIsTextWithLineBreaksAsEnter) {
+    for (const Case& c : PasteCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Decode(c.bytes), c.keys);
+        // The same bytes one at a time, as a slow link delivers them.
+        KeyDecoder decoder;
+        std::vector<KeyEvent> out;
+        for (char byte : c.bytes) decoder.Feed(std::string_view(&byte, 1), out);
+        EXPECT_EQ(out, c.keys);
+    }
+}
+
+TEST(KeyDecoder, APasteWaitsForItsEndThroughAnyPause) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> out;
+    // Paused inside a character, inside the end marker and between lines: the timeout
+    // changes nothing, and the paste goes on.
+    for (std::string_view part : {"\x1b[200~a\r", "\xc3", "\xa9\x1b", "\x1b[20", "1~"}) {
+        decoder.Feed(part, out);
+        EXPECT_FALSE(decoder.Pending());
+        decoder.Flush(out);
+    }
+    EXPECT_FALSE(decoder.InPaste());
+    EXPECT_EQ(out, Pasted("a\n\x82"));
+    // After the paste, a lone ESC is the Esc key again.
+    out.clear();
+    decoder.Feed("\x1b", out);
+    EXPECT_TRUE(decoder.Pending());
+    decoder.Flush(out);
+    EXPECT_EQ(out, std::vector<KeyEvent>{Key(27, 1)});
+}
+
+TEST(KeyDecoder, ResetEndsAPaste) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> out;
+    decoder.Feed("\x1b[200~a", out);
+    EXPECT_TRUE(decoder.InPaste());
+    decoder.Reset();
+    EXPECT_FALSE(decoder.InPaste());
+    decoder.Feed("b", out);
+    EXPECT_EQ(out, Join(Pasted("a"), {KeyEvent::Char('b')}));
 }
 
 TEST(KeyDecoder, ResetForgetsWhatIsPending) {

@@ -2,6 +2,7 @@
 #include "tests/support/TestRun.h"
 #include "ui/FieldEditor.h"
 #include "ui/Pc.h"
+#include "ui/Toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -141,15 +142,27 @@ const Case Cases[] = {
      1,
      false,
      0},
-    {"control and high characters do nothing",
+    {"control characters and 127 do nothing",
      "abc",
      10,
      {KeyEvent::Char(9), KeyEvent::Char(27), KeyEvent::Char(1), KeyEvent::Char(31),
-      KeyEvent::Char(127), KeyEvent::Char(130), KeyEvent::Char(255)},
+      KeyEvent::Char(127), KeyEvent{127, 14}},
      "abc",
      1,
      false,
      0},
+    // Code page 437 above 127 is text: accented letters, symbols, box glyphs.
+    {"accented letters are typed as their bytes",
+     "abc",
+     10,
+     {KeyEvent::Char(130), KeyEvent::Char(135), KeyEvent::Char(128), KeyEvent::Char(225),
+      KeyEvent::Char(156), KeyEvent::Char(205), KeyEvent::Char(255)},
+     "\x82\x87\x80\xe1\x9c\xcd\xff",
+     8,
+     false,
+     0},
+    {"an accented letter fills the last cell like any other", "", 2,
+     Script({"ab", KeyEvent::Char(130)}), "a\x82", 2, false, 1},
     // Characters whose codes equal the scan codes of the cursor keys are text.
     {"letters are not cursor keys", "", 10, Script({"KMGORS"}), "KMGORS", 7, false, 0},
     {"case is kept and all of 32 to 126 are text", "", 10, Script({" ~Az!"}), " ~Az!", 6, false, 0},
@@ -239,6 +252,82 @@ TEST(FieldEditor, PasteIntoANarrowerFieldKeepsTheFirstCellsAndTheLastCharacter) 
     EXPECT_EQ(machine.sounds.size(), 250u);
     EXPECT_EQ(shown.cursorColumn, 50);
     EXPECT_EQ(ScreenText(shown, FieldRow, 1, 50), text);
+    EXPECT_TRUE(machine.ScriptDone());
+}
+
+TEST(FieldEditor, APasteEndsTheFieldAtItsLineBreakAndKeepsTheRestForTheNextField) {
+    TestMachine machine;
+    Pc pc(machine);
+    machine.Paste("Am\x82lie\nPoulain\n");
+    machine.KeysWhileBusy({KeyEvent::Char('x')}); // typed while the paste is taken in
+    std::string first, second;
+    EditField(pc, FieldRow, FieldColumn, 20, 0, 7, first);
+    EditField(pc, FieldRow + 1, FieldColumn, 20, 0, 7, second);
+    EXPECT_EQ(first, "Am\x82lie");
+    EXPECT_EQ(second, "Poulain") << "the typed x is type-ahead for the second field";
+    EXPECT_EQ(ScreenText(pc.screen, FieldRow, FieldColumn, 7), "Am\x82lie ");
+    EXPECT_TRUE(machine.sounds.empty());
+    EXPECT_TRUE(machine.ScriptDone());
+}
+
+TEST(FieldEditor, APasteOutsideTheFieldIsIgnored) {
+    TestMachine machine;
+    Pc pc(machine);
+    // Pasted while a key is awaited: not a key.
+    machine.Paste("zz\n").Char('k');
+    GetKey(pc);
+    EXPECT_EQ(pc.KeyCode, 'k');
+    // Pasted with the key that opens the field: not for the field either.
+    machine.Keys({KeyEvent::Char('m'), KeyEvent{'z', 0, false, false, false, true}});
+    machine.Type("a").Key(Enter);
+    GetKey(pc);
+    EXPECT_EQ(pc.KeyCode, 'm');
+    std::string text;
+    EditField(pc, FieldRow, FieldColumn, 10, 0, 7, text);
+    EXPECT_EQ(text, "a");
+    // What is left of a paste once its field has closed.
+    machine.Paste("one\ntwo").Char('k');
+    EditField(pc, FieldRow, FieldColumn, 10, 0, 7, text);
+    GetKey(pc);
+    EXPECT_EQ(text, "one");
+    EXPECT_EQ(pc.KeyCode, 'k');
+    EXPECT_TRUE(machine.ScriptDone());
+}
+
+// The help viewer stands in: it reads one key with GetKey and notes what the field showed.
+struct FieldWithHelp : ::testing::Test {
+    TestMachine machine;
+    Pc pc{machine};
+    std::vector<int> keysSeenByHelp;
+    std::vector<std::string> fieldUnderHelp;
+    void SetUp() override {
+        pc.keyboard.InstallF1([this] {
+            fieldUnderHelp.push_back(ScreenText(pc.screen, FieldRow, FieldColumn, 4));
+            pc.keyboard.DisarmF1();
+            GetKey(pc);
+            keysSeenByHelp.push_back(pc.KeyCode);
+            pc.keyboard.ArmF1();
+        });
+        pc.keyboard.ArmF1();
+    }
+};
+
+TEST_F(FieldWithHelp, KeysArrivingWithF1AreTypedBeforeHelpOpens) {
+    machine.Keys({KeyEvent::Char('a'), KeyEvent::Char('b'), KeyEvent::Ext(Scan::F1)});
+    machine.Char('q').Type("c").Key(Enter);
+    std::string text;
+    EditField(pc, FieldRow, FieldColumn, 10, 0, 7, text);
+    EXPECT_EQ(text, "abc");
+    EXPECT_EQ(fieldUnderHelp, std::vector<std::string>{"ab  "});
+    EXPECT_EQ(keysSeenByHelp, std::vector<int>{'q'});
+}
+
+TEST_F(FieldWithHelp, APasteWhileHelpIsOpenIsNeitherHelpsKeyNorTyped) {
+    machine.Type("a").Ext(Scan::F1).Paste("zz\n").Char('q').Type("b").Key(Enter);
+    std::string text;
+    EditField(pc, FieldRow, FieldColumn, 10, 0, 7, text);
+    EXPECT_EQ(text, "ab");
+    EXPECT_EQ(keysSeenByHelp, std::vector<int>{'q'});
     EXPECT_TRUE(machine.ScriptDone());
 }
 

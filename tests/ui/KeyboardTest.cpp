@@ -48,6 +48,47 @@ TEST_F(KeyboardTest, KeysTypedWithF1NeverReachTheInterruptedScreen) {
     EXPECT_EQ(pc.KeyCode, '4');
 }
 
+TEST_F(KeyboardTest, KeysArrivingBeforeATrapKeyAreReadFirst) {
+    pc.keyboard.ArmF1();
+    machine.Keys({KeyEvent::Char('a'), KeyEvent::Ext(Scan::F1)});
+    GetKey(pc);
+    EXPECT_EQ(pc.KeyCode, 'a');
+    EXPECT_EQ(helpRuns, 0) << "help waits for the next key read";
+    machine.Char('h').Char('k');
+    GetKey(pc);
+    EXPECT_EQ(helpRuns, 1);
+    EXPECT_EQ(keysSeenByHelp, std::vector<int>{'h'});
+    EXPECT_EQ(pc.KeyCode, 'k');
+
+    pc.keyboard.ArmEsc();
+    machine.Keys({KeyEvent::Char('b'), KeyEvent::Char(27), KeyEvent::Char('c')});
+    GetKey(pc);
+    EXPECT_EQ(pc.KeyCode, 'b');
+    EXPECT_THROW(GetKey(pc), EscFired);
+}
+
+TEST_F(KeyboardTest, AtAStepPointATrapKeyFiresAtOnce) {
+    // Nobody reads keys during a long operation: the keys before F1 do not hold it back.
+    pc.keyboard.ArmF1();
+    machine.KeysWhileBusy({KeyEvent::Char('a'), KeyEvent::Ext(Scan::F1)});
+    machine.Char('h');
+    pc.keyboard.StepPoint();
+    EXPECT_EQ(helpRuns, 1);
+}
+
+TEST_F(KeyboardTest, PastedKeysNeverFireATrap) {
+    pc.keyboard.ArmF1();
+    pc.keyboard.ArmEsc();
+    pc.keyboard.TakePaste(true);
+    for (KeyEvent key : {KeyEvent::Ext(Scan::F1), KeyEvent::Char(27)}) {
+        key.pasted = true;
+        machine.Key(key);
+    }
+    EXPECT_EQ(pc.keyboard.Wait().scan, Scan::F1);
+    EXPECT_EQ(pc.keyboard.Wait().character, 27);
+    EXPECT_EQ(helpRuns, 0);
+}
+
 TEST_F(KeyboardTest, F1SwitchedOffArrivesAsKey59) {
     pc.keyboard.DisarmF1();
     machine.Ext(Scan::F1);
