@@ -13,6 +13,9 @@ namespace {
 
 using namespace XtermKeys;
 
+constexpr const char* PasteStart = "\x1b[200~";
+constexpr const char* PasteEnd = "\x1b[201~";
+
 constexpr const char* Prompts[9] = {
     "Enter the title of the movie, show, presentation, etc.",
     "Enter the particular episode name or subject, if applicable",
@@ -52,8 +55,8 @@ class AddItemThroughTheTerminal : public TapologInTerminal {
 
 TEST_F(AddItemThroughTheTerminal, TwoItemsTypedAreStoredByteForByte) {
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
-    // Backspace as the terminal sends it, a cursor key, insert mode, and a letter the
-    // editor does not take (é is code 130, not text).
+    // Backspace as the terminal sends it, a cursor key, insert mode, and an accented
+    // letter typed as UTF-8 (é, stored as its code page 437 byte 130).
     ASSERT_NO_FATAL_FAILURE(AddItem({
         std::string("Marz") + Backspace + "s",
         "Pilot",
@@ -72,7 +75,7 @@ TEST_F(AddItemThroughTheTerminal, TwoItemsTypedAreStoredByteForByte) {
 
     const std::string first = Padded("Mars", 50) + Padded("Pilot", 50) + Padded("n/a", 14) +
                               Padded("Cr-ew", 60) + Padded("n/a", 10) + "0042 " + "95 " +
-                              Padded("Caf au lait", 74) + Padded("", 74);
+                              Padded("Caf\x82 au lait", 74) + Padded("", 74);
     const std::string second = Padded("Venus", 50) + Padded("Landing", 50) + first.substr(100);
     ASSERT_EQ(first.size(), 340u);
     // On disk while the program still runs.
@@ -102,6 +105,52 @@ TEST_F(AddItemThroughTheTerminal, APasteLongerThanTheFieldKeepsItsFirstCellsAndL
     session->Send(Enter);
     ASSERT_TRUE(session->WaitForText(25, 2, Prompts[1])) << "the editor still takes keys";
     EXPECT_EQ(session->Text(4, 17, 50), expected);
+    EXPECT_TRUE(session->Running());
+}
+
+// An accented name typed as UTF-8 and pasted: stored as code page 437 bytes, shown as
+// the same glyphs.
+TEST_F(AddItemThroughTheTerminal, AnAccentedNameTypedAndPastedIsStoredAsItsCodePageBytes) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    session->Send("Amélie");
+    ASSERT_TRUE(session->WaitForText(4, 17, "Amélie ")) << session->ScreenText();
+    EXPECT_EQ(session->CursorPosition(), std::make_pair(4, 23));
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[1])) << session->ScreenText();
+    session->Send(PasteStart + std::string("Amélie") + PasteEnd);
+    ASSERT_TRUE(session->WaitForText(5, 17, "Amélie ")) << session->ScreenText();
+    EXPECT_EQ(session->CursorPosition(), std::make_pair(5, 23));
+    EXPECT_EQ(session->Cell(5, 19).background, 7) << "still the bar being edited";
+    for (int i = 1; i < 9; ++i) {
+        ASSERT_TRUE(session->WaitForText(25, 2, Prompts[i])) << session->ScreenText();
+        session->Send(Enter);
+    }
+    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    const std::string stored = Padded("Am\x82lie", 50);
+    EXPECT_EQ(ReadFileBytes(DataFile()).substr(0, 100), stored + stored);
+}
+
+// Nine lines pasted at once fill the nine fields in order; the record is written and the
+// main menu comes back.
+TEST_F(AddItemThroughTheTerminal, ANineLinePasteFillsTheForm) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    session->Send(PasteStart +
+                  std::string("Amélie\r\nPilot\r\n2001\r\nA. Crew\r\nT-7\r\n"
+                              "0042\r\n122\r\n\r\nçà et là £3\r\n") +
+                  PasteEnd);
+    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    const std::string record = Padded("Am\x82lie", 50) + Padded("Pilot", 50) + Padded("2001", 14) +
+                               Padded("A. Crew", 60) + Padded("T-7", 10) + "0042 " + "122" +
+                               Padded("n/a", 74) +
+                               Padded("\x87\x85 et l\x85 \x9c"
+                                      "3",
+                                      74);
+    ASSERT_EQ(record.size(), 340u);
+    EXPECT_EQ(ReadFileBytes(DataFile()), record);
     EXPECT_TRUE(session->Running());
 }
 

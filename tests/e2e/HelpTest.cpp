@@ -112,4 +112,22 @@ TEST_F(Help, ClosesBackIntoTheAddFormWithItsCursor) {
     ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
 }
 
+// Letters that arrive in the same write as F1 are typed into the field first; help opens
+// after them and gives the field back with them in it.
+TEST_F(Help, LettersSentWithF1AreTypedBeforeHelpOpens) {
+    session->Send("x");
+    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    session->WaitQuiet();
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(1, 28, "Add an Item to Inventory")) << session->ScreenText();
+    session->WaitQuiet();
+    session->Send(std::string("Ab") + F1);
+    ASSERT_TRUE(session->WaitForText(7, 12, "Line 76 ")) << session->ScreenText();
+    session->Send(Esc);
+    ASSERT_TRUE(session->WaitForText(4, 17, "Ab ")) << session->ScreenText();
+    EXPECT_EQ(session->CursorPosition(), std::make_pair(4, 19));
+    session->Send(std::string("c") + Enter);
+    ASSERT_TRUE(session->WaitForText(4, 17, "Abc ")) << session->ScreenText();
+}
+
 } // namespace
