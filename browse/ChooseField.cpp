@@ -17,10 +17,21 @@
 
 namespace {
 
-// How a field is named in the menus and in the list's title.
-constexpr std::array<const char*, FieldCount> FieldMenuNames{
-    "Show Title",   "Episode Title", "(c) Date/Year", "Starring", "Tape Label/#",
-    "Tape Counter", "Length (min)",  "Key Phrase",    "Comment"};
+struct FieldName {
+    Field field;
+    const char* name;
+};
+
+// How the fields of the menus are named there and in the list's title.
+constexpr std::array<FieldName, 7> FieldMenuNames{{
+    {Field::ShowTitle, "Show Title"},
+    {Field::EpisodeTitle, "Episode Title"},
+    {Field::DateYear, "(c) Date/Year"},
+    {Field::Starring, "Starring"},
+    {Field::TapeLabel, "Tape Label/#"},
+    {Field::KeyPhrases, "Key Phrase"},
+    {Field::Comments, "Comment"},
+}};
 
 // A field menu: the chosen scope written over the scope menu's heading, a box below it
 // with the menu's prompt, and one option a row from row 12 on.
@@ -48,7 +59,9 @@ const FieldMenu FindFieldMenu{"Certain items        ",     19,           "Find b
 constexpr int FirstOptionRow = 12, OptionColumn = 32;
 
 const char* MenuName(Field field) {
-    return FieldMenuNames[static_cast<std::size_t>(field)];
+    for (const FieldName& entry : FieldMenuNames)
+        if (entry.field == field) return entry.name;
+    return "";
 }
 
 // Draws the menu and runs it; on Enter the chosen field, its name added to the list's title.

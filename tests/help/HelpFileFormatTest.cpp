@@ -1,6 +1,7 @@
 // The help file is addressed by line number and shown in a 58-column window, so its shape is
 // part of the program: these tests check the shipped file byte for byte.
 
+#include "help/HelpState.h"
 #include "help/HelpTopics.h"
 #include "platform/Cp437.h"
 
@@ -17,7 +18,8 @@
 
 namespace {
 
-constexpr std::size_t HelpLineCount = 177;
+// The help text is the first HelpLineCount lines; the shipped file has exactly as many.
+constexpr auto HelpFileLines = static_cast<std::size_t>(HelpLineCount);
 constexpr std::size_t HelpWindowWidth = 58;
 
 bool IsBlank(std::string_view line) {
@@ -56,9 +58,9 @@ std::vector<std::string> HelpFileProblems(std::string_view file) {
         lines.push_back(file.substr(start, end - start));
         start = end + 2;
     }
-    if (lines.size() != HelpLineCount)
+    if (lines.size() != HelpFileLines)
         problems.push_back(std::to_string(lines.size()) + " lines instead of " +
-                           std::to_string(HelpLineCount));
+                           std::to_string(HelpFileLines));
 
     for (std::size_t number = 1; number <= lines.size(); ++number) {
         const std::string_view line = lines[number - 1];
@@ -90,11 +92,11 @@ std::vector<std::string> HelpFileProblems(std::string_view file) {
 
 // A well-formed help text: each topic's heading below a blank line, most other lines blank.
 std::string WellFormedHelpFile() {
-    std::vector<std::string> lines(HelpLineCount);
+    std::vector<std::string> lines(HelpFileLines);
     for (const int topic : HelpTopics)
         lines[static_cast<std::size_t>(topic) - 1] = "TOPIC " + std::to_string(topic);
     lines[1] = std::string(HelpWindowWidth, 'x');
-    lines[HelpLineCount - 1] = "the last line";
+    lines[HelpFileLines - 1] = "the last line";
     lines[2] = "Box \xC9\xCD\xBB, rule \xC4\xB4, shade \xB0, accents \x82\x8A, nbsp \xFF";
     std::string file;
     for (const std::string& line : lines) file += line + "\r\n";
