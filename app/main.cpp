@@ -1,6 +1,7 @@
 // Tapolog: a full-screen inventory of a home video-tape collection.
 
 #include "app/Tapolog.h"
+#include "cli/CommandLine.h"
 #include "platform/SafeText.h"
 #include "platform/terminal/TerminalMachine.h"
 #include "platform/Errors.h"
@@ -9,14 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 namespace {
-
-constexpr const char* Usage = "usage: tapolog [--help | --version]";
 
 // The help file is looked for here, then beside the executable, then where it is installed.
 std::vector<std::filesystem::path> HelpSearchPath() {
@@ -35,22 +35,8 @@ std::vector<std::filesystem::path> HelpSearchPath() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        const std::string_view argument = argv[1];
-        if (argc == 2 && (argument == "--help" || argument == "-h")) {
-            std::printf("%s\nTapolog keeps the inventory of a home video-tape collection in "
-                        "Tapolog.Dat in the current directory.\nRun it without arguments in a "
-                        "terminal of at least 80 x 25; press F1 on any screen for help.\n",
-                        Usage);
-            return 0;
-        }
-        if (argc == 2 && argument == "--version") {
-            std::printf("Tapolog %s\n", TAPOLOG_VERSION_TEXT);
-            return 0;
-        }
-        PrintErrorLine(std::string("unexpected argument '") + argv[1] + "'; " + Usage);
-        return 2;
-    }
+    // A subcommand runs and ends here; without one the full-screen program runs.
+    if (const std::optional<int> status = RunCommandLine(argc, argv)) return *status;
 
     std::unique_ptr<TerminalMachine> machine;
     try {

@@ -2,6 +2,7 @@
 
 #include "ui/Glyph.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -106,5 +107,23 @@ std::string ItemBlockText(const InventoryRecord& record) {
     }
     text += Rule('*', RuleWidth);
     text += LineEnd;
+    return text;
+}
+
+std::string ListingText(std::string_view programName, std::string_view versionText,
+                        std::string_view summaryLine, std::span<const InventoryRecord> records,
+                        const DateTime& now) {
+    std::string text;
+    std::size_t next = 0;
+    for (int page = 1;; ++page) {
+        text += LineEnd;
+        text += PageHeaderText(programName, versionText, page, now);
+        text += SummaryBlockText(summaryLine);
+        const std::size_t end = std::min(records.size(), next + ItemsPerPage);
+        for (; next < end; ++next) text += ItemBlockText(records[next]);
+        if (next >= records.size()) break;
+        text += FormFeed;
+    }
+    text += EndOfListing;
     return text;
 }

@@ -5,6 +5,7 @@
 #include "platform/Machine.h"
 #include "store/InventoryRecord.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,3 +33,10 @@ std::string SummaryBlockText(std::string_view summaryLine);
 
 // The 17 lines of one item, every field at its full width.
 std::string ItemBlockText(const InventoryRecord& record);
+
+// A whole listing of the records in their order, as the printer receives it: each page's
+// opening empty line, header and summary block, three items a page with a form feed
+// between pages, and the end line.
+std::string ListingText(std::string_view programName, std::string_view versionText,
+                        std::string_view summaryLine, std::span<const InventoryRecord> records,
+                        const DateTime& now);

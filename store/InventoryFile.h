@@ -13,6 +13,8 @@
 #include <string>
 
 inline constexpr const char* DefaultDataFileName = "Tapolog.Dat";
+// The most items an inventory holds: adding refuses the next one.
+inline constexpr int MaxItemCount = 9999;
 
 // Far above the 9,999 items the program adds: a longer file is no inventory (a sparse
 // file, a disk image under the wrong name) and is refused rather than read.

@@ -88,7 +88,10 @@ TerminalSession::TerminalSession(Options options) : rows(options.rows), columns(
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string executable = options.executable;
-    std::array<char*, 2> argv = {executable.data(), nullptr};
+    std::vector<std::string> arguments = options.arguments;
+    std::vector<char*> argv{executable.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     const std::string directory = options.directory.string();
 
     winsize size{};

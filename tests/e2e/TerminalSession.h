@@ -45,6 +45,7 @@ class TerminalSession {
         // Added to a small fixed environment (PATH, HOME, LANG=C.UTF-8, TERM).
         std::vector<std::pair<std::string, std::string>> environment;
         std::string executable = TAPOLOG_EXECUTABLE;
+        std::vector<std::string> arguments; // after the program's name
     };
 
     static constexpr std::chrono::milliseconds DefaultTimeout{5000};

@@ -1,4 +1,5 @@
 #include "print/Listing.h"
+#include "tests/print/ExpectedListing.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,23 @@ TEST(ListingItemBlock, CaptionsAndFieldBytesAsStored) {
     EXPECT_EQ(lines[11], "** " + std::string(74, 'k') + "**");
     EXPECT_EQ(lines[13], "Comments-  ");
     EXPECT_EQ(lines[14], "** short" + std::string(69, ' ') + "**");
+}
+
+} // namespace
+
+namespace {
+
+// The whole listing as the shell writes it is the listing the print dialog sends.
+TEST(ListingText, PagesOfThreeWithFormFeedsBetweenAndTheEndLine) {
+    for (int n : {1, 3, 4, 7}) {
+        std::vector<InventoryRecord> records;
+        for (int i = 0; i < n; ++i)
+            records.push_back(expected::Items[static_cast<std::size_t>(i)].Record());
+        EXPECT_EQ(
+            ListingText("Tapolog", "v2.3b", expected::AllSummary(n), records, expected::Clock),
+            expected::ExpectedAll(n))
+            << n << " items";
+    }
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#include "cli/CaseFold.h"
+
+const ByteFold& Cp437CaseFold() {
+    static const ByteFold fold = [] {
+        ByteFold table;
+        for (int c = 0; c < 256; ++c)
+            table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c);
+        for (int c = 'A'; c <= 'Z'; ++c)
+            table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c + 32);
+        // Upper case, lower case: Ç ç, Ü ü, É é, Ä ä, Å å, Æ æ, Ö ö, Ñ ñ, Σ σ, Φ φ.
+        constexpr std::uint8_t pairs[][2] = {{0x80, 0x87}, {0x9A, 0x81}, {0x90, 0x82}, {0x8E, 0x84},
+                                             {0x8F, 0x86}, {0x92, 0x91}, {0x99, 0x94}, {0xA5, 0xA4},
+                                             {0xE4, 0xE5}, {0xE8, 0xED}};
+        for (const auto& pair : pairs) table[pair[0]] = pair[1];
+        return table;
+    }();
+    return fold;
+}

@@ -1,0 +1,214 @@
+#include "cli/Commands.h"
+
+#include "browse/MatchList.h"
+#include "cli/CaseFold.h"
+#include "cli/Import.h"
+#include "platform/Cp437.h"
+#include "platform/Errors.h"
+#include "platform/RetryIo.h"
+#include "platform/SafeText.h"
+#include "platform/cups/CupsPrinter.h"
+#include "print/Listing.h"
+#include "store/DirectoryLock.h"
+#include "store/InventoryFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* ProgramName = "Tapolog";
+// More than the items of the largest inventory can take in either format.
+constexpr std::size_t MaxInputBytes = 64u << 20;
+
+bool IsStandardStream(const std::string& file) {
+    return file.empty() || file == "-";
+}
+
+// The working directory, held open and locked for the whole command.
+class LockedDirectory {
+  public:
+    LockedDirectory() : fd(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd < 0) throw FileError("the working directory", "open", errno);
+        lock.Acquire(fd);
+    }
+    ~LockedDirectory() {
+        lock.Release();
+        ::close(fd);
+    }
+    LockedDirectory(const LockedDirectory&) = delete;
+    LockedDirectory& operator=(const LockedDirectory&) = delete;
+    int Descriptor() const { return fd; }
+
+  private:
+    int fd;
+    DirectoryLock lock;
+};
+
+std::vector<InventoryRecord> ReadAll(InventoryFile& inventory,
+                                     const std::vector<std::int32_t>& numbers) {
+    std::vector<InventoryRecord> records(numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        inventory.ReadRecord(numbers[i]);
+        records[i] = inventory.RecordBuffer;
+    }
+    return records;
+}
+
+std::vector<InventoryRecord> ReadEveryRecord(InventoryFile& inventory) {
+    std::vector<InventoryRecord> records(static_cast<std::size_t>(inventory.ItemCount));
+    if (!records.empty()) inventory.ReadRecords(1, inventory.ItemCount, records[0].data());
+    return records;
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& name) {
+    const TransferResult result =
+        WriteFully(bytes.size(), [&](std::size_t done, std::size_t count) {
+            return ::write(fd, bytes.data() + done, count);
+        });
+    if (result.error != 0) throw FileError(name, "write", result.error);
+}
+
+void WriteOutput(const std::string& file, std::string_view bytes) {
+    if (IsStandardStream(file)) {
+        std::fflush(stdout);
+        WriteAll(STDOUT_FILENO, bytes, "standard output");
+        return;
+    }
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw FileError(file, "create", errno);
+    try {
+        WriteAll(fd, bytes, file);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0) throw FileError(file, "write", errno);
+}
+
+std::string ReadInput(const std::string& file) {
+    const bool standard = IsStandardStream(file);
+    const std::string name = standard ? "standard input" : file;
+    const int fd = standard ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError(name, "open", errno);
+    std::string text;
+    for (;;) {
+        const std::size_t had = text.size();
+        text.resize(had + 65536);
+        const TransferResult result = ReadFully(65536, [&](std::size_t done, std::size_t count) {
+            return ::read(fd, text.data() + had + done, count);
+        });
+        text.resize(had + result.done);
+        if (result.error != 0) {
+            if (!standard) ::close(fd);
+            throw FileError(name, "read", result.error);
+        }
+        if (text.size() > MaxInputBytes) {
+            if (!standard) ::close(fd);
+            throw CommandFailure(name + " is larger than the items of any inventory can be");
+        }
+        if (result.done < 65536) break;
+    }
+    if (!standard) ::close(fd);
+    return text;
+}
+
+// The items of the selection in the order the list view would show them, and the title of
+// that list.
+struct SelectedItems {
+    std::vector<InventoryRecord> records;
+    std::string title;
+};
+
+SelectedItems Select(const Selection& selection) {
+    LockedDirectory directory;
+    InventoryFile inventory(SystemFileSystem(), directory.Descriptor());
+    inventory.OpenForReading();
+    SelectedItems selected;
+    std::vector<std::int32_t> numbers;
+    if (selection.findIn) {
+        selected.title = MatchListTitle(*selection.findIn);
+        numbers = MatchingItemList(inventory, selection.findIn->field, selection.pattern,
+                                   selection.ignoreCase ? &Cp437CaseFold() : nullptr);
+    } else {
+        const ListField& field = selection.sortBy.value_or(SortListFields[0]);
+        selected.title = SortedListTitle(field);
+        numbers = SortedItemList(inventory, field.field);
+    }
+    selected.records = ReadAll(inventory, numbers);
+    inventory.Close();
+    return selected;
+}
+
+DateTime LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                    local.tm_min};
+}
+
+// The listing's bytes in code page 437, as the print dialog's "All" prints the list.
+std::string ListingOf(const SelectedItems& selected) {
+    return ListingText(ProgramName, TAPOLOG_VERSION_TEXT,
+                       WholeListSummary(selected.title, static_cast<int>(selected.records.size())),
+                       selected.records, LocalNow());
+}
+
+} // namespace
+
+void ExportItems(DataFormat format, const std::string& file) {
+    std::vector<InventoryRecord> records;
+    {
+        LockedDirectory directory;
+        InventoryFile inventory(SystemFileSystem(), directory.Descriptor());
+        if (inventory.OpenForReading()) records = ReadEveryRecord(inventory);
+        inventory.Close();
+    }
+    WriteOutput(file, ItemsText(format, records));
+}
+
+bool ImportItems(DataFormat format, const std::string& file, bool check) {
+    const std::string text = ReadInput(file);
+    const std::string source = IsStandardStream(file) ? "(standard input)" : file;
+    LockedDirectory directory;
+    const ReadItemsResult items =
+        ImportText(directory.Descriptor(), SystemFileSystem(), format, text, source, check);
+    for (const std::string& problem : items.problems) PrintErrorLine(problem);
+    if (items.Ok()) return true;
+    const int unreported = items.problemCount - static_cast<int>(items.problems.size());
+    PrintErrorLine(unreported > 0 ? "... and " + std::to_string(unreported) +
+                                        " more problems; nothing was imported"
+                                  : std::string("nothing was imported"));
+    return false;
+}
+
+void ListItems(const Selection& selection, ListFormat format) {
+    const SelectedItems selected = Select(selection);
+    std::string text;
+    if (format == ListFormat::Text) {
+        if (!selected.records.empty()) text = Cp437ToUtf8ForPrinter(ListingOf(selected));
+    } else {
+        text = ItemsText(format == ListFormat::Csv ? DataFormat::Csv : DataFormat::Json,
+                         selected.records);
+    }
+    WriteOutput("", text);
+}
+
+void PrintItems(const Selection& selection) {
+    const SelectedItems selected = Select(selection);
+    if (selected.records.empty()) throw CommandFailure("no item to print: none matches");
+    const std::string listing = ListingOf(selected);
+    CupsPrinter printer;
+    const std::string title = std::string(ProgramName) + ": " + selected.title;
+    bool printed = printer.Open(title.c_str());
+    for (std::size_t i = 0; printed && i < listing.size(); ++i)
+        printed = printer.Send(static_cast<std::uint8_t>(listing[i]));
+    if (!printer.Close()) printed = false;
+    if (!printed)
+        throw CommandFailure(
+            "there is a problem with the printer: the listing was not printed whole");
+}

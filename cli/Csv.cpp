@@ -1,0 +1,94 @@
+#include "cli/Csv.h"
+
+std::string CsvRow(const std::vector<std::string>& fields) {
+    std::string row;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) row += ',';
+        const std::string& field = fields[i];
+        const bool quoted = field.find_first_of(",\"\r\n") != std::string::npos ||
+                            (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+        if (!quoted) {
+            row += field;
+            continue;
+        }
+        row += '"';
+        for (char c : field) {
+            if (c == '"') row += '"';
+            row += c;
+        }
+        row += '"';
+    }
+    row += "\r\n";
+    return row;
+}
+
+bool ReadCsv(std::string_view text, std::vector<CsvRecord>& rows, CsvError& error) {
+    rows.clear();
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::size_t at = 0;
+    int line = 1;
+    const auto fail = [&](int where, const char* message) {
+        error = CsvError{where, message};
+        return false;
+    };
+    while (at < text.size()) {
+        // An empty line holds no row.
+        if (text[at] == '\n') {
+            ++at;
+            ++line;
+            continue;
+        }
+        if (text.substr(at, 2) == "\r\n") {
+            at += 2;
+            ++line;
+            continue;
+        }
+        CsvRecord row{line, {}};
+        for (;;) { // one field a pass
+            std::string field;
+            if (at < text.size() && text[at] == '"') {
+                const int opened = line;
+                ++at;
+                for (;;) {
+                    if (at >= text.size()) return fail(opened, "a quoted field is never closed");
+                    const char c = text[at++];
+                    if (c == '"') {
+                        if (at < text.size() && text[at] == '"') {
+                            field += '"';
+                            ++at;
+                            continue;
+                        }
+                        break;
+                    }
+                    if (c == '\n') ++line;
+                    field += c;
+                }
+                if (at < text.size() && text[at] != ',' && text[at] != '\n' && text[at] != '\r')
+                    return fail(line, "text after the closing quote of a field");
+            } else {
+                while (at < text.size() && text[at] != ',' && text[at] != '\n' &&
+                       text[at] != '\r') {
+                    if (text[at] == '"')
+                        return fail(line, "a quote inside a field that is not quoted");
+                    field += text[at++];
+                }
+            }
+            row.fields.push_back(std::move(field));
+            if (at >= text.size()) break;
+            if (text[at] == ',') {
+                ++at;
+                continue;
+            }
+            if (text[at] == '\r') {
+                if (text.substr(at, 2) != "\r\n")
+                    return fail(line, "a carriage return that no line feed follows");
+                ++at;
+            }
+            ++at; // the line feed
+            ++line;
+            break;
+        }
+        rows.push_back(std::move(row));
+    }
+    return true;
+}

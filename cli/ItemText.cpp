@@ -1,0 +1,235 @@
+#include "cli/ItemText.h"
+
+#include "cli/Csv.h"
+#include "cli/FieldText.h"
+
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <strings.h>
+
+namespace {
+
+std::string ItemsCsv(std::span<const InventoryRecord> records) {
+    std::vector<std::string> fields(FieldNames().begin(), FieldNames().end());
+    std::string text = CsvRow(fields);
+    for (const InventoryRecord& record : records) {
+        for (int f = 0; f < FieldCount; ++f)
+            fields[static_cast<std::size_t>(f)] = ExportedValue(FieldView(record, Field(f)));
+        text += CsvRow(fields);
+    }
+    return text;
+}
+
+std::string ItemsJson(std::span<const InventoryRecord> records) {
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (const InventoryRecord& record : records) {
+        nlohmann::ordered_json item = nlohmann::ordered_json::object();
+        for (int f = 0; f < FieldCount; ++f)
+            item[FieldName(Field(f))] = ExportedValue(FieldView(record, Field(f)));
+        items.push_back(std::move(item));
+    }
+    return items.dump(2) + "\n";
+}
+
+// Collects the problems of one reading, each under its source and line.
+struct Problems {
+    std::string_view source;
+    ReadItemsResult& result;
+
+    void Add(int line, const std::string& message) {
+        if (++result.problemCount <= MaxReportedProblems)
+            result.problems.push_back(std::string(source) + ":" + std::to_string(line) + ": " +
+                                      message);
+    }
+};
+
+std::optional<Field> FieldNamed(std::string_view name) {
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    for (int f = 0; f < FieldCount; ++f) {
+        const std::string& known = FieldNames()[static_cast<std::size_t>(f)];
+        if (known.size() == name.size() && strncasecmp(known.data(), name.data(), name.size()) == 0)
+            return Field(f);
+    }
+    return std::nullopt;
+}
+
+std::string KnownNames() {
+    std::string names;
+    for (const std::string& name : FieldNames())
+        names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    return names;
+}
+
+// One item from its values by field (a missing one empty); false when a value does not fit.
+bool StoreItem(const std::array<std::optional<std::string>, FieldCount>& values, int line,
+               Problems& problems, InventoryRecord& record) {
+    bool fits = true;
+    for (int f = 0; f < FieldCount; ++f) {
+        std::string problem;
+        const std::optional<std::string> stored =
+            StoredValue(values[static_cast<std::size_t>(f)].value_or(""), Field(f), problem);
+        if (!stored) {
+            problems.Add(line, problem);
+            fits = false;
+        } else {
+            StoreField(record, Field(f), *stored);
+        }
+    }
+    return fits;
+}
+
+void ReadCsvItems(std::string_view text, Problems& problems) {
+    std::vector<CsvRecord> rows;
+    CsvError error;
+    if (!ReadCsv(text, rows, error)) {
+        problems.Add(error.line, error.message);
+        return;
+    }
+    if (rows.empty()) {
+        problems.Add(1, "no header row: the first row names the columns, " + KnownNames());
+        return;
+    }
+    std::vector<Field> columns;
+    std::array<bool, FieldCount> seen{};
+    for (const std::string& name : rows[0].fields) {
+        const std::optional<Field> field = FieldNamed(name);
+        if (!field) {
+            problems.Add(rows[0].line,
+                         "unknown column \"" + name + "\"; the columns are " + KnownNames());
+            continue;
+        }
+        if (seen[static_cast<std::size_t>(*field)])
+            problems.Add(rows[0].line, "column \"" + name + "\" appears twice");
+        seen[static_cast<std::size_t>(*field)] = true;
+        columns.push_back(*field);
+    }
+    if (!problems.result.Ok()) return;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const CsvRecord& row = rows[r];
+        if (row.fields.size() != columns.size()) {
+            problems.Add(row.line, "the row has " + std::to_string(row.fields.size()) +
+                                       " fields, the header " + std::to_string(columns.size()));
+            continue;
+        }
+        std::array<std::optional<std::string>, FieldCount> values;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            values[static_cast<std::size_t>(columns[c])] = row.fields[c];
+        InventoryRecord record;
+        record.fill(' ');
+        if (StoreItem(values, row.line, problems, record))
+            problems.result.records.push_back(record);
+    }
+}
+
+// Reads the text a byte at a time for the JSON parser and remembers how far it has got,
+// so that each item can be told by the line it begins on.
+class CountingIterator {
+  public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CountingIterator() = default;
+    CountingIterator(const char* at, const char** reached) : at(at), reached(reached) {}
+    reference operator*() const {
+        *reached = at + 1;
+        return *at;
+    }
+    CountingIterator& operator++() {
+        ++at;
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator before = *this;
+        ++at;
+        return before;
+    }
+    bool operator==(const CountingIterator& other) const { return at == other.at; }
+
+  private:
+    const char* at = nullptr;
+    const char** reached = nullptr;
+};
+
+void ReadJsonItems(std::string_view text, Problems& problems) {
+    const char* reached = text.data();
+    const char* counted = text.data();
+    int line = 1;
+    const auto lineReached = [&] {
+        for (; counted < reached; ++counted)
+            if (*counted == '\n') ++line;
+        return line;
+    };
+    std::vector<int> itemLines;
+    nlohmann::json items;
+    try {
+        items = nlohmann::json::parse(
+            CountingIterator(text.data(), &reached),
+            CountingIterator(text.data() + text.size(), &reached),
+            [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+                if (depth == 1 && (event == nlohmann::json::parse_event_t::object_start ||
+                                   event == nlohmann::json::parse_event_t::value))
+                    itemLines.push_back(lineReached());
+                return true;
+            });
+    } catch (const nlohmann::json::parse_error& error) {
+        std::string message = error.what();
+        // The library's message names its own exception; the reason follows the first ": ".
+        const std::size_t reason = message.find(": ");
+        if (reason != std::string::npos) message = message.substr(reason + 2);
+        problems.Add(lineReached(), "not valid JSON: " + message);
+        return;
+    }
+    if (!items.is_array()) {
+        problems.Add(1, "the text is not a JSON array of items");
+        return;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int at = i < itemLines.size() ? itemLines[i] : 1;
+        const nlohmann::json& item = items[i];
+        if (!item.is_object()) {
+            problems.Add(at, "an item must be an object keyed by field names");
+            continue;
+        }
+        std::array<std::optional<std::string>, FieldCount> values;
+        bool good = true;
+        for (const auto& [key, value] : item.items()) {
+            const std::optional<Field> field = FieldNamed(key);
+            if (!field) {
+                problems.Add(at, "unknown field \"" + key + "\"; the fields are " + KnownNames());
+                good = false;
+            } else if (value.is_string()) {
+                values[static_cast<std::size_t>(*field)] = value.get<std::string>();
+            } else if (!value.is_null()) {
+                problems.Add(at, "field \"" + FieldName(*field) + "\" must be a string");
+                good = false;
+            }
+        }
+        InventoryRecord record;
+        record.fill(' ');
+        if (StoreItem(values, at, problems, record) && good)
+            problems.result.records.push_back(record);
+    }
+}
+
+} // namespace
+
+std::string ItemsText(DataFormat format, std::span<const InventoryRecord> records) {
+    return format == DataFormat::Csv ? ItemsCsv(records) : ItemsJson(records);
+}
+
+ReadItemsResult ReadItems(DataFormat format, std::string_view text, std::string_view source) {
+    ReadItemsResult result;
+    Problems problems{source, result};
+    if (format == DataFormat::Csv)
+        ReadCsvItems(text, problems);
+    else
+        ReadJsonItems(text, problems);
+    if (!result.Ok()) result.records.clear();
+    return result;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Items as text for other programs: CSV with a header row of the field names, or a JSON
+// array of objects keyed by them; and such text read back into records.
+
+#include "store/InventoryRecord.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class DataFormat { Csv, Json };
+
+// The records in their order, every field as ExportedValue gives it.
+std::string ItemsText(DataFormat format, std::span<const InventoryRecord> records);
+
+// What reading a file of items gave: the records in the file's order, or the problems
+// found, each "SOURCE:LINE: what is wrong" (at most MaxReportedProblems of them; the
+// count of all is in problemCount).
+struct ReadItemsResult {
+    std::vector<InventoryRecord> records;
+    std::vector<std::string> problems;
+    int problemCount = 0;
+    bool Ok() const { return problemCount == 0; }
+};
+
+inline constexpr int MaxReportedProblems = 20;
+
+// Columns (CSV) or keys (JSON) are matched by field name in any order, a missing one is an
+// empty field; each value is stored as the add form stores it. source names the text in
+// the problems.
+ReadItemsResult ReadItems(DataFormat format, std::string_view text, std::string_view source);

@@ -1,0 +1,114 @@
+// The command line as a shell user meets it: help, version, usage errors, -C.
+
+#include "tests/cli/RunTapolog.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+TEST(CommandLine, HelpListsTheCommandsWithinEightyColumns) {
+    TempDir dir;
+    for (const char* command : {"", "export ", "import ", "list ", "print "}) {
+        for (const char* flag : {"--help", "-h"}) {
+            const ProgramOutcome help = RunTapologIn(dir.Path(), std::string(command) + flag);
+            EXPECT_EQ(help.status, 0) << command << flag;
+            EXPECT_TRUE(help.err.empty()) << help.err;
+            std::istringstream lines(help.out);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_LE(line.size(), 80u) << command << "--help: " << line;
+        }
+    }
+    const std::string help = RunTapologIn(dir.Path(), "--help").out;
+    for (const char* expected :
+         {"export", "import", "list", "print", "-C,--directory DIR", "-V,--version"})
+        EXPECT_NE(help.find(expected), std::string::npos) << expected;
+}
+
+TEST(CommandLine, VersionIsOneLineAndAFailedWriteIsAFailure) {
+    TempDir dir;
+    for (const char* flag : {"--version", "-V"}) {
+        const ProgramOutcome version = RunTapologIn(dir.Path(), flag);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "Tapolog v2.3b\n");
+    }
+    for (const char* arguments : {"--version", "--help", "export", "list --format csv"}) {
+        const ProgramOutcome full = RunTapologIn(dir.Path(), arguments, "", "/dev/full");
+        EXPECT_EQ(full.status, 1) << arguments;
+        EXPECT_EQ(LineCount(full.err), 1) << full.err;
+        EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+    }
+}
+
+// Each usage error is one line that names the argument at fault, with status 2.
+TEST(CommandLine, UsageErrorsNameTheArgumentAtFault) {
+    struct Case {
+        const char* arguments;
+        const char* blamed;
+    };
+    const Case cases[] = {
+        {"--bogus", "--bogus"},
+        {"Tapolog.Dat", "Tapolog.Dat"},
+        {"--help extra", "extra"},
+        {"--version extra", "extra"},
+        {"-v", "-v"},
+        {"export --format xml", "xml"},
+        {"export a.csv b.csv", "b.csv"},
+        {"import", "FILE"},
+        {"list --sort date", "date"},
+        {"list --find title=Mars", "title=Mars"},
+        {"list --find Mars", "Mars"},
+        {"list --find 'show=\xE2\x9C\x93'", "\xE2\x9C\x93"},
+        {"list --sort show --find show=x", "--find"},
+        {"list --ignore-case", "--find"},
+        {"print --format csv", "--format"},
+        {"-C", "--directory"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const ProgramOutcome outcome = RunTapologIn(dir.Path(), c.arguments);
+        EXPECT_EQ(outcome.status, 2) << c.arguments << ": " << outcome.err;
+        EXPECT_TRUE(outcome.out.empty()) << c.arguments;
+        EXPECT_EQ(LineCount(outcome.err), 1) << outcome.err;
+        EXPECT_TRUE(outcome.err.starts_with("tapolog: ")) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.blamed), std::string::npos)
+            << c.arguments << " should blame " << c.blamed << ": " << outcome.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
+}
+
+TEST(CommandLine, DirectoryOptionWorksBeforeAndAfterTheCommand) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "tapes");
+    WriteFileBytes(dir.Path() / "tapes" / "Tapolog.Dat", std::string(RecordSize, 'm'));
+    for (const char* arguments : {"-C tapes export", "--directory tapes export", "export -C tapes",
+                                  "--directory=tapes list --format csv"}) {
+        const ProgramOutcome outcome = RunTapologIn(dir.Path(), arguments);
+        EXPECT_EQ(outcome.status, 0) << arguments << ": " << outcome.err;
+        EXPECT_NE(outcome.out.find(std::string(50, 'm')), std::string::npos) << arguments;
+    }
+    // A file named on the command line is taken in that directory, as if started there.
+    EXPECT_EQ(RunTapologIn(dir.Path(), "-C tapes export out.csv").status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "tapes" / "out.csv"));
+
+    const ProgramOutcome missing = RunTapologIn(dir.Path(), "-C nowhere export");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(LineCount(missing.err), 1);
+    EXPECT_NE(missing.err.find("nowhere"), std::string::npos) << missing.err;
+}
+
+TEST(CommandLine, WithoutATerminalItSaysSoAndTouchesNothing) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "tapes");
+    for (const char* arguments : {"", "-C tapes"}) {
+        const ProgramOutcome outcome = RunTapologIn(dir.Path(), arguments);
+        EXPECT_NE(outcome.status, 0);
+        EXPECT_TRUE(outcome.err.starts_with("tapolog: ")) << outcome.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "tapes" / "Tapolog.Dat"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,347 @@
+// export and import through the built program: the round trip to identical bytes, every
+// refused import leaving the data file as it was, and the directory lock.
+
+#include "cli/Import.h"
+#include "store/DirectoryLock.h"
+#include "tests/cli/RunTapolog.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records that a careless export or import would spoil.
+std::vector<InventoryRecord> HostileRecords() {
+    std::vector<InventoryRecord> records{
+        MakeRecord({{Field::ShowTitle, "He said \"hi\", then \"\"bye\"\""},
+                    {Field::EpisodeTitle, "\"quoted\""},
+                    {Field::Starring, "Ames, Ann; Bell, Bo"},
+                    {Field::Comments, ",,,"}}),
+        MakeRecord({{Field::ShowTitle, "line\r\nbreak"},
+                    {Field::EpisodeTitle, "\rcarriage"},
+                    {Field::KeyPhrases, "feed\n"},
+                    {Field::Comments, "\f\t\x1b[31m"}}),
+        MakeRecord({{Field::ShowTitle, std::string(50, 'W')},
+                    {Field::EpisodeTitle, std::string(50, '\xDB')},
+                    {Field::DateYear, std::string(14, '9')},
+                    {Field::Starring, std::string(60, '"')},
+                    {Field::TapeLabel, std::string(10, ',')},
+                    {Field::TapeCounter, "12345"},
+                    {Field::LengthMin, "999"},
+                    {Field::KeyPhrases, std::string(74, '\xFF')},
+                    {Field::Comments, std::string(73, 'c') + "\x7F"}}),
+        MakeRecord({{Field::ShowTitle, "n/a"},
+                    {Field::EpisodeTitle, "n/a"},
+                    {Field::DateYear, "n/a"},
+                    {Field::Starring, "n/a"},
+                    {Field::TapeLabel, "n/a"},
+                    {Field::TapeCounter, "n/a"},
+                    {Field::LengthMin, "n/a"},
+                    {Field::KeyPhrases, "n/a"},
+                    {Field::Comments, "n/a"}}),
+        MakeRecord({}), // every field blank
+        MakeRecord({{Field::ShowTitle, " "},
+                    {Field::EpisodeTitle, "  leading"},
+                    {Field::LengthMin, " 5"},
+                    {Field::Comments, "\xA0\xFF"}}),
+    };
+    // Every code page 437 code but NUL, over records of their own.
+    for (int first = 1; first < 256; first += RecordSize) {
+        InventoryRecord record;
+        for (int i = 0; i < RecordSize; ++i)
+            record[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(1 + (first - 1 + i) % 255);
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::string Bytes(const std::vector<InventoryRecord>& records) {
+    std::string bytes;
+    for (const InventoryRecord& record : records) bytes.append(record.begin(), record.end());
+    return bytes;
+}
+
+TEST(ExportImport, RoundTripGivesTheSameBytesInBothFormats) {
+    const std::string original = Bytes(HostileRecords());
+    for (const char* format : {"csv", "json"}) {
+        TempDir from, to;
+        WriteFileBytes(from.Path() / "Tapolog.Dat", original);
+        const ProgramOutcome exported =
+            RunTapologIn(from.Path(), std::string("export --format ") + format + " items");
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        EXPECT_TRUE(exported.out.empty());
+        std::filesystem::copy_file(from.Path() / "items", to.Path() / "items");
+        const ProgramOutcome imported =
+            RunTapologIn(to.Path(), std::string("import --format ") + format + " items");
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_TRUE(imported.err.empty()) << imported.err;
+        EXPECT_EQ(ReadFileBytes(to.Path() / "Tapolog.Dat"), original) << format;
+        EXPECT_EQ(ReadFileBytes(from.Path() / "Tapolog.Dat"), original) << "export changed it";
+
+        // Standard output and standard input carry the same text.
+        EXPECT_EQ(RunTapologIn(from.Path(), std::string("export --format ") + format).out,
+                  ReadFileBytes(from.Path() / "items"));
+        TempDir again;
+        std::filesystem::copy_file(from.Path() / "items", again.Path() / "items");
+        EXPECT_EQ(
+            RunTapologIn(again.Path(), std::string("import --format ") + format + " -", "items")
+                .status,
+            0);
+        EXPECT_EQ(ReadFileBytes(again.Path() / "Tapolog.Dat"), original) << format << " from stdin";
+    }
+}
+
+TEST(ExportImport, ExportShowsGlyphsTrimsPaddingAndKeepsBlankFields) {
+    TempDir dir;
+    InventoryRecord record = MakeRecord({{Field::ShowTitle, "Z\x82"
+                                                            "bra \x01"},
+                                         {Field::Starring, "n/a"}});
+    record[100] = 0; // a NUL in the date shows as a blank
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", std::string(record.begin(), record.end()));
+    const ProgramOutcome csv = RunTapologIn(dir.Path(), "export");
+    EXPECT_EQ(csv.out, "Show Title,Episode Title,(c) Date/Year,Starring,Tape Label/#,Tape Counter,"
+                       "Length (min),Key Phrases,Comments\r\n"
+                       "Z\xC3\xA9"
+                       "bra \xE2\x98\xBA,\"" +
+                           std::string(50, ' ') + "\",\"" + std::string(14, ' ') + "\",n/a,\"" +
+                           std::string(10, ' ') + "\",\"     \",\"   \",\"" + std::string(74, ' ') +
+                           "\",\"" + std::string(74, ' ') + "\"\r\n");
+    const ProgramOutcome json = RunTapologIn(dir.Path(), "export --format json");
+    EXPECT_NE(json.out.find("\"Show Title\": \"Z\xC3\xA9"
+                            "bra \xE2\x98\xBA\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"Starring\": \"n/a\""), std::string::npos);
+
+    TempDir empty;
+    EXPECT_EQ(RunTapologIn(empty.Path(), "export --format json").out, "[]\n");
+    EXPECT_EQ(RunTapologIn(empty.Path(), "export").out.find("Show Title,"), 0u);
+    EXPECT_EQ(LineCount(RunTapologIn(empty.Path(), "export").out), 1);
+    EXPECT_FALSE(std::filesystem::exists(empty.Path() / "Tapolog.Dat")) << "export made a file";
+}
+
+TEST(ExportImport, ImportTakesFieldsAsTheAddFormDoes) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "in.csv", "\xEF\xBB\xBF"
+                                          "comments,Show Title\n"
+                                          "\"\",Mars\n"
+                                          "\" \",\"  \"\n"
+                                          "\xC3\xA9t\xC3\xA9,\xE2\x96\x91\n");
+    const ProgramOutcome outcome = RunTapologIn(dir.Path(), "import in.csv");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string bytes = ReadFileBytes(dir.Path() / "Tapolog.Dat");
+    ASSERT_EQ(bytes.size(), 3u * RecordSize);
+    auto field = [&](int item, Field f) {
+        return bytes.substr(static_cast<std::size_t>(item * RecordSize + LayoutOf(f).offset),
+                            static_cast<std::size_t>(FieldWidth(f)));
+    };
+    EXPECT_EQ(field(0, Field::ShowTitle), PadToWidth("Mars", 50));
+    EXPECT_EQ(field(0, Field::Comments), PadToWidth("n/a", 74)) << "empty is n/a";
+    EXPECT_EQ(field(0, Field::LengthMin), "n/a") << "a missing column is empty";
+    EXPECT_EQ(field(1, Field::Comments), PadToWidth("n/a", 74)) << "one blank is n/a";
+    EXPECT_EQ(field(1, Field::ShowTitle), std::string(50, ' ')) << "two blanks stay blanks";
+    EXPECT_EQ(field(2, Field::Comments), PadToWidth("\x82t\x82", 74));
+    EXPECT_EQ(field(2, Field::ShowTitle), PadToWidth("\xB0", 50));
+}
+
+// Every refused import names the file, the line and the fault, and writes nothing at all.
+TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
+    struct Case {
+        const char* format;
+        std::string text;
+        std::vector<std::string> expected; // lines of standard error, in order
+    };
+    const std::string header = "Show Title,Starring\r\n";
+    const Case cases[] = {
+        {"csv",
+         header + "Mars,Ann\r\nZebra," + std::string(73, 's') + "\r\n",
+         {"in:3: field \"Starring\" is 73 characters, at most 60"}},
+        {"csv",
+         header + "Tick \xE2\x9C\x93,Ann\r\n",
+         {"in:2: field \"Show Title\" holds U+2713, which code page 437 cannot hold"}},
+        {"csv",
+         header + "\"two\nlines\",Ann\r\n",
+         {"in:2: field \"Show Title\" holds a control character (U+000A)"}},
+        {"csv",
+         header + "bad \xFF"
+                  "byte,Ann\r\n",
+         {"in:2: field \"Show Title\" is not valid UTF-8"}},
+        {"csv", "Title,Starring\r\nMars,Ann\r\n", {"in:1: unknown column \"Title\""}},
+        {"csv", "Starring,starring\r\n", {"in:1: column \"starring\" appears twice"}},
+        {"csv", "", {"in:1: no header row"}},
+        {"csv", header + "Mars,\"Ann\" Bo\r\n", {"in:2: text after the closing quote"}},
+        {"csv", header + "Ma\"rs,Ann\r\n", {"in:2: a quote inside a field that is not quoted"}},
+        {"csv",
+         header + "Mars,Ann\r\n\r\n\"Open,Ann\r\nmore\r\n",
+         {"in:4: a quoted field is never closed"}},
+        {"csv", header + "Mars\rAnn\r\n", {"in:2: a carriage return that no line feed follows"}},
+        {"csv", header + "Mars,Ann,extra\r\n", {"in:2: the row has 3 fields, the header 2"}},
+        {"csv",
+         header + std::string(51, 'x') + ",ok\r\nfine,ok\r\n" + std::string(51, 'y') + "," +
+             std::string(61, 'z') + "\r\n",
+         {"in:2: field \"Show Title\" is 51 characters", "in:4: field \"Show Title\" is 51",
+          "in:4: field \"Starring\" is 61", "nothing was imported"}},
+        {"json", "{\"Show Title\": \"Mars\"}", {"in:1: the text is not a JSON array of items"}},
+        {"json",
+         "[\n  {\"Show Title\": \"Mars\"},\n  {\"Title\": \"x\"}\n]",
+         {"in:3: unknown field \"Title\""}},
+        {"json", "[\n  {\"Show Title\": 12}\n]", {"in:2: field \"Show Title\" must be a string"}},
+        {"json",
+         "[\n  {\"Show Title\": \"Mars\"},\n  \"Zebra\"\n]",
+         {"in:3: an item must be an object"}},
+        {"json", "[\n  {\"Show Title\": \"Mars\",}\n]", {"in:2: not valid JSON"}},
+        {"json",
+         "[\n\n  {\"Starring\": \"" + std::string(61, 's') + "\"}]",
+         {"in:3: field \"Starring\" is 61 characters, at most 60"}},
+    };
+    const std::string before = Bytes({TitledRecord("First"), TitledRecord("Second")});
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+        WriteFileBytes(dir.Path() / "in", c.text);
+        for (const char* check : {"", " --check"}) {
+            const ProgramOutcome outcome = RunTapologIn(
+                dir.Path(), std::string("import --format ") + c.format + check + " in");
+            EXPECT_EQ(outcome.status, 1) << c.text;
+            std::size_t at = 0;
+            for (const std::string& line : c.expected) {
+                const std::size_t found = outcome.err.find("tapolog: " + line, at);
+                EXPECT_NE(found, std::string::npos) << "expected " << line << "\n" << outcome.err;
+                at = found == std::string::npos ? at : found;
+            }
+            EXPECT_NE(outcome.err.find("nothing was imported"), std::string::npos) << outcome.err;
+            EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before) << c.text;
+        }
+        // Into an empty directory nothing is made either.
+        TempDir empty;
+        WriteFileBytes(empty.Path() / "in", c.text);
+        EXPECT_EQ(
+            RunTapologIn(empty.Path(), std::string("import --format ") + c.format + " in").status,
+            1);
+        EXPECT_FALSE(std::filesystem::exists(empty.Path() / "Tapolog.Dat")) << c.text;
+    }
+}
+
+TEST(ExportImport, ManyProblemsAreCutShortAndCounted) {
+    TempDir dir;
+    std::string text = "Length (min)\n";
+    for (int i = 0; i < 30; ++i) text += "1234\n";
+    WriteFileBytes(dir.Path() / "in.csv", text);
+    const ProgramOutcome outcome = RunTapologIn(dir.Path(), "import in.csv");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(LineCount(outcome.err), MaxReportedProblems + 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("in.csv:21: field \"Length (min)\" is 4 characters, at most 3"),
+              std::string::npos);
+    EXPECT_NE(outcome.err.find("... and 10 more problems; nothing was imported"), std::string::npos)
+        << outcome.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
+}
+
+TEST(ExportImport, NoMoreThanTheItemLimitIsEverOnFile) {
+    TempDir dir;
+    const std::string before = Bytes({TitledRecord("First"), TitledRecord("Second")});
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+    std::string text = "Show Title\n";
+    for (int i = 0; i < MaxItemCount - 1; ++i)
+        text.append("t").append(std::to_string(i)).append("\n");
+    WriteFileBytes(dir.Path() / "in.csv", text);
+    const ProgramOutcome refused = RunTapologIn(dir.Path(), "import in.csv");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("in.csv: 9998 items would make 10000 on file, at most 9999"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before);
+
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", before.substr(0, RecordSize));
+    const ProgramOutcome filled = RunTapologIn(dir.Path(), "import in.csv");
+    EXPECT_EQ(filled.status, 0) << filled.err;
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "Tapolog.Dat"),
+              static_cast<std::uintmax_t>(MaxItemCount) * RecordSize);
+}
+
+TEST(ExportImport, CheckReportsAGoodFileAndWritesNothing) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "in.csv", "Show Title\nMars\n");
+    const ProgramOutcome outcome = RunTapologIn(dir.Path(), "import --check in.csv");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(outcome.err.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
+}
+
+// A file layer whose writes stop after a number of bytes past the end of the file, as a
+// full disk does (writing over bytes already there needs no room).
+class FullDisk : public FileSystem {
+  public:
+    explicit FullDisk(std::size_t room) : room(room) {}
+    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        struct stat info;
+        if (::fstat(fd, &info) != 0) return -1;
+        const std::size_t inPlace =
+            offset >= info.st_size
+                ? 0
+                : std::min<std::size_t>(count, static_cast<std::size_t>(info.st_size - offset));
+        if (inPlace == 0 && room == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const std::size_t put = inPlace > 0 ? inPlace : std::min(count, room);
+        if (inPlace == 0) room -= put;
+        return FileSystem::PWrite(fd, buffer, put, offset);
+    }
+    std::size_t room;
+};
+
+TEST(ExportImport, AFailedAppendPutsBackEveryByte) {
+    // A damaged file: two items and a piece of a third that the append writes over.
+    const std::string before =
+        Bytes({TitledRecord("First"), TitledRecord("Second")}) + std::string(100, 'p');
+    const std::string text = "Show Title\nA\nB\nC\n";
+    for (std::size_t room : {std::size_t{0}, std::size_t{50}, std::size_t{RecordSize + 7}}) {
+        TempDir dir;
+        WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+        const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        FullDisk disk(room);
+        EXPECT_THROW(ImportText(directory, disk, DataFormat::Csv, text, "in", false), FileError);
+        ::close(directory);
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before) << room;
+    }
+    // With room enough the items follow the last whole item, as the add form writes them.
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+    const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    FullDisk disk(10 * RecordSize);
+    EXPECT_TRUE(ImportText(directory, disk, DataFormat::Csv, text, "in", false).Ok());
+    ::close(directory);
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat").size(), 5u * RecordSize);
+}
+
+TEST(ExportImport, ARunningTapologRefusesEveryCommand) {
+    TempDir dir;
+    const std::string before = Bytes({TitledRecord("First")});
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+    WriteFileBytes(dir.Path() / "in.csv", "Show Title\nMars\n");
+    const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    {
+        DirectoryLock running;
+        running.Acquire(directory);
+        for (const char* arguments : {"import in.csv", "export", "list", "print"}) {
+            const ProgramOutcome outcome = RunTapologIn(dir.Path(), arguments);
+            EXPECT_EQ(outcome.status, 1) << arguments;
+            EXPECT_TRUE(outcome.out.empty()) << arguments;
+            EXPECT_EQ(LineCount(outcome.err), 1) << outcome.err;
+            EXPECT_NE(outcome.err.find("another Tapolog is already running"), std::string::npos)
+                << outcome.err;
+        }
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before);
+    }
+    ::close(directory);
+    EXPECT_EQ(RunTapologIn(dir.Path(), "import in.csv").status, 0) << "the lock is gone";
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "Tapolog.Dat"), 2u * RecordSize);
+}
+
+} // namespace
