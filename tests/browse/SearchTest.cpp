@@ -96,15 +96,18 @@ TEST(Search, ThePatternIsTakenExactlyAsTyped) {
         std::vector<std::int32_t> found;
     };
     const Case cases[] = {
-        {"", {1, 2, 3, 4}}, // Enter at once lists everything in record order
-        {"Mars ", {2, 3}},  // the trailing blank counts, the field's padding supplies one
-        {" Mars", {3}},     // the leading blank too
-        {"mars", {4}},      // case counts
+        {"", {1, 2, 3, 4, 5, 6}}, // Enter at once lists everything in record order
+        {"Mars ", {2, 3}},        // the trailing blank counts, the field's padding supplies one
+        {" Mars", {3}},           // the leading blank too
+        {"mars", {4}},            // case counts
+        {"m\x82l", {5}},          // accented letters are typed as their bytes
+        {"\x90", {6}},            // and matched byte for byte: É is not é
     };
     for (const Case& c : cases) {
         TestRun run;
         run.WriteRecords({TitledRecord("Marsupials"), TitledRecord("Mars"),
-                          TitledRecord("The Mars"), TitledRecord("marsh")});
+                          TitledRecord("The Mars"), TitledRecord("marsh"),
+                          TitledRecord("Am\x82lie"), TitledRecord("\x90lise")});
         Search(run.machine, 1, c.pattern);
         run.Run();
         EXPECT_EQ(Found(run), c.found) << '"' << c.pattern << '"';
