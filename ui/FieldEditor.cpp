@@ -1,5 +1,6 @@
 #include "ui/FieldEditor.h"
 
+#include "ui/PcKey.h"
 #include "ui/Toolkit.h"
 
 namespace {
@@ -23,27 +24,27 @@ void SetCursorShape(Pc& pc, int start) {
 // Extended keys; returns false when the key is refused.
 bool ActOnExtended(Pc& pc, EditState& e, std::uint8_t scan) {
     switch (scan) {
-    case Scan::Right:
+    case PcKey::Right:
         if (e.p > e.Length() || e.p >= e.width) return false;
         ++e.p;
         return true;
-    case Scan::Left:
+    case PcKey::Left:
         if (e.p == 1) return false;
         --e.p;
         return true;
-    case Scan::Home:
+    case PcKey::Home:
         if (e.p == 1) return false;
         e.p = 1;
         return true;
-    case Scan::End:
+    case PcKey::End:
         if (e.Length() == 0 || e.p >= e.Length()) return false;
         e.p = e.Length() < e.width ? e.Length() + 1 : e.Length();
         return true;
-    case Scan::Ins:
+    case PcKey::Ins:
         e.InsertMode = !e.InsertMode;
         SetCursorShape(pc, e.InsertMode ? InsertCursorStart : NormalCursorStart);
         return true;
-    case Scan::Del:
+    case PcKey::Del:
         if (e.p <= e.Length()) e.text.erase(static_cast<std::size_t>(e.p - 1), 1);
         return true;
     default:
@@ -123,7 +124,7 @@ void EditField(Pc& pc, int row, int column, int width, int foreground, int backg
         bool accepted = true;
         if (key.Extended()) {
             accepted = ActOnExtended(pc, e, key.scan);
-        } else if (key.character == 8) {
+        } else if (key.character == PcKey::Backspace) {
             if (e.Length() > 0 && e.p > 1) {
                 e.text.erase(static_cast<std::size_t>(e.p - 2), 1);
                 --e.p;
@@ -135,7 +136,7 @@ void EditField(Pc& pc, int row, int column, int width, int foreground, int backg
         }
         if (!accepted) ErrorBeep(pc);
         Redisplay(pc, e, row, column);
-        if (!key.Extended() && key.character == 13) break;
+        if (!key.Extended() && key.character == PcKey::Enter) break;
     }
     s.cursorVisible = false;
     SetCursorShape(pc, NormalCursorStart);

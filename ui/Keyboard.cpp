@@ -1,5 +1,7 @@
 #include "ui/Keyboard.h"
 
+#include "ui/PcKey.h"
+
 #include <algorithm>
 
 Keyboard::Keyboard(Machine& machine, const TextScreen& screen) : machine(machine), screen(screen) {}
@@ -33,7 +35,7 @@ bool Keyboard::IsF1(const KeyEvent& key) const {
 }
 
 bool Keyboard::IsTrappedEsc(const KeyEvent& key) {
-    if (key.character != 27 || key.shift || key.ctrl || key.alt) return false;
+    if (key.character != PcKey::Esc || key.shift || key.ctrl || key.alt) return false;
     const LockState locks = machine.Locks();
     return !locks.capsLock && !locks.numLock;
 }
