@@ -1,15 +1,12 @@
 #include "app/MainMenu.h"
 #include "platform/Errors.h"
+#include "tests/support/Keys.h"
 #include "tests/support/TestRun.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr KeyEvent Down = KeyEvent{0, Scan::Down};
-constexpr KeyEvent Up = KeyEvent{0, Scan::Up};
-constexpr KeyEvent Enter = KeyEvent{13, 0};
 
 struct Placed {
     int row;
@@ -18,16 +15,6 @@ struct Placed {
     int bg;
     const char* text;
 };
-
-void ExpectPlaced(const TestRun& run, const Placed& p) {
-    const std::string text = p.text;
-    EXPECT_EQ(run.Text(p.row, p.column, static_cast<int>(text.size())), text)
-        << p.row << "," << p.column;
-    for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-        EXPECT_EQ(run.Fg(p.row, p.column + i), p.fg) << text << " at column " << p.column + i;
-        EXPECT_EQ(run.Bg(p.row, p.column + i), p.bg) << text << " at column " << p.column + i;
-    }
-}
 
 TEST(TitlePage, ShowsItsTextsInTheirColoursAndWaitsForAnyKey) {
     TestRun run;
@@ -50,7 +37,8 @@ TEST(TitlePage, ShowsItsTextsInTheirColoursAndWaitsForAnyKey) {
         {25, 2, 0, 7, " F1 "},
         {25, 6, 6, 0, " Help"},
     };
-    for (const Placed& p : expected) ExpectPlaced(run, p);
+    for (const Placed& p : expected)
+        EXPECT_TRUE(run.ShowsText(p.row, p.column, p.text, p.fg, p.bg));
     // Both boxes: green around the credits, magenta around the description.
     EXPECT_EQ(run.Shown().CharAt(4, 30), 201);
     EXPECT_EQ(run.Fg(4, 30), 2);
@@ -82,7 +70,8 @@ TEST(MainMenu, FirstStartCreatesTheFileAndHighlightsAdd) {
         {14, 30, 6, 0, "Quit program..."},
         {25, 2, 0, 7, " F1 "},
     };
-    for (const Placed& p : expected) ExpectPlaced(run, p);
+    for (const Placed& p : expected)
+        EXPECT_TRUE(run.ShowsText(p.row, p.column, p.text, p.fg, p.bg));
     EXPECT_EQ(run.Text(12, 30, 21), std::string(21, static_cast<char>(205)));
     EXPECT_EQ(run.tapolog->help.HelpContext, 61);
 }

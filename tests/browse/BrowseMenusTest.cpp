@@ -11,12 +11,9 @@ std::vector<InventoryRecord> ThreeTitles() {
 }
 
 // Highlighted: black on light grey over the whole text; the others brown on black.
-void ExpectHighlight(const TestRun& run, int row, const std::string& text, bool highlighted) {
-    EXPECT_EQ(run.Text(row, 32, static_cast<int>(text.size())), text) << "row " << row;
-    for (int c = 32; c < 32 + static_cast<int>(text.size()); ++c) {
-        EXPECT_EQ(run.Fg(row, c), highlighted ? 0 : 6) << text << " column " << c;
-        EXPECT_EQ(run.Bg(row, c), highlighted ? 7 : 0) << text << " column " << c;
-    }
+testing::AssertionResult ShowsOption(const TestRun& run, int row, const std::string& text,
+                                     bool highlighted) {
+    return highlighted ? run.ShowsText(row, 32, text, 0, 7) : run.ShowsText(row, 32, text, 6, 0);
 }
 
 TEST(ScopeMenu, IsDrawnOverTheMainMenu) {
@@ -39,20 +36,20 @@ TEST(ScopeMenu, IsDrawnOverTheMainMenu) {
     EXPECT_EQ(run.Text(25, 65, 15), " Esc  Main Menu");
     EXPECT_EQ(run.Bg(25, 65), 7);
     EXPECT_EQ(run.Fg(25, 70), 6);
-    ExpectHighlight(run, 11, "All items", true);
-    ExpectHighlight(run, 13, "Certain items", false);
+    EXPECT_TRUE(ShowsOption(run, 11, "All items", true));
+    EXPECT_TRUE(ShowsOption(run, 13, "Certain items", false));
 }
 
 TEST(ScopeMenu, UpDownAndSpaceEachMoveToTheOtherOption) {
-    const KeyEvent keys[] = {DownKey, UpKey, KeyEvent::Char(' '), KeyEvent::Ext(32) /* Alt+D */};
+    const KeyEvent keys[] = {Down, Up, KeyEvent::Char(' '), KeyEvent::Ext(32) /* Alt+D */};
     for (const KeyEvent& key : keys) {
         TestRun run;
         run.WriteRecords(ThreeTitles());
         ToScopeMenu(run.machine);
         run.machine.Key(key).Char('x'); // x: any other key changes nothing
         run.Run();
-        ExpectHighlight(run, 11, "All items", false);
-        ExpectHighlight(run, 13, "Certain items", true);
+        EXPECT_TRUE(ShowsOption(run, 11, "All items", false));
+        EXPECT_TRUE(ShowsOption(run, 13, "Certain items", true));
     }
 }
 
@@ -60,7 +57,7 @@ TEST(ScopeMenu, EscRedrawsTheMainMenuAndTheHighlightIsRemembered) {
     TestRun run;
     run.WriteRecords(ThreeTitles());
     ToScopeMenu(run.machine);
-    run.machine.Key(DownKey).Key(EscKey);
+    run.machine.Key(Down).Key(Esc);
     run.machine.Check([&] {
         EXPECT_EQ(run.Text(1, 36, 9), "Main Menu");
         EXPECT_EQ(run.Text(8, 30, 21), "See current inventory");
@@ -70,7 +67,7 @@ TEST(ScopeMenu, EscRedrawsTheMainMenuAndTheHighlightIsRemembered) {
     });
     run.machine.Key(Enter);
     run.Run();
-    ExpectHighlight(run, 13, "Certain items", true);
+    EXPECT_TRUE(ShowsOption(run, 13, "Certain items", true));
     EXPECT_EQ(run.tapolog->list.ScopeChoice, 2);
 }
 
@@ -106,14 +103,14 @@ TEST(SortMenu, LayoutWrapAndTitle) {
         EXPECT_EQ(run.Shown().CharAt(16, 50), 188);
         EXPECT_EQ(run.Text(11, 31, 19), std::string(19, ' ')) << "covers the scope menu";
         EXPECT_EQ(run.Text(13, 32, 13), "Episode Title");
-        ExpectHighlight(run, 12, "Show Title", true);
+        EXPECT_TRUE(ShowsOption(run, 12, "Show Title", true));
         EXPECT_EQ(run.Text(25, 65, 15), " Esc  Main Menu");
     });
-    run.machine.Key(UpKey); // before 1 comes 4
-    run.machine.Check([&] { ExpectHighlight(run, 15, "Tape Label/#", true); });
+    run.machine.Key(Up); // before 1 comes 4
+    run.machine.Check([&] { EXPECT_TRUE(ShowsOption(run, 15, "Tape Label/#", true)); });
     run.machine.Char(' '); // after 4 comes 1
-    run.machine.Check([&] { ExpectHighlight(run, 12, "Show Title", true); });
-    run.machine.Key(DownKey).Key(DownKey).Key(Enter);
+    run.machine.Check([&] { EXPECT_TRUE(ShowsOption(run, 12, "Show Title", true)); });
+    run.machine.Key(Down).Key(Down).Key(Enter);
     run.Run();
     EXPECT_EQ(run.tapolog->list.ListTitle, "All items, sorted by Starring");
     EXPECT_EQ(run.Text(1, 40 - 29 / 2, 29), "All items, sorted by Starring");
@@ -123,14 +120,14 @@ TEST(SortMenu, RemembersTheHighlightAfterEnterAndAfterEsc) {
     TestRun run;
     run.WriteRecords(ThreeTitles());
     ToSortedList(run.machine, 2); // Episode Title, into the list view
-    run.machine.Key(EscKey);      // back to the main menu
+    run.machine.Key(Esc);         // back to the main menu
     run.machine.Key(Enter).Key(Enter);
-    run.machine.Check([&] { ExpectHighlight(run, 13, "Episode Title", true); });
-    run.machine.Key(DownKey).Key(EscKey);
+    run.machine.Check([&] { EXPECT_TRUE(ShowsOption(run, 13, "Episode Title", true)); });
+    run.machine.Key(Down).Key(Esc);
     run.machine.Key(Enter).Key(Enter);
     run.Run();
-    ExpectHighlight(run, 14, "Starring", true);
-    ExpectHighlight(run, 13, "Episode Title", false);
+    EXPECT_TRUE(ShowsOption(run, 14, "Starring", true));
+    EXPECT_TRUE(ShowsOption(run, 13, "Episode Title", false));
     EXPECT_EQ(run.tapolog->list.SortFieldChoice, 3);
 }
 
@@ -144,20 +141,20 @@ TEST(FindMenu, LayoutWrapAndRememberedHighlight) {
         EXPECT_EQ(run.Text(10, 32, 8), "Find by:");
         EXPECT_EQ(run.Fg(10, 32), 3);
         EXPECT_EQ(run.Shown().CharAt(19, 50), 188);
-        ExpectHighlight(run, 12, "Show Title", true);
+        EXPECT_TRUE(ShowsOption(run, 12, "Show Title", true));
         const char* others[] = {"Episode Title", "(c) Date/Year", "Starring",
                                 "Tape Label/#",  "Key Phrase",    "Comment"};
-        for (int i = 0; i < 6; ++i) ExpectHighlight(run, 13 + i, others[i], false);
+        for (int i = 0; i < 6; ++i) EXPECT_TRUE(ShowsOption(run, 13 + i, others[i], false));
     });
-    run.machine.Key(UpKey); // before 1 comes 7
-    run.machine.Check([&] { ExpectHighlight(run, 18, "Comment", true); });
-    run.machine.Key(DownKey); // after 7 comes 1
-    run.machine.Check([&] { ExpectHighlight(run, 12, "Show Title", true); });
-    run.machine.Key(DownKey).Char(' ').Key(DownKey).Key(EscKey); // on Starring, then Esc
+    run.machine.Key(Up); // before 1 comes 7
+    run.machine.Check([&] { EXPECT_TRUE(ShowsOption(run, 18, "Comment", true)); });
+    run.machine.Key(Down); // after 7 comes 1
+    run.machine.Check([&] { EXPECT_TRUE(ShowsOption(run, 12, "Show Title", true)); });
+    run.machine.Key(Down).Char(' ').Key(Down).Key(Esc); // on Starring, then Esc
     run.machine.Check([&] { EXPECT_EQ(run.Text(1, 36, 9), "Main Menu"); });
     run.machine.Key(Enter).Key(Enter); // "Certain items" is remembered as well
     run.Run();
-    ExpectHighlight(run, 15, "Starring", true);
+    EXPECT_TRUE(ShowsOption(run, 15, "Starring", true));
     EXPECT_EQ(run.tapolog->list.FindFieldChoice, 4);
 }
 

@@ -2,15 +2,10 @@
 // Key scripts that lead a test run from the title page into the browsing screens.
 
 #include "platform/test/TestMachine.h"
+#include "tests/support/Keys.h"
 #include "tests/support/TestRun.h"
 
 #include <string>
-
-inline const KeyEvent Enter = KeyEvent::Char(13);
-inline const KeyEvent EscKey = KeyEvent::Char(27);
-inline const KeyEvent DownKey = KeyEvent::Ext(Scan::Down);
-inline const KeyEvent UpKey = KeyEvent::Ext(Scan::Up);
-inline const KeyEvent F1Key = KeyEvent::Ext(Scan::F1);
 
 // Past the title page and into the "See current inventory" menu.
 inline void ToScopeMenu(TestMachine& m) {
@@ -19,7 +14,7 @@ inline void ToScopeMenu(TestMachine& m) {
 
 // Moves a fresh menu highlight from option 1 to option choice and takes it.
 inline void Choose(TestMachine& m, int choice) {
-    for (int i = 1; i < choice; ++i) m.Key(DownKey);
+    for (int i = 1; i < choice; ++i) m.Key(Down);
     m.Key(Enter);
 }
 

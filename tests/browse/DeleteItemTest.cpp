@@ -247,7 +247,7 @@ TEST(DeleteItem, FromTheListViewToTheMainMenuAndANewList) {
     TestRun run;
     run.WriteRecords(Titled({"Mars", "Venus", "Earth"}));
     ToSortedList(run.machine);
-    run.machine.Key(DownKey).Ext(Scan::F8).Char('y');
+    run.machine.Key(Down).Ext(Scan::F8).Char('y');
     run.machine.Check([&] {
         EXPECT_TRUE(MainMenuHighlights(run, 8, "See current inventory"));
         EXPECT_EQ(run.ReadRecords(), Titled({"Venus", "Earth"}));

@@ -19,17 +19,6 @@ std::vector<InventoryRecord> NumberedItems(int count) {
     return records;
 }
 
-// Every cell of the run of text: the text, foreground on background 0.
-void ExpectCells(const TestRun& run, int row, int column, const std::string& text, int fg,
-                 int bg = 0) {
-    EXPECT_EQ(run.Text(row, column, static_cast<int>(text.size())), text)
-        << "row " << row << " column " << column;
-    for (int c = column; c < column + static_cast<int>(text.size()); ++c) {
-        EXPECT_EQ(run.Fg(row, c), fg) << "row " << row << " column " << c;
-        EXPECT_EQ(run.Bg(row, c), bg) << "row " << row << " column " << c;
-    }
-}
-
 TEST(ListView, LayoutCellForCell) {
     const InventoryRecord full = MakeRecord({
         {Field::ShowTitle, std::string(49, 'S') + "s"},
@@ -48,42 +37,42 @@ TEST(ListView, LayoutCellForCell) {
     run.Run();
 
     const std::string title = "All items, sorted by Show Title";
-    ExpectCells(run, 1, 40 - static_cast<int>(title.size()) / 2, title, 14);
-    ExpectCells(run, 1, 2, "Tapolog ", 13);
-    ExpectCells(run, 1, 68, "   1 of    2", 13);
-    ExpectCells(run, 2, 2, std::string(78, '\xCD'), 2);
-    ExpectCells(run, 24, 2, std::string(78, '\xCD'), 2);
-    ExpectCells(run, 4, 2, "   Show Title:", 6);
-    ExpectCells(run, 19, 2, "Comments-", 6);
+    EXPECT_TRUE(run.ShowsText(1, 40 - static_cast<int>(title.size()) / 2, title, 14));
+    EXPECT_TRUE(run.ShowsText(1, 2, "Tapolog ", 13));
+    EXPECT_TRUE(run.ShowsText(1, 68, "   1 of    2", 13));
+    EXPECT_TRUE(run.ShowsText(2, 2, std::string(78, '\xCD'), 2));
+    EXPECT_TRUE(run.ShowsText(24, 2, std::string(78, '\xCD'), 2));
+    EXPECT_TRUE(run.ShowsText(4, 2, "   Show Title:", 6));
+    EXPECT_TRUE(run.ShowsText(19, 2, "Comments-", 6));
     EXPECT_EQ(run.Shown().CharAt(15, 2), 201);
     EXPECT_EQ(run.Shown().CharAt(22, 79), 188);
 
     // Each field at its full width in its colour, trailing blanks included.
-    ExpectCells(run, 4, 17, ReadField(full, Field::ShowTitle), 2);
-    ExpectCells(run, 5, 17, ReadField(full, Field::EpisodeTitle), 5);
-    ExpectCells(run, 6, 17, ReadField(full, Field::DateYear), 3);
-    ExpectCells(run, 8, 17, ReadField(full, Field::Starring), 13);
-    ExpectCells(run, 10, 17, ReadField(full, Field::TapeLabel), 2);
-    ExpectCells(run, 11, 17, ReadField(full, Field::TapeCounter), 3);
-    ExpectCells(run, 12, 17, ReadField(full, Field::LengthMin), 11);
-    ExpectCells(run, 16, 4, ReadField(full, Field::KeyPhrases), 14);
-    ExpectCells(run, 21, 4, ReadField(full, Field::Comments), 12);
+    EXPECT_TRUE(run.ShowsText(4, 17, ReadField(full, Field::ShowTitle), 2));
+    EXPECT_TRUE(run.ShowsText(5, 17, ReadField(full, Field::EpisodeTitle), 5));
+    EXPECT_TRUE(run.ShowsText(6, 17, ReadField(full, Field::DateYear), 3));
+    EXPECT_TRUE(run.ShowsText(8, 17, ReadField(full, Field::Starring), 13));
+    EXPECT_TRUE(run.ShowsText(10, 17, ReadField(full, Field::TapeLabel), 2));
+    EXPECT_TRUE(run.ShowsText(11, 17, ReadField(full, Field::TapeCounter), 3));
+    EXPECT_TRUE(run.ShowsText(12, 17, ReadField(full, Field::LengthMin), 11));
+    EXPECT_TRUE(run.ShowsText(16, 4, ReadField(full, Field::KeyPhrases), 14));
+    EXPECT_TRUE(run.ShowsText(21, 4, ReadField(full, Field::Comments), 12));
     EXPECT_EQ(run.Text(16, 78, 2), " \xBA") << "the fields stay inside their boxes";
     EXPECT_EQ(run.Text(23, 2, 78), std::string(78, ' ')) << "no note on a fresh list";
 
     // The legend.
-    ExpectCells(run, 25, 2, "\x18\x19", 0, 7);
-    ExpectCells(run, 25, 4, " Scroll   ", 6);
-    ExpectCells(run, 25, 14, " F1 ", 0, 7);
-    ExpectCells(run, 25, 18, " Help   ", 6);
-    ExpectCells(run, 25, 26, " F2 ", 0, 7);
-    ExpectCells(run, 25, 30, " Print    ", 6);
-    ExpectCells(run, 25, 40, " F4 ", 0, 7);
-    ExpectCells(run, 25, 44, " Modify   ", 6);
-    ExpectCells(run, 25, 54, " F8 ", 0, 7);
-    ExpectCells(run, 25, 58, " Delete   ", 6);
-    ExpectCells(run, 25, 68, " Esc ", 0, 7);
-    ExpectCells(run, 25, 73, " Return", 6);
+    EXPECT_TRUE(run.ShowsText(25, 2, "\x18\x19", 0, 7));
+    EXPECT_TRUE(run.ShowsText(25, 4, " Scroll   ", 6));
+    EXPECT_TRUE(run.ShowsText(25, 14, " F1 ", 0, 7));
+    EXPECT_TRUE(run.ShowsText(25, 18, " Help   ", 6));
+    EXPECT_TRUE(run.ShowsText(25, 26, " F2 ", 0, 7));
+    EXPECT_TRUE(run.ShowsText(25, 30, " Print    ", 6));
+    EXPECT_TRUE(run.ShowsText(25, 40, " F4 ", 0, 7));
+    EXPECT_TRUE(run.ShowsText(25, 44, " Modify   ", 6));
+    EXPECT_TRUE(run.ShowsText(25, 54, " F8 ", 0, 7));
+    EXPECT_TRUE(run.ShowsText(25, 58, " Delete   ", 6));
+    EXPECT_TRUE(run.ShowsText(25, 68, " Esc ", 0, 7));
+    EXPECT_TRUE(run.ShowsText(25, 73, " Return", 6));
 
     EXPECT_FALSE(run.Shown().cursorVisible);
     EXPECT_EQ(run.tapolog->help.HelpContext, 46);
@@ -95,7 +84,7 @@ TEST(ListView, AShorterItemCompletelyOverwritesTheOneBefore) {
         {MakeRecord({{Field::ShowTitle, "A long long title"}, {Field::Comments, "xxxxxxxx"}}),
          TitledRecord("B")});
     ToSortedList(run.machine);
-    run.machine.Key(DownKey);
+    run.machine.Key(Down);
     run.Run();
     EXPECT_EQ(run.Text(4, 17, 50), PadToWidth("B", 50));
     EXPECT_EQ(run.Text(21, 4, 74), std::string(74, ' '));
@@ -111,29 +100,26 @@ struct MoveCase {
 };
 
 TEST(ListView, MovementKeysAtBothEnds) {
-    const KeyEvent space = KeyEvent::Char(' '), down = DownKey, up = UpKey,
-                   pgDn = KeyEvent::Ext(Scan::PgDn), pgUp = KeyEvent::Ext(Scan::PgUp),
-                   home = KeyEvent::Ext(Scan::Home), end = KeyEvent::Ext(Scan::End);
-    const std::vector<KeyEvent> none, toLast{end}, to20{end, up, up, up, up, up},
-        to5{down, down, down, down};
+    const std::vector<KeyEvent> none, toLast{End}, to20{End, Up, Up, Up, Up, Up},
+        to5{Down, Down, Down, Down};
     const MoveCase cases[] = {
-        {"Space forward", none, space, 2, false},
-        {"Space wraps silently", toLast, space, 1, false},
+        {"Space forward", none, Space, 2, false},
+        {"Space wraps silently", toLast, Space, 1, false},
         {"Alt+D acts as Space", toLast, KeyEvent::Ext(32), 1, false},
-        {"Down", none, down, 2, false},
-        {"Down at the end", toLast, down, 25, true},
-        {"Up", toLast, up, 24, false},
-        {"Up at the start", none, up, 1, true},
-        {"PgDn", none, pgDn, 11, false},
-        {"PgDn stops at the end", to20, pgDn, 25, false},
-        {"PgDn at the end", toLast, pgDn, 25, true},
-        {"PgUp", toLast, pgUp, 15, false},
-        {"PgUp stops at the start", to5, pgUp, 1, false},
-        {"PgUp at the start", none, pgUp, 1, true},
-        {"Home", to20, home, 1, false},
-        {"Home at the start", none, home, 1, true},
-        {"End", to5, end, 25, false},
-        {"End at the end", toLast, end, 25, true},
+        {"Down", none, Down, 2, false},
+        {"Down at the end", toLast, Down, 25, true},
+        {"Up", toLast, Up, 24, false},
+        {"Up at the start", none, Up, 1, true},
+        {"PgDn", none, PgDn, 11, false},
+        {"PgDn stops at the end", to20, PgDn, 25, false},
+        {"PgDn at the end", toLast, PgDn, 25, true},
+        {"PgUp", toLast, PgUp, 15, false},
+        {"PgUp stops at the start", to5, PgUp, 1, false},
+        {"PgUp at the start", none, PgUp, 1, true},
+        {"Home", to20, Home, 1, false},
+        {"Home at the start", none, Home, 1, true},
+        {"End", to5, End, 25, false},
+        {"End at the end", toLast, End, 25, true},
         {"other keys are ignored", to5, KeyEvent::Char('x'), 5, false},
         {"Enter is ignored", to5, Enter, 5, false},
     };
@@ -174,7 +160,7 @@ TEST(ListView, EscGoesToTheMainMenu) {
     TestRun run;
     run.WriteRecords(NumberedItems(3));
     ToSortedList(run.machine);
-    run.machine.Key(EscKey);
+    run.machine.Key(Esc);
     run.Run();
     EXPECT_EQ(run.Text(1, 36, 9), "Main Menu");
     EXPECT_EQ(run.Bg(8, 30), 7) << "\"See current inventory\" is highlighted";
@@ -185,7 +171,7 @@ TEST(ListView, PrintKeysStartAtPageOneAndComeBackToTheSameItem) {
         TestRun run;
         run.WriteRecords(NumberedItems(3));
         ToSortedList(run.machine);
-        run.machine.Key(DownKey);
+        run.machine.Key(Down);
         run.machine.Check([&] { run.tapolog->print.PageNumber = 7; });
         run.machine.Key(key);
         run.Run();
@@ -203,11 +189,11 @@ TEST(ListView, HelpOnlyOpensAtTheKeyWait) {
     HelpCounter help;
     help.InstallAtTitlePage(run);
     ToSortedList(run.machine);
-    run.machine.Key(DownKey).KeysWhileBusy({F1Key});
+    run.machine.Key(Down).KeysWhileBusy({F1});
     run.machine.Check([&] { EXPECT_EQ(help.calls, 0); });
-    run.machine.Key(F1Key);
+    run.machine.Key(F1);
     run.machine.Check([&] { EXPECT_EQ(help.calls, 1); });
-    run.machine.Key(DownKey);
+    run.machine.Key(Down);
     run.Run();
     EXPECT_EQ(run.tapolog->list.ListPosition, 3) << "the F1 moved nothing";
     EXPECT_EQ(run.machine.CountSounds(SoundName::ErrorBeep), 0);
@@ -224,15 +210,15 @@ TEST(ListView, ModifiedNoteShowsOnRedrawAndGoesWithANewList) {
     t.list.ListPosition = 2;
     t.list.ListModified = true;
     run.machine.Check([&] {
-        ExpectCells(run, 23, 6, "Note:  ", 14);
-        ExpectCells(run, 23, 13, "This list has been modified and may not be in correct order now",
-                    13);
+        EXPECT_TRUE(run.ShowsText(23, 6, "Note:  ", 14));
+        EXPECT_TRUE(run.ShowsText(
+            23, 13, "This list has been modified and may not be in correct order now", 13));
         EXPECT_EQ(run.Text(4, 17, 7), "Item 01") << "the position is kept";
         EXPECT_EQ(run.Text(1, 68, 12), "   2 of    3");
     });
-    run.machine.Key(DownKey);
+    run.machine.Key(Down);
     run.RunFrom(Screen{RedrawListView});
-    ExpectCells(run, 23, 6, "Note:  ", 14);
+    EXPECT_TRUE(run.ShowsText(23, 6, "Note:  ", 14));
 
     TestRun fresh;
     fresh.WriteRecords(NumberedItems(3));
@@ -248,19 +234,19 @@ TEST(DeleteQuestion, AsksWithTwoBeepsAndTakesOnlyYesOrNo) {
     TestRun run;
     run.WriteRecords(NumberedItems(3));
     ToSortedList(run.machine);
-    run.machine.Key(DownKey).Ext(Scan::F8);
+    run.machine.Key(Down).Ext(Scan::F8);
     run.machine.Check([&] {
-        ExpectCells(run, 25, 2, "DELETE- ", 14);
+        EXPECT_TRUE(run.ShowsText(25, 2, "DELETE- ", 14));
         EXPECT_TRUE(run.Blink(25, 2));
-        ExpectCells(run, 25, 10, "Are you sure you want to delete this item?   ", 12);
-        ExpectCells(run, 25, 55, "y/n", 10);
+        EXPECT_TRUE(run.ShowsText(25, 10, "Are you sure you want to delete this item?   ", 12));
+        EXPECT_TRUE(run.ShowsText(25, 55, "y/n", 10));
         EXPECT_EQ(run.Text(25, 58, 22), std::string(22, ' '));
         EXPECT_EQ(run.machine.CountSounds(SoundName::Beep), 2);
     });
     // None of these leaves the question, and none makes a sound but the click.
-    const std::vector<KeyEvent> ignored{EscKey,
+    const std::vector<KeyEvent> ignored{Esc,
                                         KeyEvent::Char('x'),
-                                        DownKey,
+                                        Down,
                                         Enter,
                                         KeyEvent::Ext(Scan::F8),
                                         KeyEvent::Char(' '),
@@ -329,12 +315,12 @@ TEST(ListView, MoreThan9999ItemsAndRecordNumbersAbove65535) {
     run.WriteRecords(records);
     ToSortedList(run.machine);
     run.machine.Check([&] {
-        ExpectCells(run, 1, 66, "    1 of 70000", 13);
+        EXPECT_TRUE(run.ShowsText(1, 66, "    1 of 70000", 13));
         EXPECT_EQ(run.Text(4, 17, 11), "Tape 000001");
     });
     run.machine.Ext(Scan::End);
     run.machine.Check([&] {
-        ExpectCells(run, 1, 66, "70000 of 70000", 13);
+        EXPECT_TRUE(run.ShowsText(1, 66, "70000 of 70000", 13));
         EXPECT_EQ(run.Text(4, 17, 11), "Tape 070000");
     });
     run.machine.Ext(Scan::PgUp);

@@ -1,16 +1,11 @@
 #include "browse/MatchList.h"
+#include "tests/support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Padded(const std::string& text, std::size_t width) {
-    std::string field = text;
-    field.resize(width, ' ');
-    return field;
-}
 
 TEST(PatternOccurs, BytesAtFullFieldWidthCaseAndBlanksCount) {
     struct Case {

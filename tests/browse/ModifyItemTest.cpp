@@ -129,13 +129,11 @@ TEST(ModifyItem, TheHighlightMovesWrapsAndIsLeftWithEsc) {
         int expected;
         bool modifiedBefore;
     };
-    const KeyEvent up = KeyEvent::Ext(Scan::Up), down = KeyEvent::Ext(Scan::Down),
-                   space = KeyEvent::Char(' ');
     const Case cases[] = {
-        {0, {up}, 9, false},
-        {9, {down}, 1, true},
-        {9, {space}, 1, false},
-        {3, {down, down, up}, 4, false},
+        {0, {Up}, 9, false},
+        {9, {Down}, 1, true},
+        {9, {Space}, 1, false},
+        {3, {Down, Down, Up}, 4, false},
         {5, {KeyEvent::Char('x'), KeyEvent::Ext(Scan::F2), KeyEvent::Char('P')}, 5, true},
         // Alt+D comes as code 32, like Space.
         {2, {KeyEvent{0, 32}}, 3, false},
@@ -280,7 +278,7 @@ TEST(ModifyItem, FromTheListViewAndBackToIt) {
     TestRun run;
     run.WriteRecords(ThreeItems);
     ToSortedList(run.machine);
-    run.machine.Key(DownKey).Char('>'); // ">" is code 62, as F4
+    run.machine.Key(Down).Char('>'); // ">" is code 62, as F4
     run.machine.Check([&] {
         EXPECT_EQ(run.Text(25, 2, 9), "Highlight");
         EXPECT_EQ(Highlighted(run), std::vector<int>{1});
@@ -302,7 +300,7 @@ TEST(ModifyItem, FromTheListViewAndBackToIt) {
     });
     run.machine.Ext(Scan::F4);
     run.machine.Check([&] { EXPECT_EQ(Highlighted(run), std::vector<int>{1}); });
-    run.machine.Key(DownKey).Key(EscKey);
+    run.machine.Key(Down).Key(Esc);
     run.machine.Check([&] {
         // Resumed: the legend back, no label lit, the note kept, the same item.
         EXPECT_EQ(run.Text(25, 2, 12), "\x18\x19 Scroll   ");
@@ -323,7 +321,7 @@ TEST(ModifyItem, EscOnAFreshListLeavesNoNote) {
     TestRun run;
     run.WriteRecords(ThreeItems);
     ToSortedList(run.machine);
-    run.machine.Ext(Scan::F4).Key(EscKey);
+    run.machine.Ext(Scan::F4).Key(Esc);
     run.machine.Check([&] {
         EXPECT_EQ(run.Text(25, 68, 12), " Esc  Return");
         EXPECT_EQ(run.Text(23, 2, 78), std::string(78, ' '));

@@ -7,15 +7,6 @@
 
 namespace {
 
-void ExpectCells(const TestRun& run, int row, int column, const std::string& text, int fg,
-                 int bg = 0) {
-    EXPECT_EQ(run.Text(row, column, static_cast<int>(text.size())), text) << "row " << row;
-    for (int c = column; c < column + static_cast<int>(text.size()); ++c) {
-        EXPECT_EQ(run.Fg(row, c), fg) << "row " << row << " column " << c;
-        EXPECT_EQ(run.Bg(row, c), bg) << "row " << row << " column " << c;
-    }
-}
-
 std::vector<std::int32_t> Found(const TestRun& run) {
     const ListState& list = run.tapolog->list;
     return {list.ItemList.begin(), list.ItemList.begin() + list.ListCount};
@@ -47,12 +38,13 @@ TEST(Search, EachOptionHasItsFieldItsBoxAndItsTitle) {
         Choose(run.machine, 2);
         Choose(run.machine, option);
         run.machine.Check([&] {
-            ExpectCells(run, 20, 2, "Enter the search pattern:", 12);
+            EXPECT_TRUE(run.ShowsText(20, 2, "Enter the search pattern:", 12));
             EXPECT_EQ(run.Shown().CharAt(21, 2), 201) << c.text;
             EXPECT_EQ(run.Shown().CharAt(21, c.boxRight), 187) << c.text;
             EXPECT_EQ(run.Shown().CharAt(23, c.boxRight), 188) << c.text;
             EXPECT_EQ(run.Fg(21, c.boxRight), 4);
-            ExpectCells(run, 22, 4, std::string(static_cast<std::size_t>(width), ' '), 0, 7);
+            EXPECT_TRUE(
+                run.ShowsText(22, 4, std::string(static_cast<std::size_t>(width), ' '), 0, 7));
             EXPECT_TRUE(run.Shown().cursorVisible);
             EXPECT_EQ(run.Shown().cursorRow, 22);
             EXPECT_EQ(run.Shown().cursorColumn, 4);
@@ -120,8 +112,8 @@ TEST(Search, NothingFoundSoundsTheAlarmAndGoesBackToTheMainMenu) {
     Search(run.machine, 1, "Pluto");
     run.machine.Check([&] {
         EXPECT_EQ(run.machine.CountSounds(SoundName::Alarm), 1);
-        ExpectCells(run, 25, 2, "No matches given the above input--     ", 14);
-        ExpectCells(run, 25, 41, "Press any key...", 6);
+        EXPECT_TRUE(run.ShowsText(25, 2, "No matches given the above input--     ", 14));
+        EXPECT_TRUE(run.ShowsText(25, 41, "Press any key...", 6));
         EXPECT_EQ(run.Text(10, 32, 8), "Find by:") << "the menu, the prompt and the pattern stay";
         EXPECT_EQ(run.Text(20, 2, 25), "Enter the search pattern:");
         EXPECT_EQ(run.Text(22, 4, 5), "Pluto");

@@ -96,14 +96,14 @@ TEST(SortedList, HeldF1OpensTheHelpOnceAfterThePass) {
         HelpCounter help;
         help.InstallAtTitlePage(run);
         c.keys(run.machine);
-        run.machine.KeysWhileBusy({F1Key, F1Key});
+        run.machine.KeysWhileBusy({F1, F1});
         run.machine.Check([&] {
             EXPECT_EQ(help.calls, 1) << c.name;
             EXPECT_EQ(help.legendAtHelp.substr(1, std::string(c.busyText).size()), c.busyText)
                 << c.name << ": the help opened before the list was drawn";
             EXPECT_EQ(run.Text(1, 68, 12), "   1 of  600");
         });
-        run.machine.Key(F1Key);
+        run.machine.Key(F1);
         run.Run();
         EXPECT_EQ(help.calls, 2) << c.name << ": F1 is armed again in the list view";
     }
@@ -116,7 +116,7 @@ TEST(SortedList, SortingMessageBlinksInYellow) {
     run.machine.Check(
         [&] { run.tapolog->keyboard.InstallF1([&] { atHelp = run.tapolog->screen; }); });
     ToSortedList(run.machine);
-    run.machine.KeysWhileBusy({F1Key});
+    run.machine.KeysWhileBusy({F1});
     run.Run();
     EXPECT_EQ(ScreenText(atHelp, 25, 1, 80), std::string(" Sorting... ") + std::string(68, ' '));
     const std::uint8_t attribute = atHelp.AttributeAt(25, 2);

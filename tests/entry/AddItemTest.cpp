@@ -1,5 +1,7 @@
 #include "platform/Errors.h"
+#include "tests/support/Keys.h"
 #include "tests/support/TestRun.h"
+#include "tests/support/Text.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -11,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr KeyEvent Down = KeyEvent{0, Scan::Down};
-constexpr KeyEvent Enter = KeyEvent{13, 0};
-constexpr KeyEvent Esc = KeyEvent{27, 0};
-
-std::string Blanks(int n) {
-    return std::string(static_cast<std::size_t>(n), ' ');
-}
 
 // The form as the user meets it: where each field is edited, how wide, its help line and
 // its prompt.
@@ -74,19 +68,10 @@ template <class Texts> void TypeFields(TestRun& run, const Texts& typed) {
     for (const std::string& text : typed) run.machine.Type(text).Key(Enter);
 }
 
-void ExpectCells(const TestRun& run, int row, int column, const std::string& text, int fg, int bg,
-                 const std::string& what) {
-    EXPECT_EQ(run.Text(row, column, static_cast<int>(text.size())), text) << what;
-    for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-        ASSERT_EQ(run.Fg(row, column + i), fg) << what << " at column " << column + i;
-        ASSERT_EQ(run.Bg(row, column + i), bg) << what << " at column " << column + i;
-    }
-}
-
 void ExpectMainMenuWithAddHighlighted(const TestRun& run) {
     EXPECT_EQ(run.Text(1, 36, 9), "Main Menu");
-    ExpectCells(run, 10, 30, "Add item to inventory", 0, 7, "highlighted item");
-    ExpectCells(run, 8, 30, "See current inventory", 6, 0, "other item");
+    EXPECT_TRUE(run.ShowsText(10, 30, "Add item to inventory", 0, 7)) << "highlighted item";
+    EXPECT_TRUE(run.ShowsText(8, 30, "See current inventory", 6, 0)) << "other item";
     EXPECT_EQ(run.tapolog->shell.MenuChoice, 2);
     EXPECT_FALSE(run.Shown().cursorVisible);
 }
@@ -121,7 +106,8 @@ TEST(AddItemForm, FrameLabelsAndLegend) {
         {23, 22, 6, 0, " Abort entry"},
         {25, 2, 12, 0, "Enter the title of the movie, show, presentation, etc."},
     };
-    for (const Placed& p : expected) ExpectCells(run, p.row, p.column, p.text, p.fg, p.bg, p.text);
+    for (const Placed& p : expected)
+        EXPECT_TRUE(run.ShowsText(p.row, p.column, p.text, p.fg, p.bg)) << p.text;
     // The two boxes around the long text fields, cyan on black.
     for (const int top : {15, 20}) {
         EXPECT_EQ(run.Shown().CharAt(top, 2), 201);
@@ -150,20 +136,21 @@ TEST(AddItemForm, NineEntersOnAFreshRunStoreNineNotApplicableFields) {
             EXPECT_TRUE(run.tapolog->keyboard.EscArmed()) << what;
             EXPECT_TRUE(run.tapolog->keyboard.EscArmed()) << what;
             const std::string prompt = f.prompt;
-            ExpectCells(run, 25, 2, prompt, 12, 0, what + " prompt");
+            EXPECT_TRUE(run.ShowsText(25, 2, prompt, 12, 0)) << what + " prompt";
             EXPECT_EQ(run.Text(25, 2 + static_cast<int>(prompt.size()),
                                78 - static_cast<int>(prompt.size())),
                       Blanks(78 - static_cast<int>(prompt.size())))
                 << what << ": the longer prompt before it is gone";
-            ExpectCells(run, f.row, f.column, Blanks(f.width), 0, 7, what + " bar");
+            EXPECT_TRUE(run.ShowsText(f.row, f.column, Blanks(f.width), 0, 7)) << what + " bar";
             EXPECT_TRUE(run.Shown().cursorVisible);
             EXPECT_EQ(run.Shown().cursorRow, f.row) << what;
             EXPECT_EQ(run.Shown().cursorColumn, f.column) << what;
             for (std::size_t j = 0; j < Form.size(); ++j) {
                 const ExpectedField& other = Form[j];
                 if (j < i) {
-                    ExpectCells(run, other.row, other.column, NotApplicable(other.width), 13, 0,
-                                what + ", accepted field " + std::to_string(j + 1));
+                    EXPECT_TRUE(
+                        run.ShowsText(other.row, other.column, NotApplicable(other.width), 13, 0))
+                        << what + ", accepted field " + std::to_string(j + 1);
                 } else if (j > i) {
                     EXPECT_EQ(run.Text(other.row, other.column, other.width), Blanks(other.width))
                         << what << ", field not reached " << j + 1;
@@ -226,9 +213,9 @@ TEST(AddItemForm, EachFieldShowsItsAcceptedValueInLightMagenta) {
     ChooseAdd(run, true);
     run.machine.Type("Mars").Key(Enter).Type("  ").Key(Enter);
     run.machine.Check([&] {
-        ExpectCells(run, 4, 17, "Mars" + Blanks(46), 13, 0, "title");
-        ExpectCells(run, 5, 17, Blanks(50), 13, 0, "two blanks stay blanks");
-        ExpectCells(run, 6, 17, Blanks(14), 0, 7, "the bar of the third field");
+        EXPECT_TRUE(run.ShowsText(4, 17, "Mars" + Blanks(46), 13, 0)) << "title";
+        EXPECT_TRUE(run.ShowsText(5, 17, Blanks(50), 13, 0)) << "two blanks stay blanks";
+        EXPECT_TRUE(run.ShowsText(6, 17, Blanks(14), 0, 7)) << "the bar of the third field";
     });
     run.Run();
 }
@@ -256,8 +243,8 @@ TEST(AddItemForm, SecondAddOpensWithThePreviousValuesAndCopiesTheItem) {
     for (std::size_t i = 0; i < Form.size(); ++i) {
         run.machine.Check([&run, &opened, &firstStored, i] {
             const ExpectedField& f = Form[i];
-            ExpectCells(run, f.row, f.column, firstStored[i], 0, 7,
-                        "field " + std::to_string(i + 1));
+            EXPECT_TRUE(run.ShowsText(f.row, f.column, firstStored[i], 0, 7))
+                << "field " + std::to_string(i + 1);
             EXPECT_EQ(run.Shown().cursorColumn, f.column);
             ++opened;
         });
@@ -316,7 +303,8 @@ TEST(AddItemForm, EscInTheFifthFieldAbandonsTheEntry) {
     for (int i = 0; i < 4; ++i) run.machine.Key(Enter);
     run.machine.Check([&] {
         EXPECT_EQ(run.tapolog->entry.AddFormValues, expected);
-        ExpectCells(run, 10, 17, PadToWidth("T-7", 10), 0, 7, "fifth field as before the Esc");
+        EXPECT_TRUE(run.ShowsText(10, 17, PadToWidth("T-7", 10), 0, 7))
+            << "fifth field as before the Esc";
     });
     for (int i = 0; i < 5; ++i) run.machine.Key(Enter);
     run.Run();

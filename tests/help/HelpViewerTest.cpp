@@ -1,22 +1,15 @@
 #include "help/HelpViewer.h"
 #include "tests/support/HelpFiles.h"
+#include "tests/support/Keys.h"
 #include "tests/support/TestRun.h"
+#include "tests/support/Text.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace {
 
-constexpr std::uint8_t Esc = 27;
-const KeyEvent F1 = KeyEvent::Ext(Scan::F1);
 const KeyEvent AnyKey = KeyEvent::Char('x');
-const KeyEvent Down = KeyEvent::Ext(Scan::Down);
-const KeyEvent Up = KeyEvent::Ext(Scan::Up);
-const KeyEvent PgDn = KeyEvent::Ext(Scan::PgDn);
-const KeyEvent PgUp = KeyEvent::Ext(Scan::PgUp);
-const KeyEvent Home = KeyEvent::Ext(Scan::Home);
-const KeyEvent End = KeyEvent::Ext(Scan::End);
-const KeyEvent Enter = KeyEvent::Char(13);
 
 // Line 2 is longer than the window, line 3 holds bytes that are control codes elsewhere.
 const std::string LongLine = "Line 2 " + std::string(60, 'x');
@@ -45,14 +38,12 @@ void Script(TestRun& run, const std::vector<KeyEvent>& keys) {
     for (const KeyEvent& key : keys) run.machine.Key(key);
 }
 
-std::string Padded(std::string text) {
-    text.resize(58, ' ');
-    return text;
-}
+// The window shows 58 columns of each help line, from column 12.
+constexpr int WindowWidth = 58;
 
 // The number of the help line on the window's first row, 0 when there is none.
 int FirstLineShown(const TextScreen& screen) {
-    const std::string text = ScreenText(screen, 7, 12, 58);
+    const std::string text = ScreenText(screen, 7, 12, WindowWidth);
     if (text.rfind("Line ", 0) != 0) return 0;
     return std::stoi(text.substr(5));
 }
@@ -61,15 +52,6 @@ void ExpectCell(const TextScreen& s, int row, int column, int character, int fg,
     EXPECT_EQ(s.CharAt(row, column), character) << row << "," << column;
     EXPECT_EQ(AttributeForeground(s.AttributeAt(row, column)), fg) << row << "," << column;
     EXPECT_EQ(AttributeBackground(s.AttributeAt(row, column)), bg) << row << "," << column;
-}
-
-void ExpectText(const TextScreen& s, int row, int column, const std::string& text, int fg, int bg) {
-    EXPECT_EQ(ScreenText(s, row, column, static_cast<int>(text.size())), text)
-        << row << "," << column;
-    for (int c = column; c < column + static_cast<int>(text.size()); ++c) {
-        EXPECT_EQ(AttributeForeground(s.AttributeAt(row, c)), fg) << row << "," << c;
-        EXPECT_EQ(AttributeBackground(s.AttributeAt(row, c)), bg) << row << "," << c;
-    }
 }
 
 // The frame of the window: box, title, dividers, and the legend row blanked.
@@ -91,18 +73,19 @@ void ExpectFrame(const TextScreen& s) {
         ExpectCell(s, row, 10, 186, 4, 0);
         ExpectCell(s, row, 70, 186, 4, 0);
     }
-    ExpectText(s, 5, 11, " ", 4, 0);
-    ExpectText(s, 5, 12, "Help Screen ", 13, 0);
-    ExpectText(s, 25, 2, std::string(78, ' '), AttributeForeground(s.AttributeAt(25, 2)), 0);
+    EXPECT_TRUE(ShowsText(s, 5, 11, " ", 4, 0));
+    EXPECT_TRUE(ShowsText(s, 5, 12, "Help Screen ", 13, 0));
+    EXPECT_TRUE(
+        ShowsText(s, 25, 2, std::string(78, ' '), AttributeForeground(s.AttributeAt(25, 2)), 0));
     EXPECT_FALSE(s.cursorVisible);
 }
 
 void ExpectScrollLegend(const TextScreen& s) {
     ExpectCell(s, 22, 12, 24, 0, 7);
     ExpectCell(s, 22, 13, 25, 0, 7);
-    ExpectText(s, 22, 14, " Scroll" + std::string(36, ' '), 6, 0);
-    ExpectText(s, 22, 57, " Esc ", 0, 7);
-    ExpectText(s, 22, 62, " Return", 6, 0);
+    EXPECT_TRUE(ShowsText(s, 22, 14, " Scroll" + std::string(36, ' '), 6, 0));
+    EXPECT_TRUE(ShowsText(s, 22, 57, " Esc ", 0, 7));
+    EXPECT_TRUE(ShowsText(s, 22, 62, " Return", 6, 0));
 }
 
 // After the viewer: every cell as before, the cursor where it was (shown again only for the
@@ -128,16 +111,16 @@ TEST(HelpWindow, LayoutOverTheTitlePage) {
     TestRun run;
     GiveHelpFile(run);
     std::optional<TextScreen> window;
-    run.machine.Key(F1).Check([&] { window = run.Shown(); }).Key(KeyEvent::Char(Esc));
+    run.machine.Key(F1).Check([&] { window = run.Shown(); }).Key(Esc);
     run.Run();
     ASSERT_TRUE(window);
     const TextScreen& s = *window;
     ExpectFrame(s);
     ExpectScrollLegend(s);
-    ExpectText(s, 7, 12, Padded("Line 1"), 3, 0);
-    ExpectText(s, 8, 12, LongLine.substr(0, 58), 3, 0);
-    ExpectText(s, 9, 12, Padded(GlyphLine), 3, 0);
-    ExpectText(s, 20, 12, Padded("Line 14"), 3, 0);
+    EXPECT_TRUE(ShowsText(s, 7, 12, Padded("Line 1", WindowWidth), 3, 0));
+    EXPECT_TRUE(ShowsText(s, 8, 12, LongLine.substr(0, WindowWidth), 3, 0));
+    EXPECT_TRUE(ShowsText(s, 9, 12, Padded(GlyphLine, WindowWidth), 3, 0));
+    EXPECT_TRUE(ShowsText(s, 20, 12, Padded("Line 14", WindowWidth), 3, 0));
     for (int row = 7; row <= 20; ++row) ExpectCell(s, row, 11, ' ', 4, 0);
     EXPECT_EQ(s.foreground, 3);
 }
@@ -194,14 +177,14 @@ TEST(HelpWindow, ScrollKeysRefusalsAndLimits) {
         StartUp(*run.tapolog);
         run.tapolog->help.HelpContext = c.start;
         Script(run, c.keys);
-        run.machine.Key(KeyEvent::Char(Esc));
+        run.machine.Key(Esc);
         ShowHelp(*run.tapolog);
 
         EXPECT_EQ(run.tapolog->help.HelpContext, c.first) << what;
         for (int row = 7; row <= 20; ++row) {
             const int line = c.first + row - 7;
-            EXPECT_EQ(run.Text(row, 12, 58),
-                      Padded(line <= 177 ? "Line " + std::to_string(line) : ""))
+            EXPECT_EQ(run.Text(row, 12, WindowWidth),
+                      Padded(line <= 177 ? "Line " + std::to_string(line) : "", WindowWidth))
                 << what << ", row " << row;
         }
         EXPECT_EQ(run.machine.CountSounds(SoundName::ErrorBeep), c.beeps) << what;
@@ -216,7 +199,6 @@ TEST(HelpWindow, ScrollKeysRefusalsAndLimits) {
 const KeyEvent F2 = KeyEvent::Ext(Scan::F2);
 const KeyEvent F4 = KeyEvent::Ext(Scan::F4);
 const KeyEvent F8 = KeyEvent::Ext(Scan::F8);
-const KeyEvent Left = KeyEvent::Ext(Scan::Left);
 
 struct ScreenCase {
     const char* what;
@@ -302,7 +284,7 @@ TEST(HelpTopics, EachScreenOpensAtItsTopic) {
             shown = FirstLineShown(run.Shown());
             context = run.tapolog->help.HelpContext;
         });
-        run.machine.Key(KeyEvent::Char(Esc));
+        run.machine.Key(Esc);
         run.Run();
         EXPECT_EQ(shown, c.topic) << what;
         EXPECT_EQ(context, c.topic) << what;
@@ -319,7 +301,7 @@ TEST(HelpTopics, TheScreenCursorAndColoursComeBack) {
         std::optional<TextScreen> before, after;
         run.machine.Check([&] { before = run.Shown(); });
         Script(run, {F1, PgDn, F1, End, Up, Home});
-        run.machine.Key(KeyEvent::Char(Esc)).Check([&] { after = run.Shown(); });
+        run.machine.Key(Esc).Check([&] { after = run.Shown(); });
         run.Run();
         ASSERT_TRUE(before && after) << what;
         ExpectRestored(*before, *after, what, c.cursorShownAfter);
@@ -333,15 +315,15 @@ TEST(HelpTopics, EscAbandonsTheAddFormAfterHelpAndNothingElse) {
     TestRun run;
     run.WriteRecords({TitledRecord("Mars")});
     GiveHelpFile(run);
-    Script(run, Then(ToAddForm, {KeyEvent::Char('A'), F1, PgDn, KeyEvent::Char(Esc)}));
+    Script(run, Then(ToAddForm, {KeyEvent::Char('A'), F1, PgDn, Esc}));
     std::string formTitle;
     run.machine.Check([&] { formTitle = run.Text(1, 28, 24); });
-    run.machine.Key(KeyEvent::Char(Esc));
+    run.machine.Key(Esc);
     std::string afterEsc;
     run.machine.Check([&] { afterEsc = run.Text(1, 36, 9); });
     // The menu is back on "Add item to inventory": up to the inventory, and a search.
     Script(run, {Up, Enter, Down, Enter, Enter, KeyEvent::Char('M'), F1});
-    run.machine.Key(KeyEvent::Char(Esc)).Key(KeyEvent::Char(Esc)).Key(Enter);
+    run.machine.Key(Esc).Key(Esc).Key(Enter);
     run.Run();
     EXPECT_EQ(formTitle, "Add an Item to Inventory");
     EXPECT_EQ(afterEsc, "Main Menu");
@@ -370,10 +352,10 @@ TEST(HelpTopics, HeldF1OpensOnceAfterSortingAndSearching) {
         int openedAt = -1;
         std::string listPosition;
         run.machine.Check([&] { openedAt = FirstLineShown(run.Shown()); });
-        run.machine.Key(KeyEvent::Char(Esc)).Check([&] { listPosition = run.Text(1, 68, 12); });
+        run.machine.Key(Esc).Check([&] { listPosition = run.Text(1, 68, 12); });
         int reopenedAt = -1;
         run.machine.Key(F1).Check([&] { reopenedAt = FirstLineShown(run.Shown()); });
-        run.machine.Key(KeyEvent::Char(Esc));
+        run.machine.Key(Esc);
         run.Run();
         EXPECT_EQ(openedAt, 31) << what;
         EXPECT_EQ(listPosition, "   1 of  600") << what << ": the list view, not a second help";
@@ -409,7 +391,7 @@ TEST(HelpTopics, HelpDuringPrintingLeavesTheListingWhole) {
                 openedAt = FirstLineShown(run.Shown());
                 helpSeen = true;
             });
-            run.machine.Key(KeyEvent::Char(Esc));
+            run.machine.Key(Esc);
         } else if (helpSeen && !after) {
             after = run.tapolog->screen;
         }
@@ -428,20 +410,10 @@ TEST(HelpTopics, ReopensWhereItWasLeftUntilTheScreenSetsItsTopicAgain) {
     GiveHelpFile(run);
     std::vector<int> shown;
     const auto note = [&] { shown.push_back(FirstLineShown(run.Shown())); };
-    run.machine.Key(F1)
-        .Key(PgDn)
-        .Key(KeyEvent::Char(Esc))
-        .Key(F1)
-        .Check(note)
-        .Key(KeyEvent::Char(Esc));
+    run.machine.Key(F1).Key(PgDn).Key(Esc).Key(F1).Check(note).Key(Esc);
     run.machine.Key(AnyKey); // to the main menu: its topic is set again
-    run.machine.Key(F1)
-        .Key(Down)
-        .Key(KeyEvent::Char(Esc))
-        .Key(F1)
-        .Check(note)
-        .Key(KeyEvent::Char(Esc));
-    run.machine.Key(Down).Key(Up).Key(F1).Check(note).Key(KeyEvent::Char(Esc));
+    run.machine.Key(F1).Key(Down).Key(Esc).Key(F1).Check(note).Key(Esc);
+    run.machine.Key(Down).Key(Up).Key(F1).Check(note).Key(Esc);
     run.Run();
     EXPECT_EQ(shown, (std::vector<int>{16, 32, 31}));
 }
@@ -452,7 +424,7 @@ TEST(HelpTopics, TypeAheadIsFlushedOnClosing) {
     run.WriteRecords({TitledRecord("Mars")});
     GiveHelpFile(run);
     int highlightBackground = -1;
-    run.machine.Key(AnyKey).Key(F1).Keys({KeyEvent::Char(Esc), Down}).Check([&] {
+    run.machine.Key(AnyKey).Key(F1).Keys({Esc, Down}).Check([&] {
         highlightBackground = run.Bg(8, 30);
     });
     run.Run();
@@ -467,18 +439,18 @@ TEST(HelpMissing, ReportsTheFileUntilAKeyAndRestores) {
     run.machine.Key(F1).Check([&] { report = run.Shown(); }).Key(Down).Check([&] {
         after = run.Shown();
     });
-    run.machine.Key(F1).Check([&] { report = run.Shown(); }).Key(KeyEvent::Char(Esc));
+    run.machine.Key(F1).Check([&] { report = run.Shown(); }).Key(Esc);
     run.Run();
     ASSERT_TRUE(before && report && after);
     const TextScreen& s = *report;
     ExpectFrame(s);
     ExpectCell(s, 8, 25, 201, 11, 0);
     ExpectCell(s, 17, 55, 188, 11, 0);
-    ExpectText(s, 10, 34, "Cannot locate", 6, 0);
-    ExpectText(s, 12, 34, "Tapolog.Hlp", 14, 0);
-    ExpectText(s, 14, 38, "file", 6, 0);
-    ExpectText(s, 22, 12, "Press any key...", 12, 0);
-    ExpectText(s, 7, 12, std::string(58, ' '), 4, 0);
+    EXPECT_TRUE(ShowsText(s, 10, 34, "Cannot locate", 6, 0));
+    EXPECT_TRUE(ShowsText(s, 12, 34, "Tapolog.Hlp", 14, 0));
+    EXPECT_TRUE(ShowsText(s, 14, 38, "file", 6, 0));
+    EXPECT_TRUE(ShowsText(s, 22, 12, "Press any key...", 12, 0));
+    EXPECT_TRUE(ShowsText(s, 7, 12, Blanks(WindowWidth), 4, 0));
     ExpectRestored(*before, *after, "missing file");
     EXPECT_EQ(run.tapolog->help.HelpContext, 1);
     EXPECT_TRUE(run.machine.sounds.empty()); // WaitAnyKey does not click
@@ -513,7 +485,7 @@ TEST(HelpTraps, EscTrapAndCursorComeBackOnlyForTheAddForm) {
             f1ArmedInside = t.keyboard.F1Armed();
             escArmedInside = t.keyboard.EscArmed();
         });
-        run.machine.Key(KeyEvent::Char(Esc)); // closes the viewer, never the form
+        run.machine.Key(Esc); // closes the viewer, never the form
         EXPECT_NO_THROW(ShowHelp(t)) << c.what;
         EXPECT_FALSE(f1ArmedInside) << c.what;
         EXPECT_FALSE(escArmedInside) << c.what;
@@ -523,11 +495,11 @@ TEST(HelpTraps, EscTrapAndCursorComeBackOnlyForTheAddForm) {
         EXPECT_EQ(t.screen.cursorRow, 12) << c.what;
         EXPECT_EQ(t.screen.cursorColumn, 40) << c.what;
 
-        run.machine.Key(KeyEvent::Char(Esc));
+        run.machine.Key(Esc);
         if (c.escTrapActive)
             EXPECT_THROW(t.keyboard.Wait(), AbortToMainMenuSignal) << c.what;
         else
-            EXPECT_EQ(t.keyboard.Wait(), KeyEvent::Char(Esc)) << c.what;
+            EXPECT_EQ(t.keyboard.Wait(), Esc) << c.what;
     }
 }
 
@@ -554,7 +526,7 @@ TEST(HelpTraps, ColoursComeFromTheCellUnderTheCursorWithoutBlink) {
         const ScreenCellArray cells = t.screen.cells;
         t.screen.SetColours(12, 6);
         t.screen.Locate(c.cursorRow, c.cursorColumn);
-        run.machine.Key(PgDn).Key(KeyEvent::Char(Esc));
+        run.machine.Key(PgDn).Key(Esc);
         ShowHelp(t);
         EXPECT_EQ(t.screen.cells, cells) << c.what;
         EXPECT_EQ(t.screen.foreground, c.fg & 15) << c.what;

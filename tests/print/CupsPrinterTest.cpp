@@ -1,12 +1,13 @@
 // The CUPS printer against a real scheduler: a throw-away cupsd with a capturing queue.
 
+#include "browse/ListView.h"
 #include "platform/Cp437.h"
 #include "platform/cups/CupsPrinter.h"
 #include "print/PrintList.h"
 #include "tests/print/ExpectedListing.h"
 #include "tests/support/CupsScheduler.h"
+#include "tests/support/Keys.h"
 #include "tests/support/TestRun.h"
-#include "browse/ListView.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -181,9 +182,8 @@ TEST_F(CupsPrinterTest, ListingsOfTheProgramArriveWholeAsUtf8) {
     t.list.ListPosition = 2;
     t.list.ListTitle = "All items, sorted by Show Title";
 
-    const KeyEvent enter = KeyEvent::Char(13);
-    test.Key(enter).Key(enter);                 // All
-    test.Ext(Scan::Down).Key(enter).Key(enter); // Just
+    test.Key(Enter).Key(Enter);           // All
+    test.Key(Down).Key(Enter).Key(Enter); // Just
     for (int listing = 0; listing < 2; ++listing) {
         t.print.PageNumber = 1;
         EXPECT_EQ(PrintList(t).enter, &ResumeListView);
@@ -202,7 +202,7 @@ TEST_F(CupsPrinterTest, ListingsOfTheProgramArriveWholeAsUtf8) {
 
     // With the scheduler gone the same print is a printer problem and nothing more arrives.
     scheduler->Stop();
-    test.Key(enter).Key(enter).Char('x');
+    test.Key(Enter).Key(Enter).Char('x');
     t.print.PageNumber = 1;
     EXPECT_EQ(PrintList(t).enter, &ResumeListView);
     EXPECT_EQ(test.CountSounds(SoundName::Alarm), 2);

@@ -4,6 +4,7 @@
 
 #include "platform/Machine.h"
 #include "store/InventoryRecord.h"
+#include "tests/support/Text.h"
 
 #include <string>
 #include <vector>
@@ -16,10 +17,6 @@ inline std::string Line(const std::string& text) {
 }
 inline std::string Rule(unsigned char c, std::size_t width) {
     return Line(std::string(width, static_cast<char>(c)));
-}
-inline std::string Padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
 }
 
 struct Item {

@@ -1,6 +1,7 @@
 #include "browse/ListView.h"
 #include "print/PrintList.h"
 #include "tests/print/ExpectedListing.h"
+#include "tests/support/Keys.h"
 #include "tests/support/TestRun.h"
 #include "ui/Toolkit.h"
 
@@ -12,10 +13,6 @@
 namespace {
 
 using namespace expected;
-
-constexpr KeyEvent Enter = KeyEvent{13, 0};
-constexpr KeyEvent Esc = KeyEvent{27, 0};
-constexpr KeyEvent F1 = KeyEvent{0, Scan::F1};
 
 // A run that enters the printing straight from a prepared list, as the list view does on
 // F2: the list view's legend on row 25 and PageNumber at 1.

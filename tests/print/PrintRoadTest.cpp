@@ -20,8 +20,8 @@ TEST(PrintRoad, EveryWayOutReturnsToTheSameItemInTheListView) {
         bool printerAbsent;
         bool prints;
     } cases[] = {
-        {"Esc in the dialog", {EscKey}, false, false},
-        {"Esc in the printer prompt", {Enter, EscKey}, false, false},
+        {"Esc in the dialog", {Esc}, false, false},
+        {"Esc in the printer prompt", {Enter, Esc}, false, false},
         {"a finished listing", {Enter, Enter}, false, true},
         {"a printer problem", {Enter, Enter, KeyEvent::Char('x')}, true, false},
     };
@@ -34,7 +34,7 @@ TEST(PrintRoad, EveryWayOutReturnsToTheSameItemInTheListView) {
         run.WriteRecords(records);
         run.machine.printerAbsent = c.printerAbsent;
         ToSortedList(run.machine);
-        run.machine.Key(DownKey).Ext(Scan::F2);
+        run.machine.Key(Down).Ext(Scan::F2);
         for (const KeyEvent& key : c.keys) run.machine.Key(key);
         run.Run();
         EXPECT_EQ(run.tapolog->list.ListPosition, 2);

@@ -1,4 +1,5 @@
 #include "platform/test/TestMachine.h"
+#include "tests/support/Keys.h"
 #include "tests/support/TestRun.h"
 #include "ui/FieldEditor.h"
 #include "ui/Pc.h"
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr KeyEvent Right = KeyEvent{0, Scan::Right};
-constexpr KeyEvent Left = KeyEvent{0, Scan::Left};
-constexpr KeyEvent Home = KeyEvent{0, Scan::Home};
-constexpr KeyEvent End = KeyEvent{0, Scan::End};
-constexpr KeyEvent Ins = KeyEvent{0, Scan::Ins};
-constexpr KeyEvent Del = KeyEvent{0, Scan::Del};
-constexpr KeyEvent Backspace = KeyEvent{8, 0};
-constexpr KeyEvent Enter = KeyEvent{13, 0};
 
 // A key script written as pieces: a text stands for its characters typed one by one.
 struct Piece {
