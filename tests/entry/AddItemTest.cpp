@@ -423,8 +423,8 @@ TEST(AddItemForm, AccentedLettersAreStoredAsTheirBytes) {
     ChooseAdd(run, true);
     run.machine.Type("Am\x82lie").Key(Enter).Type("\x90t\x82 \xe1 \x9c").Key(Enter);
     run.machine.Check([&] {
-        ExpectCells(run, 4, 17, PadToWidth("Am\x82lie", 50), 13, 0, "accepted title");
-        ExpectCells(run, 5, 17, PadToWidth("\x90t\x82 \xe1 \x9c", 50), 13, 0, "episode");
+        EXPECT_TRUE(run.ShowsText(4, 17, Padded("Am\x82lie", 50), 13, 0)) << "accepted title";
+        EXPECT_TRUE(run.ShowsText(5, 17, Padded("\x90t\x82 \xe1 \x9c", 50), 13, 0)) << "episode";
     });
     for (int i = 0; i < 7; ++i) run.machine.Key(Enter);
     run.Run();
