@@ -6,8 +6,10 @@
 #include "store/RewriteWithout.h"
 #include "tests/browse/BrowseScript.h"
 #include "tests/store/RewriteFixture.h"
+#include "tests/support/ScreenExpect.h"
 #include "tests/support/TestRun.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -195,31 +197,119 @@ TEST(DeleteItem, ADataFileNamedInCapitalsKeepsItsName) {
     EXPECT_EQ(t.ItemCount(), 2);
 }
 
-// A disk that is full.
-class FillsUp : public FileSystem {
+// The ways a deletion fails at once: Temp.Dat cannot be made or written.
+class CannotCopy : public FileSystem {
   public:
-    ssize_t PWrite(int, const void*, size_t, off_t) override {
-        errno = ENOSPC;
-        return -1;
+    enum Fault { None, NoFreeInode, ReadOnly, Full };
+    explicit CannotCopy(Fault fault) : fault(fault) {}
+    int OpenAt(int directory, const char* name, int flags, mode_t mode) override {
+        if ((flags & O_CREAT) && std::string(name) == TempFileName && fault != None &&
+            fault != Full) {
+            errno = fault == NoFreeInode ? ENOSPC : EROFS;
+            return -1;
+        }
+        return FileSystem::OpenAt(directory, name, flags, mode);
     }
+    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        if (fault == Full) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return FileSystem::PWrite(fd, buffer, count, offset);
+    }
+    Fault fault;
 };
 
-TEST(DeleteItem, AFullDiskEndsTheRunWithTheDataFileIntactWithoutTheMarker) {
-    FillsUp disk;
-    TestRun run;
-    const auto records = NumberedRecords(4);
-    run.WriteRecords(records);
-    Tapolog& t = run.Make(disk);
-    SetList(t, {1, 2, 3, 4}, 2);
-    try {
-        run.RunFrom(Screen{DeleteItem});
-        FAIL() << "the run should have ended";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.file, "Temp.Dat");
-        EXPECT_EQ(error.error, ENOSPC);
+TEST(DeleteItem, ADeletionThatCannotHappenEndsTheRunAndWritesNothing) {
+    struct Case {
+        const char* name;
+        CannotCopy::Fault fault;
+        bool tempIsADirectory;
+        int error;
+    };
+    const Case cases[] = {
+        {"Temp.Dat is a directory", CannotCopy::None, true, EISDIR},
+        {"no free inode", CannotCopy::NoFreeInode, false, ENOSPC},
+        {"a read-only directory", CannotCopy::ReadOnly, false, EROFS},
+        {"a full disk", CannotCopy::Full, false, ENOSPC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CannotCopy disk(c.fault);
+        TestRun run;
+        const auto records = NumberedRecords(4);
+        run.WriteRecords(records);
+        if (c.tempIsADirectory) std::filesystem::create_directory(run.dir.Path() / "Temp.Dat");
+        Tapolog& t = run.Make(disk);
+        SetList(t, {1, 2, 3, 4}, 2);
+        try {
+            run.RunFrom(Screen{DeleteItem});
+            ADD_FAILURE() << "the run should have ended";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.file, "Temp.Dat");
+            EXPECT_EQ(error.error, c.error);
+        }
+        // Byte for byte as before: no marker over the item, no backup.
+        EXPECT_EQ(ReadFileBytes(run.DataFile()), RecordBytes(records));
+        std::set<std::string> left{"Tapolog.Dat"};
+        if (c.tempIsADirectory) left.insert("Temp.Dat");
+        EXPECT_EQ(DirectoryEntries(run.dir.Path()), left);
     }
+}
+
+TEST(DeleteItem, ADataFileWithOtherHardLinksIsRefusedOnRow25) {
+    TestRun run;
+    const auto records = Titled({"Mars", "Venus", "Earth"});
+    run.WriteRecords(records);
+    TempDir elsewhere;
+    std::filesystem::create_hard_link(run.DataFile(), elsewhere.Path() / "Tapes.Dat");
+    ToSortedList(run.machine); // Earth, Mars, Venus
+    run.machine.Ext(Scan::F8).Char('y');
+    run.machine.Check([&] {
+        EXPECT_TRUE(ShowsText(run.Shown(), 25, 2,
+                              "Tapolog.Dat has other hard links: not deleted--   ", 12));
+        EXPECT_TRUE(ShowsText(run.Shown(), 25, 52, "Press any key...", 6));
+        EXPECT_EQ(run.machine.CountSounds(SoundName::Alarm), 1);
+    });
+    run.machine.Char(' ');
+    // Back in the list, on the same item, with its legend.
+    run.machine.Check([&] {
+        EXPECT_EQ(run.Text(1, 68, 12), "   1 of    3");
+        EXPECT_EQ(run.Text(4, 17, 5), "Earth");
+        EXPECT_TRUE(ShowsText(run.Shown(), 25, 54, " F8 ", 0, 7));
+    });
+    run.Run();
     EXPECT_EQ(ReadFileBytes(run.DataFile()), RecordBytes(records));
+    EXPECT_EQ(ReadFileBytes(elsewhere.Path() / "Tapes.Dat"), RecordBytes(records));
     EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"Tapolog.Dat"});
+}
+
+// A stop signal (it arrives as a TerminalSignal from the step point) lets the rewrite finish
+// and then ends the run.
+Screen DeleteStoppedDuringTheRewrite(Tapolog& t) {
+    t.keyboard.InstallF1([] { throw TerminalSignal{SIGTERM}; });
+    return DeleteItem(t);
+}
+
+TEST(DeleteItem, AStopSignalDuringTheRewriteLetsItFinishThenEndsTheRun) {
+    TestRun run;
+    const auto records = NumberedRecords(3 * RewriteBlockRecords);
+    run.WriteRecords(records);
+    Tapolog& t = run.Make();
+    std::vector<std::int32_t> all;
+    for (int i = 1; i <= 3 * RewriteBlockRecords; ++i) all.push_back(i);
+    SetList(t, all, 7);
+    run.machine.KeysWhileBusy({KeyEvent::Ext(Scan::F1)});
+    try {
+        run.RunFrom(Screen{DeleteStoppedDuringTheRewrite});
+        ADD_FAILURE() << "the run should have ended";
+    } catch (const TerminalSignal& stop) {
+        EXPECT_EQ(stop.signal, SIGTERM);
+    }
+    EXPECT_EQ(ReadFileBytes(run.DataFile()), BytesWithout(records, 7));
+    EXPECT_EQ(ReadFileBytes(run.dir.Path() / "Tapolog.Bak"), RecordBytes(records));
+    EXPECT_EQ(DirectoryEntries(run.dir.Path()),
+              (std::set<std::string>{"Tapolog.Dat", "Tapolog.Bak"}));
 }
 
 // A disk that cannot flush the emptied data file.

@@ -106,6 +106,54 @@ TEST(RewriteWithout, ADirectoryNamedTempDatIsRefusedAndNothingChanges) {
     EXPECT_THROW(RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", 1), FileError);
     EXPECT_EQ(d.DataBytes(), RecordBytes(records));
     EXPECT_TRUE(std::filesystem::is_directory(d.TempFile()));
+    EXPECT_FALSE(std::filesystem::exists(d.BackupFile()));
+}
+
+TEST(RewriteWithout, ABackupNameTakenByOtherThanARegularFileIsLeftAlone) {
+    enum Kind { Directory, LinkToTheOtherFile, Fifo };
+    const std::pair<Kind, const char*> kinds[] = {
+        {Directory, "a directory"},
+        {LinkToTheOtherFile, "a link to a file beside the data file"},
+        {Fifo, "a named pipe"},
+    };
+    for (const auto& [kind, name] : kinds) {
+        SCOPED_TRACE(name);
+        const auto records = NumberedRecords(4);
+        RewriteDir d(records);
+        switch (kind) {
+        case Directory:
+            std::filesystem::create_directory(d.BackupFile());
+            WriteFileBytes(d.BackupFile() / "inside", "kept");
+            break;
+        case LinkToTheOtherFile:
+            std::filesystem::create_symlink("Other.Dat", d.BackupFile());
+            break;
+        case Fifo:
+            ASSERT_EQ(::mkfifo(d.BackupFile().c_str(), 0600), 0);
+            break;
+        }
+        const auto before = std::filesystem::symlink_status(d.BackupFile()).type();
+        RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", 2);
+        EXPECT_EQ(d.DataBytes(), BytesWithout(records, 2));
+        EXPECT_EQ(std::filesystem::symlink_status(d.BackupFile()).type(), before);
+        EXPECT_EQ(ReadFileBytes(d.OtherFile()), d.otherBytes);
+        if (kind == Directory) {
+            EXPECT_EQ(ReadFileBytes(d.BackupFile() / "inside"), "kept");
+        }
+        EXPECT_FALSE(std::filesystem::exists(d.TempFile()));
+    }
+}
+
+TEST(RewriteWithout, ThePreviousBackupIsReplacedByTheFileBeforeThisDeletion) {
+    const auto records = NumberedRecords(4);
+    RewriteDir d(records);
+    RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", 1);
+    RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", 1);
+    // One generation: the backup holds the three items before the second deletion.
+    EXPECT_EQ(ReadFileBytes(d.BackupFile()), BytesWithout(records, 1));
+    EXPECT_EQ(d.DataBytes(), RecordBytes({records[2], records[3]}));
+    EXPECT_EQ(DirectoryEntries(d.dir.Path()),
+              (std::set<std::string>{"Tapolog.Dat", "Tapolog.Bak", "Other.Dat"}));
 }
 
 TEST(RewriteWithout, TheNewFileHasTheOldFilesPermissions) {
