@@ -17,68 +17,40 @@
 
 namespace {
 
-struct FieldName {
-    Field field;
-    const char* name;
-};
-
-// How the fields of the menus are named there and in the list's title.
-constexpr std::array<FieldName, 7> FieldMenuNames{{
-    {Field::ShowTitle, "Show Title"},
-    {Field::EpisodeTitle, "Episode Title"},
-    {Field::DateYear, "(c) Date/Year"},
-    {Field::Starring, "Starring"},
-    {Field::TapeLabel, "Tape Label/#"},
-    {Field::KeyPhrases, "Key Phrase"},
-    {Field::Comments, "Comment"},
-}};
-
 // A field menu: the chosen scope written over the scope menu's heading, a box below it
 // with the menu's prompt, and one option a row from row 12 on.
 struct FieldMenu {
     const char* heading;
     int boxBottom;
     const char* prompt;
-    std::span<const Field> fields;
+    std::span<const ListField> fields;
     int ListState::*choice;
-    const char* titleJoin; // between the scope and the field in the list's title
+    std::string (*title)(const ListField& field); // the list's title once the field is chosen
 };
 
-constexpr std::array<Field, 4> SortFields{Field::ShowTitle, Field::EpisodeTitle, Field::Starring,
-                                          Field::TapeLabel};
-constexpr std::array<Field, 7> FindFields{Field::ShowTitle, Field::EpisodeTitle, Field::DateYear,
-                                          Field::Starring,  Field::TapeLabel,    Field::KeyPhrases,
-                                          Field::Comments};
-
 const FieldMenu SortFieldMenu{
-    "All items            ", 16, "Sort by:", SortFields, &ListState::SortFieldChoice,
-    ", sorted by "};
-const FieldMenu FindFieldMenu{"Certain items        ",     19,           "Find by:", FindFields,
-                              &ListState::FindFieldChoice, ", found by "};
+    "All items            ", 16, "Sort by:", SortListFields, &ListState::SortFieldChoice,
+    SortedListTitle};
+const FieldMenu FindFieldMenu{
+    "Certain items        ", 19, "Find by:", MatchListFields, &ListState::FindFieldChoice,
+    MatchListTitle};
 
 constexpr int FirstOptionRow = 12, OptionColumn = 32;
 
-const char* MenuName(Field field) {
-    for (const FieldName& entry : FieldMenuNames)
-        if (entry.field == field) return entry.name;
-    return "";
-}
-
-// Draws the menu and runs it; on Enter the chosen field, its name added to the list's title.
+// Draws the menu and runs it; on Enter the chosen field, the list's title made for it.
 std::optional<Field> ChooseField(Tapolog& t, const FieldMenu& menu) {
     t.screen.PrintAt(8, 30, menu.heading, Colour::Brown, Colour::Black);
     DrawBox(t, 9, 30, menu.boxBottom, 50, Colour::Green, Colour::Black);
     t.screen.PrintAt(10, 32, menu.prompt, Colour::Cyan, Colour::Black);
     std::vector<MenuItem> items;
-    for (const Field field : menu.fields)
+    for (const ListField& field : menu.fields)
         items.push_back(
-            {FirstOptionRow + static_cast<int>(items.size()), OptionColumn, MenuName(field)});
+            {FirstOptionRow + static_cast<int>(items.size()), OptionColumn, field.name});
     int& choice = t.list.*menu.choice;
     if (!RunHighlightMenu(t, items, choice, t.help.HelpContext)) return std::nullopt;
-    const Field chosen = menu.fields[static_cast<std::size_t>(choice - 1)];
-    t.list.ListTitle += menu.titleJoin;
-    t.list.ListTitle += MenuName(chosen);
-    return chosen;
+    const ListField& chosen = menu.fields[static_cast<std::size_t>(choice - 1)];
+    t.list.ListTitle = menu.title(chosen);
+    return chosen.field;
 }
 
 // The prompt and the editor, in a box as wide as the field; Enter ends it, there is no way out.
