@@ -28,7 +28,7 @@ struct SortCase {
     void Sort() { SortItemList(keys, items, keys.count); }
 };
 
-// The procedure as written down, on whole strings, exchanging the strings themselves.
+// Whether a sorts after b: bytes compared as unsigned, a longer string after its prefix.
 bool UnsignedGreater(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
         const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
@@ -37,8 +37,11 @@ bool UnsignedGreater(const std::string& a, const std::string& b) {
     return a.size() > b.size();
 }
 
+// The plain Shell sort with halving gaps (n/2, n/4, ... 1), on whole strings, exchanging
+// the strings themselves: the reference the table sort must match item for item. It is not
+// stable, so the order it gives equal keys is part of what the list shows.
 void ReferenceShellSort(std::vector<std::string>& keys, std::vector<std::int32_t>& items, int n) {
-    // 1-based as in the procedure: position p is index p - 1.
+    // Positions 1 to n, as the table numbers them: position p is index p - 1.
     int gap = n;
     for (;;) {
         gap = gap / 2;
@@ -58,7 +61,8 @@ void ReferenceShellSort(std::vector<std::string>& keys, std::vector<std::int32_t
     }
 }
 
-TEST(SortItemList, EqualKeysComeOutInTheProceduresOrderNotRecordOrder) {
+// The plain Shell sort with halving gaps moves the last "Mars" over the middle one.
+TEST(SortItemList, EqualKeysComeOutInShellSortOrderNotRecordOrder) {
     SortCase c({"Mars", "Zebra", "Mars", "Mars"}, 50);
     c.Sort();
     EXPECT_EQ(c.items, (std::vector<std::int32_t>{1, 4, 3, 2}));
@@ -94,7 +98,7 @@ TEST(SortItemList, OnlyTheFirstNPositionsAreSorted) {
 
 // Many duplicates, long common prefixes (so the comparison goes past the first bytes),
 // blanks, capitals, small letters and codes above 127, at several widths and counts.
-TEST(SortItemList, MatchesTheProcedureOnRandomTablesWithManyDuplicates) {
+TEST(SortItemList, MatchesThePlainShellSortOnRandomTablesWithManyDuplicates) {
     std::mt19937 random(20240611);
     const std::string alphabet = std::string(" Aa0~") + "\x80\xC4\xFF";
     const int widths[] = {3, 8, 9, 10, 50, 60};

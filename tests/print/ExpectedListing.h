@@ -1,6 +1,7 @@
 #pragma once
-// Listings as the page format spells them, built by hand for the printing tests, and the
-// items they print. Used by the unit tests and the end-to-end tests alike.
+// Listings as the printer receives them (page header, one block per item, rules, CR LF line
+// ends, a form feed at the end), built by hand for the printing tests, and the items they
+// print. Used by the unit tests and the end-to-end tests alike.
 
 #include "platform/Machine.h"
 #include "store/InventoryRecord.h"
@@ -11,7 +12,7 @@
 
 namespace expected {
 
-// The listing as the page format spells it, built here by hand.
+// One line of the listing, and a rule of one character across the width.
 inline std::string Line(const std::string& text) {
     return text + "\r\n";
 }
