@@ -196,10 +196,6 @@ TEST(HelpWindow, ScrollKeysRefusalsAndLimits) {
     }
 }
 
-const KeyEvent F2 = KeyEvent::Ext(Scan::F2);
-const KeyEvent F4 = KeyEvent::Ext(Scan::F4);
-const KeyEvent F8 = KeyEvent::Ext(Scan::F8);
-
 struct ScreenCase {
     const char* what;
     bool withItems;
