@@ -7,7 +7,6 @@
 #include "ui/Glyph.h"
 #include "ui/HighlightMenu.h"
 #include "ui/Notice.h"
-#include "ui/PcKey.h"
 #include "ui/Toolkit.h"
 
 #include <array>
@@ -69,11 +68,7 @@ bool ConfirmQuit(Tapolog& t) {
     t.screen.PrintAt(15, 30, "Are you sure?   ", Colour::Yellow, Colour::Black);
     t.screen.SetColours(Colour::LightRed, Colour::Black);
     t.screen.Print("y/n");
-    for (;;) {
-        GetKey(t);
-        if (t.KeyCode == PcKey::Y) return true;
-        if (t.KeyCode == PcKey::N) break;
-    }
+    if (ReadYesNo(t)) return true;
     t.screen.PrintAt(15, 30, std::string(19, ' '));
     t.shell.MenuChoice =
         t.ItemCount() == 0 ? MainMenuItem::AddToInventory : MainMenuItem::SeeInventory;

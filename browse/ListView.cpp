@@ -97,11 +97,7 @@ bool ConfirmDelete(Tapolog& t) {
     t.screen.SetColours(Colour::LightGreen, Colour::Black);
     t.screen.Print("y/n");
     Beep(t, 2);
-    for (;;) {
-        GetKey(t);
-        if (t.KeyCode == PcKey::Y) return true;
-        if (t.KeyCode == PcKey::N) return false;
-    }
+    return ReadYesNo(t);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/Toolkit.h"
 
 #include "ui/Glyph.h"
+#include "ui/PcKey.h"
 
 #include <array>
 #include <cstdio>
@@ -125,6 +126,14 @@ void DrawKeyCap(Pc& pc, int row, int column, std::string_view cap, std::string_v
     PrintAt(pc.screen, row, column, cap, Role::KeyCap);
     SetPen(pc.screen, Role::KeyMeaning);
     pc.screen.Print(meaning);
+}
+
+bool ReadYesNo(Pc& pc) {
+    for (;;) {
+        GetKey(pc);
+        if (pc.KeyCode == PcKey::Y) return true;
+        if (pc.KeyCode == PcKey::N) return false;
+    }
 }
 
 void DrawScrollCap(Pc& pc, int row, int column, std::string_view meaning) {

@@ -46,6 +46,10 @@ void RestoreScreen(Pc& pc); // ScreenSaveArea back onto the screen
 // A key cap (" F1 ") in black on light grey directly followed by its meaning in brown.
 void DrawKeyCap(Pc& pc, int row, int column, std::string_view cap, std::string_view meaning);
 
+// The answer to a yes/no question: reads keys (each one with GetKey) until "y" or "n",
+// either case, and gives true for "y".
+bool ReadYesNo(Pc& pc);
+
 // The scroll keys' cap (the two arrows) followed by its meaning, as DrawKeyCap.
 void DrawScrollCap(Pc& pc, int row, int column, std::string_view meaning);
 

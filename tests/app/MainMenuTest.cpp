@@ -96,6 +96,7 @@ TEST(MainMenu, HighlightMovesAndWraps) {
         {"capital H is not Up", {KeyEvent::Char('H')}, 1, 31},
         {"capital P is not Down", {KeyEvent::Char('P')}, 1, 31},
         {"other keys do nothing", {KeyEvent::Char('q'), KeyEvent::Ext(Scan::F2)}, 1, 31},
+        {"Esc does nothing: the menu reads on", {Esc, Down}, 2, 61},
     };
     for (const Case& c : cases) {
         TestRun run;
