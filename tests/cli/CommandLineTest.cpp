@@ -1,5 +1,6 @@
 // The command line as a shell user meets it: help, version, usage errors, -C.
 
+#include "store/InventoryRecord.h"
 #include "tests/cli/RunTapolog.h"
 
 #include <gtest/gtest.h>

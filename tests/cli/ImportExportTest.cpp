@@ -2,8 +2,10 @@
 // refused import leaving the data file as it was, and the directory lock.
 
 #include "cli/Import.h"
+#include "platform/Errors.h"
 #include "store/DirectoryLock.h"
 #include "tests/cli/RunTapolog.h"
+#include "tests/support/Records.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

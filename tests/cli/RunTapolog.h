@@ -1,7 +1,9 @@
 #pragma once
 // Runs the built program as a shell user would, in a directory, and keeps what it said.
 
-#include "tests/support/TestRun.h"
+#include "tests/support/Files.h"
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,16 +18,19 @@ struct ProgramOutcome {
 
 // The program with the arguments (shell words) in dir; standard input from the file
 // named by input (relative to dir), /dev/null when empty; standard output to the file
-// named by output when given. Output is kept beside dir.
+// named by output when given; environment settings (NAME=value words) before it. Output
+// is kept beside dir.
 inline ProgramOutcome RunTapologIn(const std::filesystem::path& dir, const std::string& arguments,
-                                   const std::string& input = "", std::string output = "") {
+                                   const std::string& input = "", std::string output = "",
+                                   const std::string& environment = "") {
     TempDir outputs;
     const std::string out = (outputs.Path() / "out").string(),
                       err = (outputs.Path() / "err").string();
     if (output.empty()) output = out;
-    const std::string command =
-        "cd '" + dir.string() + "' && '" TAPOLOG_EXECUTABLE "' " + arguments + " <" +
-        (input.empty() ? "/dev/null" : "'" + input + "'") + " >'" + output + "' 2>'" + err + "'";
+    const std::string command = "cd '" + dir.string() + "' && " + environment +
+                                " '" TAPOLOG_EXECUTABLE "' " + arguments + " <" +
+                                (input.empty() ? "/dev/null" : "'" + input + "'") + " >'" + output +
+                                "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     return ProgramOutcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(out),
                           ReadFileBytes(err)};

@@ -1,0 +1,144 @@
+// The shell's commands beside the full-screen program on the same data: the same order,
+// the same listing on the same printer, and the directory lock between them.
+
+#include "platform/Cp437.h"
+#include "tests/cli/RunTapolog.h"
+#include "tests/e2e/XtermKeys.h"
+#include "tests/print/ExpectedListing.h"
+#include "tests/support/CupsScheduler.h"
+#include "tests/support/Records.h"
+#include "tests/support/e2e/TapologInTerminal.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace XtermKeys;
+
+// Page headers carry the moment of printing; two listings made a minute apart still agree.
+std::string WithoutStamps(std::string listing) {
+    for (std::size_t at = 0; (at = listing.find("Date: ", at)) != std::string::npos; ++at) {
+        const std::size_t end = listing.find(" hrs.", at);
+        if (end == std::string::npos) break;
+        listing.replace(at, end - at, "Date and time");
+    }
+    return listing;
+}
+
+// The last field of every row after the header of CSV text whose fields hold no commas.
+std::vector<std::string> LastColumn(const std::string& csv) {
+    std::vector<std::string> column;
+    std::size_t start = csv.find("\r\n") + 2;
+    for (std::size_t end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string row = csv.substr(start, end - start);
+        column.push_back(row.substr(row.rfind(',') + 1));
+    }
+    return column;
+}
+
+class ShellBeside : public TapologInTerminal {
+  protected:
+    // Starts the full-screen program in another directory, on this one through -C.
+    void StartElsewhere(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+        TerminalSession::Options options(elsewhere.Path());
+        options.arguments = {"-C", dir.Path().string()};
+        options.environment = environment;
+        ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
+        ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+    }
+    TempDir elsewhere;
+};
+
+TEST_F(ShellBeside, ListIsInTheListViewsOrderAndARunningProgramHoldsTheDirectory) {
+    // Starring keys with many ties, so that the Shell sort's order among equals shows.
+    const char* stars[] = {"Bo", "Al", "Bo", "Cy", "Al", "Bo", "Al", "Cy", "Bo", "Al", "Di"};
+    std::vector<InventoryRecord> records;
+    for (int r = 1; r <= 11; ++r)
+        records.push_back(MakeRecord({{Field::ShowTitle, "Item " + std::to_string(r)},
+                                      {Field::Starring, stars[r - 1]},
+                                      {Field::Comments, "#" + std::to_string(r)}}));
+    WriteRecords(records);
+    const ProgramOutcome listed = RunTapologIn(
+        elsewhere.Path(), "-C '" + dir.Path().string() + "' list --sort starring --format csv");
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const std::vector<std::string> shellOrder = LastColumn(listed.out);
+    ASSERT_EQ(shellOrder.size(), 11u) << listed.out;
+
+    ASSERT_NO_FATAL_FAILURE(StartElsewhere());
+    Press(Enter, 11, 32, "All items");
+    Press(Enter, 10, 32, "Sort by:");
+    session->Send(Down);
+    ASSERT_TRUE(session->WaitUntil([&] { return HighlightedAt(13, 32); }));
+    session->Send(Down);
+    ASSERT_TRUE(session->WaitUntil([&] { return HighlightedAt(14, 32); }));
+    Press(Enter, 1, 68, "   1 of   11");
+    std::vector<std::string> screenOrder;
+    for (int position = 1; position <= 11; ++position) {
+        if (position > 1) {
+            char counter[16];
+            std::snprintf(counter, sizeof counter, "%4d of   11", position);
+            Press(Down, 1, 68, counter);
+        }
+        const std::string comment = session->Text(21, 4, 3);
+        screenOrder.push_back(comment.substr(0, comment.find(' ')));
+    }
+    EXPECT_EQ(shellOrder, screenOrder);
+
+    // While it runs, the shell's commands are refused and the data file stays as it is.
+    WriteFileBytes(elsewhere.Path() / "in.csv", "Show Title\nMars\n");
+    const ProgramOutcome refused =
+        RunTapologIn(elsewhere.Path(), "-C '" + dir.Path().string() + "' import '" +
+                                           (elsewhere.Path() / "in.csv").string() + "'");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("another Tapolog is already running"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(DataFile()), RecordsBytes(records));
+}
+
+TEST_F(ShellBeside, PrintSendsTheListingThatF2Sends) {
+    if (!CupsScheduler::Installed())
+        GTEST_SKIP() << CupsScheduler::Daemon << " is not installed (Debian package cups-daemon)";
+    CupsScheduler scheduler;
+    ASSERT_TRUE(scheduler.Running()) << scheduler.Error();
+    std::vector<InventoryRecord> records;
+    for (std::size_t i = 0; i < 5; ++i) records.push_back(expected::Items[i].Record());
+    WriteRecords(records);
+    const std::string environment = "CUPS_SERVER='" + scheduler.Server() + "' PRINTER=test";
+
+    const ProgramOutcome printed =
+        RunTapologIn(dir.Path(), "print --sort show", "", "", environment);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_TRUE(printed.out.empty());
+    ASSERT_EQ(scheduler.WaitForDocuments(1).size(), 1u) << scheduler.Log();
+    const ProgramOutcome listed = RunTapologIn(dir.Path(), "list --format text");
+    ASSERT_EQ(listed.status, 0) << listed.err;
+
+    ASSERT_NO_FATAL_FAILURE(
+        StartElsewhere({{"CUPS_SERVER", scheduler.Server()}, {"PRINTER", "test"}}));
+    Press(Enter, 11, 32, "All items");
+    Press(Enter, 10, 32, "Sort by:");
+    Press(Enter, 1, 68, "   1 of    5");
+    Press(F2, 25, 2, "Print ");
+    Press(Enter, 25, 2, "Ready your printer and press  ENTER ");
+    Press(Enter, 25, 4, " Scroll");
+    const std::vector<std::string> documents = scheduler.WaitForDocuments(2);
+    ASSERT_EQ(documents.size(), 2u) << scheduler.Log();
+
+    EXPECT_EQ(WithoutStamps(documents[0]), WithoutStamps(documents[1]));
+    EXPECT_EQ(WithoutStamps(listed.out), WithoutStamps(documents[1]));
+    EXPECT_NE(documents[0].find("\f"), std::string::npos) << "five items take two pages";
+    EXPECT_EQ(scheduler.Titles()[0], scheduler.Titles()[1]);
+
+    // A printer that is not there is one line and status 1.
+    const ProgramOutcome missing =
+        RunTapologIn(elsewhere.Path(), "-C '" + dir.Path().string() + "' print", "", "",
+                     "CUPS_SERVER='" + scheduler.Server() + "' PRINTER=nowhere");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(LineCount(missing.err), 1) << missing.err;
+}
+
+} // namespace
