@@ -54,16 +54,18 @@ class DataFileRemoved : public Failure {
 struct AbortToMainMenuSignal {};
 
 // Thrown out of the terminal's input and present calls after a signal that ends the run
-// (SIGTERM, SIGHUP, SIGINT, SIGQUIT), so the run unwinds, closes its files and restores
-// the terminal; main exits with 128 + the signal.
+// (SIGTERM, SIGHUP, SIGINT, SIGQUIT and the other terminating ones), so the run unwinds,
+// closes its files and restores the terminal; main exits with 128 + the signal. Signal 0:
+// the user quit at the terminal's size notice, where no screen takes keys; status 0.
 struct TerminalSignal {
     int signal;
+    int ExitStatus() const { return signal == 0 ? 0 : 128 + signal; }
 };
 
 // Runs the program, restoring the terminal with restore() before anything is reported.
 // Returns the exit status: 0 when run returns, 1 with one line on standard error for any
-// failure or standard exception (std::bad_alloc as "out of memory"), 128 + the signal for
-// a TerminalSignal.
+// failure or standard exception (std::bad_alloc as "out of memory"), and a TerminalSignal's
+// exit status.
 template <class Run, class Restore> int RunReportingFailures(Run&& run, Restore&& restore);
 
 // The one line on standard error, after "tapolog: ", its control bytes escaped.
@@ -74,7 +76,7 @@ template <class Run, class Restore> int RunReportingFailures(Run&& run, Restore&
         run();
     } catch (const TerminalSignal& stop) {
         restore();
-        return 128 + stop.signal;
+        return stop.ExitStatus();
     } catch (const std::bad_alloc&) {
         restore();
         ReportFailure("out of memory");

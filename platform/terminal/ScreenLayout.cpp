@@ -1,25 +1,69 @@
 #include "platform/terminal/ScreenLayout.h"
 
-#include "platform/TextScreen.h"
+namespace {
+
+// The glyphs a rule is drawn with, and the blanks beside it.
+constexpr std::uint8_t DoubleRule = 205, SingleRule = 196;
+
+bool BlankCode(std::uint8_t code) {
+    return code == 0 || code == ' ' || code == 255;
+}
+
+} // namespace
+
+int ScreenPlacement::TerminalRow(int pcRow) const {
+    if (leftOut == 0 || pcRow < leftOut) return top + pcRow - 1;
+    if (pcRow == leftOut) return -1;
+    return top + pcRow - 2;
+}
 
 bool ScreenPlacement::Covers(int row, int column) const {
-    return !tooSmall && row >= top && row < top + ScreenRows && column >= left &&
+    const int rows = leftOut == 0 ? ScreenRows : ScreenRows - 1;
+    return !tooSmall && row >= top && row < top + rows && column >= left &&
            column < left + ScreenColumns;
 }
 
-ScreenPlacement PlaceScreen(int terminalRows, int terminalColumns) {
+bool RowIsOnlyARule(const TextScreen& screen, int row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+        const std::uint8_t code = screen.CharAt(row, column);
+        if (code == DoubleRule || code == SingleRule) continue;
+        if (!BlankCode(code) || AttributeBackground(screen.AttributeAt(row, column)) != 0)
+            return false;
+    }
+    return true;
+}
+
+ScreenPlacement PlaceScreen(int terminalRows, int terminalColumns, const TextScreen& screen) {
     ScreenPlacement placement;
-    placement.tooSmall = terminalRows < ScreenRows || terminalColumns < ScreenColumns;
-    if (placement.tooSmall) return placement;
-    placement.top = (terminalRows - ScreenRows) / 2;
+    if (terminalColumns < ScreenColumns || terminalRows < ScreenRows - 1) {
+        placement.tooSmall = true;
+        return placement;
+    }
     placement.left = (terminalColumns - ScreenColumns) / 2;
+    if (terminalRows >= ScreenRows) {
+        placement.top = (terminalRows - ScreenRows) / 2;
+        return placement;
+    }
+    // One row short: the rule under the header goes, or else the one above the legend.
+    if (RowIsOnlyARule(screen, 2)) {
+        placement.leftOut = 2;
+    } else if (RowIsOnlyARule(screen, ScreenRows - 1)) {
+        placement.leftOut = ScreenRows - 1;
+    } else {
+        placement.tooSmall = true;
+        placement.rowsNeeded = ScreenRows;
+        placement.left = 0;
+    }
     return placement;
 }
 
-std::vector<std::string> SizeNoticeLines(int terminalRows, int terminalColumns) {
-    const std::string notice = "Tapolog needs a terminal of at least 80 x 25; this one is " +
-                               std::to_string(terminalColumns) + " x " +
-                               std::to_string(terminalRows) + ". Please enlarge it.";
+std::vector<std::string> SizeNoticeLines(const ScreenPlacement& placement, int terminalRows,
+                                         int terminalColumns) {
+    const std::string notice =
+        "Tapolog needs a terminal of at least 80 x " + std::to_string(placement.rowsNeeded) +
+        (placement.rowsNeeded == ScreenRows ? " for this screen" : "") + "; this one is " +
+        std::to_string(terminalColumns) + " x " + std::to_string(terminalRows) +
+        ". Please enlarge it, or press q or Ctrl-C to quit.";
     std::vector<std::string> lines;
     const std::size_t width =
         terminalColumns > 2 ? static_cast<std::size_t>(terminalColumns - 2) : 1;

@@ -1,22 +1,32 @@
 #pragma once
 // Where the 80 x 25 PC screen stands in a terminal of any size: centred in a larger one
-// (the surplus in the border colour), or not at all in a smaller one, which shows the size
-// notice instead. Pure arithmetic; no terminal access.
+// (the surplus in the border colour); on exactly 24 rows without one row that holds only
+// a rule (row 2, under the header, or else row 24); in a smaller one not at all, which
+// shows the size notice instead. Pure arithmetic; no terminal access.
+
+#include "platform/TextScreen.h"
 
 #include <string>
 #include <vector>
 
 struct ScreenPlacement {
     bool tooSmall = false;
-    int top = 0, left = 0; // the terminal row and column (0-based) of the screen's corner
+    int rowsNeeded = ScreenRows - 1; // for the size notice
+    int top = 0, left = 0;           // the terminal row and column (0-based) of the corner
+    int leftOut = 0;                 // the PC row (1-25) not shown, 0 when all are
 
-    // The terminal row (0-based) of the PC screen's row (1-25).
-    int TerminalRow(int pcRow) const { return top + pcRow - 1; }
+    // The terminal row (0-based) of the PC screen's row (1-25); -1 for the row left out.
+    int TerminalRow(int pcRow) const;
     // True when the terminal cell (0-based) shows part of the PC screen.
     bool Covers(int row, int column) const;
+    bool operator==(const ScreenPlacement&) const = default;
 };
 
-ScreenPlacement PlaceScreen(int terminalRows, int terminalColumns);
+ScreenPlacement PlaceScreen(int terminalRows, int terminalColumns, const TextScreen& screen);
+
+// True when the PC row holds nothing but a double or single rule on black.
+bool RowIsOnlyARule(const TextScreen& screen, int row);
 
 // The size notice for a terminal of the size, word-wrapped to its width, one line each.
-std::vector<std::string> SizeNoticeLines(int terminalRows, int terminalColumns);
+std::vector<std::string> SizeNoticeLines(const ScreenPlacement& placement, int terminalRows,
+                                         int terminalColumns);

@@ -26,6 +26,11 @@ void ScreenOutput::SetUp(CursorShapeControl shapeControl) {
 void ScreenOutput::Show(const TextScreen& screen) {
     last = screen;
     anyShown = true;
+    // On 24 rows the row left out may change with what the screen holds.
+    if (laidOut && PlaceScreen(terminalRows, terminalColumns, last) != placement) {
+        Arrange();
+        return;
+    }
     if (placement.tooSmall) return;
     DrawCells();
     if (Clock::now() - lastRefresh >= RefreshInterval)
@@ -53,7 +58,11 @@ void ScreenOutput::Layout() {
     laidOut = true;
     terminalRows = LINES;
     terminalColumns = COLS;
-    placement = PlaceScreen(terminalRows, terminalColumns);
+    Arrange();
+}
+
+void ScreenOutput::Arrange() {
+    placement = PlaceScreen(terminalRows, terminalColumns, last);
     drawn.fill(0xFFFFFFFFu);
     borderDrawn = -1;
     clearok(curscr, TRUE);
@@ -70,6 +79,7 @@ void ScreenOutput::Layout() {
 void ScreenOutput::DrawCells() {
     for (int row = 0; row < ScreenRows; ++row) {
         const int terminalRow = placement.TerminalRow(row + 1);
+        if (terminalRow < 0) continue;
         for (int column = 0; column < ScreenColumns; ++column) {
             const int index = row * ScreenColumns + column;
             const std::uint16_t cell = last.cells[index];
@@ -91,7 +101,8 @@ void ScreenOutput::DrawBorder(int border) {
 
 // The notice's lines centred, the block in the middle.
 void ScreenOutput::DrawSizeNotice() {
-    const std::vector<std::string> lines = SizeNoticeLines(terminalRows, terminalColumns);
+    const std::vector<std::string> lines =
+        SizeNoticeLines(placement, terminalRows, terminalColumns);
     attrset(A_NORMAL);
     erase();
     const int first = std::max(0, (terminalRows - static_cast<int>(lines.size())) / 2);
@@ -102,11 +113,11 @@ void ScreenOutput::DrawSizeNotice() {
 }
 
 void ScreenOutput::Refresh() {
-    const bool showCursor = anyShown && !placement.tooSmall && last.cursorVisible;
+    const int row = placement.TerminalRow(std::clamp(last.cursorRow, 1, ScreenRows));
+    const bool showCursor = anyShown && !placement.tooSmall && last.cursorVisible && row >= 0;
     if (showCursor) {
-        const int row = std::clamp(last.cursorRow, 1, ScreenRows);
         const int column = std::clamp(last.cursorColumn, 1, ScreenColumns) - 1;
-        wmove(stdscr, placement.TerminalRow(row), placement.left + column);
+        wmove(stdscr, row, placement.left + column);
     }
     // Hidden before the frame is drawn, shown once it stands.
     if (!showCursor && cursorVisible) curs_set(0);

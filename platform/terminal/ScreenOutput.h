@@ -34,6 +34,8 @@ class ScreenOutput {
     void ResetCursorShape() { shape.Reset(); }
 
   private:
+    // Places the screen in the terminal's size as last taken and draws everything afresh.
+    void Arrange();
     void DrawCells();
     void DrawBorder(int border);
     void DrawSizeNotice();

@@ -9,6 +9,7 @@
 #include "platform/terminal/TerminalSignals.h"
 #include "platform/terminal/TerminalSound.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -37,18 +38,33 @@ struct TerminalMachine::State {
     LockState locks;
     CupsPrinter printer;
 
-    // Acts on the signals come since the last call: a stop signal throws; the screen is
-    // laid out on first use, after a resize and after a continue.
+    // Acts on the signals come since the last call: a stop signal throws (Ctrl-C at the
+    // size notice is a clean quit), Ctrl-Z suspends; the screen is laid out on first use,
+    // after a resize, a suspension and a continue.
     void TakeSignals();
+    // Gives the terminal back until the shell continues the program, then takes it again.
+    void Suspend();
 };
 
 void TerminalMachine::State::TakeSignals() {
-    const bool redraw = signals.TakeNotes();
-    if (redraw) {
+    const TerminalSignals::Notes notes = signals.Take();
+    if (notes.stop == SIGINT && output.TooSmall()) throw TerminalSignal{0};
+    if (notes.stop != 0) throw TerminalSignal{notes.stop};
+    if (notes.suspend) Suspend();
+    if (notes.redraw) {
         modes.Resume();
         output.ForgetCursor();
     }
-    if (redraw || !output.LaidOut()) output.Layout();
+    if (notes.redraw || notes.suspend || !output.LaidOut()) output.Layout();
+}
+
+void TerminalMachine::State::Suspend() {
+    modes.EndCurses();
+    output.ResetCursorShape();
+    modes.Suspend();
+    signals.StopUntilContinued();
+    modes.Continue();
+    output.ForgetCursor();
 }
 
 TerminalMachine::TerminalMachine() : state(std::make_unique<State>()) {
@@ -101,6 +117,9 @@ void TerminalMachine::PollKeys(std::vector<KeyEvent>& into) {
     s.TakeSignals();
     std::vector<KeyEvent> keys;
     s.input.Read(keys);
+    const TerminalKeys own = TakeTerminalKeys(keys, s.output.TooSmall());
+    if (own.quit) throw TerminalSignal{0};
+    if (own.repaint) s.output.Layout();
     s.output.RefreshIfOwed(true);
     // Nothing typed while the terminal is too small acts.
     if (!s.output.TooSmall()) into.insert(into.end(), keys.begin(), keys.end());

@@ -1,7 +1,9 @@
 #include "platform/terminal/TerminalModes.h"
 
 #include "platform/terminal/Curses.h"
-#include "platform/terminal/KeyDecoder.h"
+#include "platform/terminal/TerminalWrite.h"
+
+#include <term.h>
 
 #include <cerrno>
 #include <clocale>
@@ -11,6 +13,7 @@
 #include <langinfo.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -19,6 +22,41 @@ namespace {
 bool LocaleIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+bool HasString(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+}
+
+// Refuses a terminal type that cannot show a full screen, naming what it lacks.
+void ProbeTerminalType() {
+    const char* term = std::getenv("TERM");
+    if (!term || !*term)
+        throw std::runtime_error("TERM is not set, so the terminal's type is unknown");
+    const std::string type = std::string("the terminal type '") + term + "'";
+    int error = 0;
+    if (setupterm(term, STDOUT_FILENO, &error) != OK) {
+        if (error == -1) throw std::runtime_error("the terminfo database cannot be found");
+        throw std::runtime_error(type + " is not in the terminfo database");
+    }
+    std::string missing;
+    if (tigetflag(const_cast<char*>("hc")) > 0)
+        missing = " is a hard-copy terminal, which cannot show a full screen";
+    else if (tigetflag(const_cast<char*>("gn")) > 0 || std::string_view(term) == "dumb")
+        missing = " is a generic (dumb) terminal, which cannot move the cursor";
+    else if (!HasString("cup"))
+        missing = " cannot move the cursor (its terminfo has no cup)";
+    del_curterm(cur_term);
+    if (!missing.empty()) throw std::runtime_error(type + missing);
+}
+
+// Bracketed paste: the terminal marks pasted text, so a paste is told from typing.
+std::string_view PasteModeOn() {
+    return "\x1b[?2004h";
+}
+std::string_view PasteModeOff() {
+    return "\x1b[?2004l";
 }
 
 } // namespace
@@ -37,23 +75,29 @@ void TerminalModes::Check() {
 }
 
 void TerminalModes::Start() {
+    ProbeTerminalType();
     use_tioctl(TRUE);
     curses = newterm(nullptr, stdout, stdin);
-    if (!curses) {
-        const char* term = std::getenv("TERM");
-        if (!term || !*term)
-            throw std::runtime_error("TERM is not set, so the terminal's type is unknown");
-        throw std::runtime_error(std::string("cannot use the terminal type '") + term + "'");
-    }
+    if (!curses)
+        throw std::runtime_error(std::string("cannot use the terminal type '") +
+                                 std::getenv("TERM") + "'");
     active = true;
-    set_escdelay(KeyDecoder::EscapeTimeoutMs);
     raw();
     noecho();
     nonl();
     keypad(stdscr, FALSE); // the decoder reads the terminal's own bytes
     intrflush(stdscr, FALSE);
     leaveok(stdscr, FALSE);
+    // Raw keys, but Ctrl-C, Ctrl-Z and Ctrl-\ stay the terminal's signals, as its line
+    // settings have them.
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_lflag |= ISIG;
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+        def_prog_mode();
+    }
     curs_set(0);
+    WriteToTerminal(PasteModeOn());
 }
 
 void TerminalModes::EndCurses() {
@@ -61,15 +105,25 @@ void TerminalModes::EndCurses() {
     curs_set(1);
     attrset(A_NORMAL);
     endwin();
+    std::fflush(stdout);
+    WriteToTerminal(PasteModeOff());
 }
 
 void TerminalModes::GiveBack() {
     if (!active) return;
     active = false;
-    std::fflush(stdout);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
     delscreen(curses);
     curses = nullptr;
+}
+
+void TerminalModes::Suspend() {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
+}
+
+void TerminalModes::Continue() {
+    reset_prog_mode();
+    WriteToTerminal(PasteModeOn());
 }
 
 void TerminalModes::Resume() {

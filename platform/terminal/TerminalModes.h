@@ -1,7 +1,8 @@
 #pragma once
 // The terminal taken over and given back: its line modes saved, a UTF-8 locale for the
-// glyphs, curses started on it (raw keys, no echo, hidden cursor, alternate screen), and
-// everything as it was found at the end.
+// glyphs, a terminal type that can address the cursor, curses started on it (raw keys but
+// the terminal's own signal keys, no echo, hidden cursor, alternate screen, bracketed
+// paste), and everything as it was found at the end and while suspended.
 
 #include <termios.h>
 
@@ -12,13 +13,18 @@ class TerminalModes {
     // Saves the line modes and chooses a UTF-8 locale. Throws std::runtime_error when
     // standard input or output is not a terminal.
     void Check();
-    // Starts curses on the terminal. Throws std::runtime_error when it cannot.
+    // Starts curses on the terminal. Throws std::runtime_error naming what is missing when
+    // the terminal's type is not set, not known, or cannot address the cursor.
     void Start();
     // Gives the terminal back as Check found it, in two steps so that what curses does not
     // know of can be undone between them: curses ends (its output flushed), then the line
     // modes are put back. Safe to call more than once.
     void EndCurses();
     void GiveBack();
+
+    // Gives the terminal back for a suspension (after EndCurses), and takes it again.
+    void Suspend();
+    void Continue();
     // After a stop from outside the shell may have changed the line modes: ours again.
     void Resume();
 

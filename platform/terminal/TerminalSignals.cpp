@@ -11,26 +11,44 @@
 
 namespace {
 
-constexpr std::array<int, 4> StopSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array<int, 2> RedrawSignals = {SIGWINCH, SIGCONT};
+// Every signal whose default action ends the process and that may be caught (SIGSEGV and
+// the like aside: the program cannot go on after them), then the ones that redraw or
+// suspend.
+constexpr std::array<int, TerminalSignals::HandledCount> HandledSignals = {
+    SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,  SIGUSR2,
+    SIGALRM, SIGVTALRM, SIGXCPU, SIGTSTP, SIGWINCH, SIGCONT,
+};
 
 int signalPipe[2] = {-1, -1};
 volatile std::sig_atomic_t stopSignal = 0;
 
-// A resize, or a continue after the process was stopped from outside: the screen is laid
-// out and drawn afresh.
-bool Redraws(int signal) {
-    return signal == SIGWINCH || signal == SIGCONT;
+char NoteFor(int signal) {
+    switch (signal) {
+    case SIGWINCH:
+    case SIGCONT:
+        return 'w';
+    case SIGTSTP:
+        return 'z';
+    default:
+        return 's';
+    }
 }
 
 extern "C" void RecordSignal(int signal) {
     const int savedErrno = errno;
-    if (!Redraws(signal) && stopSignal == 0) stopSignal = signal;
-    if (signalPipe[1] >= 0) {
-        const char note = Redraws(signal) ? 'w' : 's';
-        [[maybe_unused]] const auto written = write(signalPipe[1], &note, 1);
-    }
+    const char note = NoteFor(signal);
+    if (note == 's' && stopSignal == 0) stopSignal = signal;
+    if (signalPipe[1] >= 0) [[maybe_unused]]
+        const auto written = write(signalPipe[1], &note, 1);
     errno = savedErrno;
+}
+
+void Catch(int signal, struct sigaction* saved) {
+    struct sigaction action {};
+    action.sa_handler = RecordSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(signal, &action, saved);
 }
 
 } // namespace
@@ -39,22 +57,13 @@ void TerminalSignals::Install() {
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
     stopSignal = 0;
-    struct sigaction action {};
-    action.sa_handler = RecordSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    for (std::size_t i = 0; i < StopSignals.size(); ++i)
-        sigaction(StopSignals[i], &action, &savedStopActions[i]);
-    for (std::size_t i = 0; i < RedrawSignals.size(); ++i)
-        sigaction(RedrawSignals[i], &action, &savedRedrawActions[i]);
+    for (std::size_t i = 0; i < HandledSignals.size(); ++i) Catch(HandledSignals[i], &saved[i]);
 }
 
 // Handlers first: they write to the pipe.
 void TerminalSignals::Remove() {
-    for (std::size_t i = 0; i < StopSignals.size(); ++i)
-        sigaction(StopSignals[i], &savedStopActions[i], nullptr);
-    for (std::size_t i = 0; i < RedrawSignals.size(); ++i)
-        sigaction(RedrawSignals[i], &savedRedrawActions[i], nullptr);
+    for (std::size_t i = 0; i < HandledSignals.size(); ++i)
+        sigaction(HandledSignals[i], &saved[i], nullptr);
     close(signalPipe[0]);
     close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;
@@ -64,16 +73,29 @@ int TerminalSignals::WakeDescriptor() const {
     return signalPipe[0];
 }
 
-bool TerminalSignals::TakeNotes() {
-    bool redraw = false;
-    char notes[64];
+TerminalSignals::Notes TerminalSignals::Take() {
+    Notes notes;
+    char taken[64];
     for (;;) {
-        const ssize_t got = read(signalPipe[0], notes, sizeof notes);
+        const ssize_t got = read(signalPipe[0], taken, sizeof taken);
         if (got <= 0) break;
-        for (ssize_t i = 0; i < got; ++i) redraw |= notes[i] == 'w';
+        for (ssize_t i = 0; i < got; ++i) {
+            notes.redraw |= taken[i] == 'w';
+            notes.suspend |= taken[i] == 'z';
+        }
     }
-    if (stopSignal != 0) throw TerminalSignal{stopSignal};
-    return redraw;
+    notes.stop = stopSignal;
+    return notes;
+}
+
+void TerminalSignals::StopUntilContinued() {
+    struct sigaction ours {};
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(SIGTSTP, &byDefault, &ours);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
 }
 
 bool TerminalSignals::StopPending() {

@@ -1,8 +1,9 @@
 #pragma once
-// The signals of a terminal program. A stop signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) ends
-// the run by unwinding it; a resize or a continue after a stop from outside redraws the
-// screen. The handlers only take note and wake the machine's wait through a pipe; the
-// machine acts at its next call.
+// The signals of a terminal program. A stop signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT and
+// the other catchable ones that would end the process) ends the run by unwinding it;
+// SIGTSTP (Ctrl-Z) suspends it; a resize or a continue after a stop redraws the screen.
+// The handlers only take note and wake the machine's wait through a pipe; the machine
+// acts at its next call.
 
 #include "platform/Errors.h" // TerminalSignal
 
@@ -21,16 +22,26 @@ class TerminalSignals {
     // Becomes readable when a signal has come.
     int WakeDescriptor() const;
 
-    // Takes the notes: throws TerminalSignal once a stop signal has come; true when the
-    // screen must be laid out and drawn afresh (a resize, a continue).
-    bool TakeNotes();
+    // What has come since the last call.
+    struct Notes {
+        int stop = 0;         // the stop signal that ends the run, 0 for none
+        bool suspend = false; // SIGTSTP: the terminal is to be given back until a continue
+        bool redraw = false;  // a resize or a continue: the screen is laid out afresh
+    };
+    Notes Take();
+
+    // Stops the process as SIGTSTP does by default; returns once it is continued (at once
+    // where no shell could continue it: an orphaned process group is not stopped).
+    void StopUntilContinued();
 
     // True once a stop signal has come (a wait ends early then).
     static bool StopPending();
     // The terminal went away: ends the run as a hang-up (or the stop signal already come).
     [[noreturn]] static void HangUp();
 
+    // How many signals are handled.
+    static constexpr std::size_t HandledCount = 12;
+
   private:
-    std::array<struct sigaction, 4> savedStopActions{};
-    std::array<struct sigaction, 2> savedRedrawActions{};
+    std::array<struct sigaction, HandledCount> saved{};
 };

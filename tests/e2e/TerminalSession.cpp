@@ -155,6 +155,18 @@ void TerminalSession::Send(std::string_view bytes) {
     }
 }
 
+void TerminalSession::WriteFromOutside(std::string_view bytes) {
+    const int terminal = open(ptsname(master), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) throw std::runtime_error(std::string("open pty: ") + std::strerror(errno));
+    while (!bytes.empty()) {
+        const ssize_t written = write(terminal, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    close(terminal);
+}
+
 void TerminalSession::Pump(std::chrono::milliseconds wait) {
     pollfd fd{master, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(wait.count())) <= 0) return;

@@ -58,6 +58,9 @@ class TerminalSession {
 
     // Types the bytes, as the terminal would send them for keys.
     void Send(std::string_view bytes);
+    // Writes the bytes to the terminal from outside the program, as another program
+    // (wall, a background job) writing to the same terminal would.
+    void WriteFromOutside(std::string_view bytes);
 
     // Takes in what the program has written, waiting up to the time for the first of it.
     void Pump(std::chrono::milliseconds wait = std::chrono::milliseconds(0));

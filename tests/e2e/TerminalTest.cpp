@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -57,11 +58,72 @@ TEST(Terminal, ALargerTerminalShowsTheScreenCentredInTheBorderColour) {
     }
 }
 
+// Every cell of an 80 x 24 terminal against the 25-row screen without its row 2: glyphs,
+// colours and video attributes, and the cursor with them.
+void ExpectSameScreenWithoutRow2(const TerminalSession& full, const TerminalSession& short24) {
+    for (int row = 1; row <= 24; ++row) {
+        const int fullRow = row == 1 ? 1 : row + 1;
+        for (int column = 1; column <= 80; ++column) {
+            const SessionCell want = full.Cell(fullRow, column);
+            const SessionCell got = short24.Cell(row, column);
+            const bool same = want.glyph == got.glyph && want.foreground == got.foreground &&
+                              want.background == got.background && want.bold == got.bold &&
+                              want.blink == got.blink && want.reverse == got.reverse;
+            ASSERT_TRUE(same) << "row " << row << " column " << column << "\n"
+                              << full.ScreenText() << short24.ScreenText();
+        }
+    }
+    ASSERT_EQ(full.CursorVisible(), short24.CursorVisible());
+    if (full.CursorVisible()) {
+        const auto [row, column] = full.CursorPosition();
+        EXPECT_EQ(short24.CursorPosition(), std::make_pair(row - 1, column));
+    }
+}
+
+TEST(Terminal, At80x24EveryScreenShowsWithoutTheRuleUnderTheHeader) {
+    // The same inventory in two directories, one for each run (a run holds its directory).
+    TempDir fullDir, shortDir;
+    for (const TempDir* dir : {&fullDir, &shortDir}) {
+        std::ofstream data(dir->Path() / "Tapolog.Dat", std::ios::binary);
+        for (const std::string title : {"Metropolis", "Nosferatu"})
+            data << title + std::string(340 - title.size(), ' ');
+    }
+    TerminalSession full(In(fullDir, 25, 80));
+    TerminalSession short24(In(shortDir, 24, 80));
+    struct Step {
+        const char* what;
+        const char* keys;
+        int row, column; // where the text shows on the 25-row screen
+        const char* text;
+    };
+    const Step steps[] = {
+        {"title page", "", 25, 33, "Press any key..."},
+        {"main menu", "x", 1, 36, "Main Menu"},
+        {"inventory menu", "\r", 11, 32, "All items"},
+        {"sort menu", "\r", 10, 32, "Sort by:"},
+        {"list view", "\r", 1, 68, "   1 of    2"},
+        {"next item", "\x1b[B", 1, 68, "   2 of    2"},
+        {"main menu again", "\x1b", 1, 36, "Main Menu"},
+        {"add chosen", "\x1b[B", 10, 30, "Add item to inventory"},
+        {"add form", "\r", 25, 2, "Enter the title of the movie"},
+        {"typing in the form", "Faust", 4, 17, "Faust"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        full.Send(step.keys);
+        short24.Send(step.keys);
+        const int shortRow = step.row == 1 ? 1 : step.row - 1;
+        ASSERT_TRUE(full.WaitForText(step.row, step.column, step.text)) << full.ScreenText();
+        ASSERT_TRUE(short24.WaitForText(shortRow, step.column, step.text)) << short24.ScreenText();
+        ExpectSameScreenWithoutRow2(full, short24);
+    }
+}
+
 TEST(Terminal, ASmallTerminalShowsTheSizeNeededAndNothingTypedActs) {
     TempDir dir;
     TerminalSession session(In(dir, 20, 60));
-    const std::string notice = "Tapolog needs a terminal of at least 80 x 25; this one is 60 x "
-                               "20. Please enlarge it.";
+    const std::string notice = "Tapolog needs a terminal of at least 80 x 24; this one is 60 x "
+                               "20. Please enlarge it, or press q or Ctrl-C to quit.";
     ASSERT_TRUE(session.WaitUntil([&] { return Words(session.ScreenText()) == notice; }))
         << session.ScreenText();
 
@@ -74,9 +136,9 @@ TEST(Terminal, ASmallTerminalShowsTheSizeNeededAndNothingTypedActs) {
     EXPECT_EQ(session.Cell(14, 17).foreground, 13);
 
     // Shrunk again while the program waits, then enlarged: the notice, then the screen.
-    session.Resize(24, 80);
+    session.Resize(23, 80);
     ASSERT_TRUE(session.WaitUntil([&] {
-        return Words(session.ScreenText()).find("this one is 80 x 24") != std::string::npos;
+        return Words(session.ScreenText()).find("this one is 80 x 23") != std::string::npos;
     })) << session.ScreenText();
     session.Resize(27, 90);
     ASSERT_TRUE(session.WaitForText(26, 38, "Press any key...")) << session.ScreenText();
@@ -84,8 +146,26 @@ TEST(Terminal, ASmallTerminalShowsTheSizeNeededAndNothingTypedActs) {
     EXPECT_TRUE(session.WaitForText(2, 41, "Main Menu")) << session.ScreenText();
 }
 
+TEST(Terminal, AtTheSizeNoticeQOrCtrlCEndsTheRunCleanly) {
+    for (const char* key : {"q", "Q", "\x03"}) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        TempDir dir;
+        TerminalSession session(In(dir, 20, 60));
+        ASSERT_TRUE(session.WaitUntil([&] {
+            return Words(session.ScreenText()).find("press q or Ctrl-C") != std::string::npos;
+        })) << session.ScreenText();
+        session.Send(key);
+        const SessionExit exit = session.WaitExit();
+        ASSERT_TRUE(exit.ended);
+        EXPECT_EQ(exit.status, 0);
+        EXPECT_FALSE(session.AlternateScreen());
+        EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
+    }
+}
+
 TEST(Terminal, EveryStopSignalRestoresTheTerminal) {
-    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    for (int signal :
+         {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU}) {
         SCOPED_TRACE(strsignal(signal));
         TempDir dir;
         TerminalSession session(In(dir));
@@ -133,15 +213,6 @@ TEST(Terminal, WithoutAUtf8LocaleTheGlyphsStillShow) {
     ASSERT_TRUE(session.WaitForText(25, 33, "Press any key...")) << session.ScreenText();
     EXPECT_EQ(session.Text(13, 15, 3), "╔══");
     EXPECT_EQ(session.Text(2, 2, 3), "═══");
-}
-
-TEST(Terminal, CtrlCIsAKeyNotASignal) {
-    TempDir dir;
-    TerminalSession session(In(dir));
-    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key..."));
-    session.Send("\x03");
-    ASSERT_TRUE(session.WaitForText(1, 36, "Main Menu")) << session.ScreenText();
-    EXPECT_TRUE(session.Running());
 }
 
 TEST(Terminal, AHostileTermIsShownEscapedInTheMessage) {
