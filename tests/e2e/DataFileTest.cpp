@@ -1,0 +1,223 @@
+// The data file's corners through a real terminal: files refused at start-up, a second run
+// reaching the same file through a link, the directory removed under a running program, a
+// stop signal in the middle of a large deletion, a damaged small file at the end of a run.
+
+#include "tests/e2e/XtermKeys.h"
+#include "tests/support/Records.h"
+#include "tests/support/Text.h"
+#include "tests/support/e2e/TapologInTerminal.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace XtermKeys;
+namespace fs = std::filesystem;
+
+class DataFileThroughTheTerminal : public TapologInTerminal {
+  protected:
+    // The run ended before the title page with the terminal given back and one line.
+    void ExpectRefusedAtStartUp(TerminalSession& run, const std::string& line) {
+        const SessionExit exit = run.WaitExit();
+        ASSERT_TRUE(exit.ended);
+        EXPECT_EQ(exit.status, 1);
+        EXPECT_EQ(exit.signal, 0);
+        EXPECT_FALSE(run.AlternateScreen());
+        EXPECT_TRUE(run.CursorVisible());
+        EXPECT_EQ(run.Output().find("Title Page"), std::string::npos) << "nothing was shown";
+        ExpectOneLine(run, line);
+    }
+
+    // The line is the only one the run wrote after "tapolog: " (the screen would wrap it).
+    static void ExpectOneLine(const TerminalSession& run, const std::string& line) {
+        const std::string& output = run.Output();
+        const auto at = output.find("tapolog: " + line + "\r\n");
+        EXPECT_NE(at, std::string::npos) << run.ScreenText();
+        EXPECT_EQ(output.find("tapolog:"), at) << run.ScreenText();
+        EXPECT_EQ(output.rfind("tapolog:"), at) << run.ScreenText();
+    }
+
+    bool WaitForHighlight(int row) {
+        return session->WaitUntil([&] { return HighlightedAt(row, 30); });
+    }
+};
+
+TEST_F(DataFileThroughTheTerminal, AFileThatIsNoInventoryIsRefusedAtStartUpWithOneLine) {
+    const fs::path gone = dir.Path() / "elsewhere" / "Tapolog.Dat";
+    const std::pair<const char*, std::string> cases[] = {
+        {"a link to nothing",
+         "Tapolog.Dat is a symbolic link to " + gone.string() + ", which does not exist"},
+        {"a sparse file of 1 TB",
+         "Tapolog.Dat is too large to be an inventory: 1099511627776 bytes, more than 1000000 "
+         "records"},
+    };
+    for (const auto& [name, line] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove(DataFile());
+        if (line.find("link") != std::string::npos) {
+            fs::create_symlink(gone, DataFile());
+        } else {
+            WriteFileBytes(DataFile(), "");
+            ASSERT_EQ(::truncate(DataFile().c_str(), off_t{1} << 40), 0);
+        }
+        TerminalSession run(Options());
+        ExpectRefusedAtStartUp(run, line);
+        EXPECT_FALSE(fs::exists(gone.parent_path())) << "the link's target was not made";
+        if (!fs::is_symlink(DataFile())) {
+            EXPECT_EQ(fs::file_size(DataFile()), std::uintmax_t{1} << 40);
+        }
+    }
+}
+
+TEST_F(DataFileThroughTheTerminal, ASecondRunReachingTheSameFileThroughALinkIsRefused) {
+    const fs::path store = dir.Path() / "store", work = dir.Path() / "work";
+    fs::create_directories(store);
+    fs::create_directories(work);
+    WriteFileBytes(store / "Tapolog.Dat", RecordsBytes({TitledRecord("Mars")}));
+    fs::create_symlink(store / "Tapolog.Dat", work / "Tapolog.Dat");
+
+    // One run in the store's own directory, then one through the link, and the other way.
+    const std::pair<fs::path, fs::path> orders[] = {{store, work}, {work, store}};
+    for (const auto& [first, second] : orders) {
+        SCOPED_TRACE("first in " + first.filename().string());
+        ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(TerminalSession::Options(first)));
+        TerminalSession run(TerminalSession::Options{second});
+        const SessionExit exit = run.WaitExit();
+        ASSERT_TRUE(exit.ended);
+        EXPECT_EQ(exit.status, 1);
+        EXPECT_NE(run.ScreenText().find("another Tapolog is already"), std::string::npos)
+            << run.ScreenText();
+        EXPECT_TRUE(session->Running());
+        session.reset();
+    }
+}
+
+TEST_F(DataFileThroughTheTerminal, AnItemAddedAfterTheDirectoryWasRemovedEndsTheRun) {
+    const fs::path work = dir.Path() / "work";
+    fs::create_directories(work);
+    ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(TerminalSession::Options(work)));
+    OpenMainMenu();
+    fs::remove_all(work);
+    session->Send(Enter); // "Add item to inventory"
+    std::string prompt;
+    for (int field = 1; field <= 9; ++field) {
+        // Each field's prompt, then its Enter: keys typed before a field opens are dropped.
+        ASSERT_TRUE(session->WaitUntil([&] {
+            const std::string row = session->RowText(25);
+            return row.find("Enter") == 1 && row != prompt;
+        })) << "field "
+            << field << "\n"
+            << session->ScreenText();
+        prompt = session->RowText(25);
+        session->Send(field == 1 ? std::string("Lost") + Enter : std::string(Enter));
+    }
+    const SessionExit exit = session->WaitExit();
+    ASSERT_TRUE(exit.ended);
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_FALSE(session->AlternateScreen());
+    ExpectOneLine(*session,
+                  "Tapolog.Dat was removed while Tapolog was running; the last change is lost");
+}
+
+TEST_F(DataFileThroughTheTerminal, ADamagedSmallFileIsKeptWhenTheRunEndsWithNoItems) {
+    const std::string damaged(100, 'x');
+    WriteFileBytes(DataFile(), damaged);
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_TRUE(WaitForHighlight(10)) << "no items: the menu opens on Add";
+    session->Send(Down);
+    ASSERT_TRUE(WaitForHighlight(14));
+    Press(Enter, 15, 30, "Are you sure?   y/n");
+    session->Send("y");
+    const SessionExit exit = session->WaitExit();
+    ASSERT_TRUE(exit.ended);
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(ReadFileBytes(DataFile()), damaged);
+}
+
+// A stop signal arriving while 60,000 records are rewritten: the deletion is finished or
+// was never begun, and the marker never stays behind.
+TEST_F(DataFileThroughTheTerminal, SigtermDuringALargeDeletionLeavesTheOldFileOrTheNewOne) {
+    constexpr int Count = 60000;
+    std::string old;
+    old.reserve(std::size_t{Count} * 340);
+    char title[16];
+    for (int i = 1; i <= Count; ++i) {
+        std::snprintf(title, sizeof title, "Title %05d", i);
+        old += Padded(title, 50) + Padded("", 290);
+    }
+    // The last item goes: End in the list sorted by title.
+    const std::string renewed = old.substr(0, old.size() - 340);
+    const std::string marked = renewed + Padded("Delete", 340);
+
+    // Starts a run on the old file and asks to delete the last item.
+    const auto startDeletion = [&] {
+        WriteFileBytes(DataFile(), old);
+        fs::remove(dir.Path() / "Tapolog.Bak");
+        ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+        Press(Enter, 11, 32, "All items");
+        Press(Enter, 10, 32, "Sort by:");
+        session->Send(Enter);
+        ASSERT_TRUE(session->WaitUntil(
+            [&] { return session->RowText(1).find("1 of 60000") != std::string::npos; },
+            std::chrono::seconds(30)))
+            << session->ScreenText();
+        session->Send(End);
+        ASSERT_TRUE(session->WaitUntil([&] {
+            return session->RowText(1).find("60000 of 60000") != std::string::npos;
+        })) << session->ScreenText();
+        const int bells = session->Bells();
+        Press(F8, 25, 2, "DELETE- Are you sure you want to delete this item?   y/n");
+        ASSERT_TRUE(session->WaitUntil([&] { return session->Bells() >= bells + 2; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    };
+
+    // How long the whole deletion takes here, so that the signals spread over it.
+    ASSERT_NO_FATAL_FAILURE(startDeletion());
+    const auto start = std::chrono::steady_clock::now();
+    session->Send("y");
+    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu", std::chrono::seconds(30)))
+        << session->ScreenText();
+    const auto whole = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(ReadFileBytes(DataFile()), renewed);
+    session.reset();
+
+    constexpr int Moments = 12;
+    int finished = 0;
+    for (int i = 0; i <= Moments; ++i) {
+        const auto delay = whole * i / Moments;
+        SCOPED_TRACE("SIGTERM after " + std::to_string(delay.count()) + " ns");
+        ASSERT_NO_FATAL_FAILURE(startDeletion());
+        session->Send("y");
+        std::this_thread::sleep_for(delay);
+        session->Pump();
+        const bool begun = session->Text(25, 2, 18) == "Resorting the file";
+        session->Kill(SIGTERM);
+        const SessionExit exit = session->WaitExit(std::chrono::seconds(30));
+        ASSERT_TRUE(exit.ended);
+        EXPECT_EQ(exit.status, 128 + SIGTERM);
+        EXPECT_FALSE(session->AlternateScreen());
+        const std::string data = ReadFileBytes(DataFile());
+        EXPECT_NE(data, marked) << "the marker was left behind";
+        EXPECT_TRUE(data == old || data == renewed) << "a data file of " << data.size() << " bytes";
+        if (begun) {
+            EXPECT_EQ(data, renewed) << "a deletion begun is finished";
+        }
+        if (data == renewed) {
+            ++finished;
+            EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Bak"), old);
+        }
+        EXPECT_FALSE(fs::exists(dir.Path() / "Temp.Dat"));
+        session.reset();
+    }
+    EXPECT_GT(finished, Moments / 2);
+}
+
+} // namespace
