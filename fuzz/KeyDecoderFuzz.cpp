@@ -31,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const KeyEvent& key : keys) {
         // An extended key always has its scan code.
         if (key.character == 0 && key.scan == 0 && !key.ctrl) std::abort();
+        // A pasted key is text or Enter: never Esc, F1 or any other key that acts.
+        if (key.pasted &&
+            (key.Extended() || key.character == 127 || (key.character < 32 && key.character != 13)))
+            std::abort();
     }
     return 0;
 }
