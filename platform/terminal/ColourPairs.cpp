@@ -2,11 +2,42 @@
 
 #include "platform/terminal/Curses.h"
 
+#include <array>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
 constexpr int BorderPairBase = 1 + 128;
+
+// The colour adapter's own palette, for terminals that take 24-bit colour.
+constexpr std::array<int, 16> VgaRgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// A terminal whose colour numbers are 24-bit values (xterm-direct and the like, terminfo RGB).
+bool TakesDirectColour() {
+    char rgb[] = "RGB";
+    if (COLORS <= 256) return false;
+    const char* text = tigetstr(rgb);
+    return tigetflag(rgb) > 0 || tigetnum(rgb) > 0 ||
+           (text != nullptr && text != reinterpret_cast<char*>(-1));
+}
+
+// The terminal's colour number for PC colour 0-15: its VGA value where the terminal takes
+// it as such, otherwise (the low numbers of a direct-colour terminal still name its palette)
+// the palette index.
+int DirectColour(int pcColour) {
+    const int rgb = VgaRgb[pcColour & 15];
+    char setaf[] = "setaf";
+    const char* sequence = tigetstr(setaf);
+    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return AnsiColour(pcColour);
+    const std::string_view sent = tiparm(sequence, rgb);
+    const bool asRgb = sent.find("38:2") != std::string_view::npos ||
+                       sent.find("38;2") != std::string_view::npos;
+    return asRgb ? rgb : AnsiColour(pcColour);
+}
 
 } // namespace
 
@@ -36,7 +67,15 @@ void ColourPairs::SetUp() {
     if ((noColor && *noColor) || !has_colors()) return;
     if (start_color() != OK) return;
     use_default_colors();
-    if (COLORS >= 16 && COLOR_PAIRS > 16 * 8 + 16) {
+    if (TakesDirectColour() && COLOR_PAIRS > 16 * 8 + 16) {
+        depth = ColourDepth::Sixteen;
+        for (int background = 0; background < 8; ++background)
+            for (int foreground = 0; foreground < 16; ++foreground)
+                init_extended_pair(For(foreground, background), DirectColour(foreground),
+                                   DirectColour(background));
+        for (int border = 0; border < 16; ++border)
+            init_extended_pair(Border(border), DirectColour(border), DirectColour(border));
+    } else if (COLORS >= 16 && COLOR_PAIRS > 16 * 8 + 16) {
         depth = ColourDepth::Sixteen;
         for (int background = 0; background < 8; ++background)
             for (int foreground = 0; foreground < 16; ++foreground)

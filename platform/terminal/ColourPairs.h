@@ -1,7 +1,8 @@
 #pragma once
 // The curses colour pairs of the 16 text-mode foregrounds on the 8 backgrounds and of
-// the border colours, at whatever depth the terminal has: 16 colours, 8 (the bright
-// ones then bold), or none (the monochrome adapter's look, also with NO_COLOR set).
+// the border colours, at whatever depth the terminal has: 24-bit colour (the VGA values),
+// 16 colours (the terminal's palette), 8 (the bright ones then bold), or none (the
+// monochrome adapter's look, also with NO_COLOR set).
 
 #include "platform/terminal/CellStyle.h"
 

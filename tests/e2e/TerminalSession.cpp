@@ -25,6 +25,22 @@ using Clock = std::chrono::steady_clock;
 // Tapolog emits them (PC blue 1 is the terminal's 4, PC red 4 the terminal's 1, ...).
 constexpr std::array<int, 16> AnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
+// 24-bit colours in the ITU form that xterm's direct-colour terminfo sends (38:2::r:g:b)
+// without the empty colour-space field, the one form libvterm reads (38:2:r:g:b).
+std::string WithoutColourSpace(std::string_view bytes) {
+    std::string out(bytes);
+    for (const char* form : {"38:2::", "48:2::"}) {
+        for (std::size_t at = out.find(form); at != std::string::npos; at = out.find(form, at))
+            out.erase(at + 4, 1);
+    }
+    return out;
+}
+
+int Rgb(const VTermColor& colour) {
+    if (!VTERM_COLOR_IS_RGB(&colour)) return -1;
+    return colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
+}
+
 int PcColour(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
         return -1;
@@ -180,7 +196,8 @@ void TerminalSession::Pump(std::chrono::milliseconds wait) {
         const ssize_t got = read(master, buffer, sizeof buffer);
         if (got <= 0) return; // nothing more for now, or the program has closed the terminal
         output.append(buffer, static_cast<std::size_t>(got));
-        vterm_input_write(vterm, buffer, static_cast<std::size_t>(got));
+        const std::string bytes = WithoutColourSpace(std::string_view(buffer, got));
+        vterm_input_write(vterm, bytes.data(), bytes.size());
     }
 }
 
@@ -244,6 +261,8 @@ SessionCell TerminalSession::Cell(int row, int column) const {
     if (result.glyph.empty()) result.glyph.push_back(' '); // an empty cell shows a blank
     result.foreground = PcColour(cell.fg, true);
     result.background = PcColour(cell.bg, false);
+    result.foregroundRgb = Rgb(cell.fg);
+    result.backgroundRgb = Rgb(cell.bg);
     result.bold = cell.attrs.bold;
     result.blink = cell.attrs.blink;
     result.reverse = cell.attrs.reverse;

@@ -28,6 +28,9 @@ struct SessionCell {
     std::string glyph; // UTF-8
     int foreground = -1;
     int background = -1;
+    // 24-bit colours as 0xRRGGBB, where the program sent them so; -1 otherwise.
+    int foregroundRgb = -1;
+    int backgroundRgb = -1;
     bool bold = false;
     bool blink = false;
     bool reverse = false;

@@ -250,6 +250,40 @@ TEST(Terminal, NoColorGivesTheMonochromeLook) {
     EXPECT_EQ(session.Text(13, 15, 2), "╔═");
 }
 
+TEST(Terminal, ADirectColourTerminalShowsTheVgaColours) {
+    TempDir dir;
+    TerminalSession::Options options = In(dir);
+    options.term = "xterm-direct";
+    TerminalSession session(options);
+    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key...")) << session.ScreenText();
+    struct Case {
+        const char* what;
+        int row, column;
+        int foreground, background; // 0xRRGGBB; -1: the terminal's palette black
+    };
+    const Case cases[] = {
+        {"light red message", 25, 33, 0xFF5555, -1},
+        {"light magenta name", 14, 17, 0xFF55FF, -1},
+        {"brown text", 14, 26, 0xAA5500, -1},
+        {"black on light grey key cap", 25, 2, -1, 0xAAAAAA},
+        {"the magenta rule of the frame", 2, 2, 0xAA00AA, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SessionCell cell = session.Cell(c.row, c.column);
+        EXPECT_EQ(cell.foregroundRgb, c.foreground);
+        EXPECT_EQ(cell.backgroundRgb, c.background);
+        // VGA black is colour 0 of the terminal's palette (the low numbers still name it).
+        if (c.foreground == -1) {
+            EXPECT_EQ(cell.foreground, 0);
+        }
+        if (c.background == -1) {
+            EXPECT_EQ(cell.background, 0);
+        }
+        EXPECT_FALSE(cell.bold);
+    }
+}
+
 TEST(Terminal, AnEightColourTerminalShowsBrightColoursBold) {
     TempDir dir;
     TerminalSession::Options options = In(dir);
