@@ -25,6 +25,14 @@ bool IsFinalByte(std::uint8_t byte) {
     return byte >= 0x40 && byte <= 0x7E;
 }
 
+// The key a decoded character types: its code page 437 byte. Glyphs that stand for control
+// codes (♪ is 13, ← is 27) would act as Enter or Esc, so they type nothing.
+std::optional<KeyEvent> CharacterKey(char32_t character) {
+    const auto code = UnicodeToCp437(character);
+    if (!code || *code < 0x20) return std::nullopt;
+    return KeyEvent::Char(*code);
+}
+
 void Emit(std::optional<KeyEvent> event, std::vector<KeyEvent>& out) {
     if (event) out.push_back(*event);
 }
@@ -217,10 +225,7 @@ bool KeyDecoder::StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out) {
     if (result == Utf8Decoder::Result::Pending) return true;
     state = State::Ground;
     if (result == Utf8Decoder::Result::Broken) return false; // the byte is taken afresh
-    // Glyphs that stand for control codes (♪ is 13, ← is 27) would act as Enter or Esc:
-    // they are not typed as keys.
-    const auto code = UnicodeToCp437(utf8.Character());
-    if (code && *code >= 0x20) out.push_back(KeyEvent::Char(*code));
+    Emit(CharacterKey(utf8.Character()), out);
     return true;
 }
 
@@ -230,8 +235,7 @@ bool KeyDecoder::StepPaste(std::uint8_t byte, std::vector<KeyEvent>& out) {
         if (result == Utf8Decoder::Result::Pending) return true;
         state = State::Paste;
         if (result == Utf8Decoder::Result::Broken) return false; // the byte is taken afresh
-        const auto code = UnicodeToCp437(utf8.Character());
-        if (code && *code >= 0x20) out.push_back(Pasted(KeyEvent::Char(*code)));
+        if (const auto key = CharacterKey(utf8.Character())) out.push_back(Pasted(*key));
         return true;
     }
     const bool afterCr = pasteAfterCr;
