@@ -125,7 +125,7 @@ TEST(ListCommand, IgnoreCaseFoldsTheCodePagesLettersForTheSearchOnly) {
     TempDir dir;
     WriteFileBytes(
         dir.Path() / "Tapolog.Dat",
-        RecordsBytes({MakeRecord({{Field::ShowTitle, "Mars"}, {Field::Comments, "#1"}}),
+        RecordBytes({MakeRecord({{Field::ShowTitle, "Mars"}, {Field::Comments, "#1"}}),
                       MakeRecord({{Field::ShowTitle, "MARS"}, {Field::Comments, "#2"}}),
                       MakeRecord({{Field::ShowTitle, "\x80"
                                                      "a va"},
@@ -166,7 +166,7 @@ TEST(ListCommand, IgnoreCaseFoldsTheCodePagesLettersForTheSearchOnly) {
 
 TEST(ListCommand, NothingFoundIsAnEmptyList) {
     TempDir dir;
-    WriteFileBytes(dir.Path() / "Tapolog.Dat", RecordsBytes({TitledRecord("Mars")}));
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", RecordBytes({TitledRecord("Mars")}));
     EXPECT_EQ(RunTapologIn(dir.Path(), "list --find show=Venus").out, "");
     EXPECT_EQ(RunTapologIn(dir.Path(), "list --find show=Venus --format json").out, "[]\n");
     EXPECT_EQ(LineCount(RunTapologIn(dir.Path(), "list --find show=Venus --format csv").out), 1);

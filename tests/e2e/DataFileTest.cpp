@@ -81,7 +81,7 @@ TEST_F(DataFileThroughTheTerminal, ASecondRunReachingTheSameFileThroughALinkIsRe
     const fs::path store = dir.Path() / "store", work = dir.Path() / "work";
     fs::create_directories(store);
     fs::create_directories(work);
-    WriteFileBytes(store / "Tapolog.Dat", RecordsBytes({TitledRecord("Mars")}));
+    WriteFileBytes(store / "Tapolog.Dat", RecordBytes({TitledRecord("Mars")}));
     fs::create_symlink(store / "Tapolog.Dat", work / "Tapolog.Dat");
 
     // One run in the store's own directory, then one through the link, and the other way.

@@ -20,7 +20,7 @@ using namespace XtermKeys;
 
 // A record with the show title and the comments given, every other byte a blank.
 std::string Record(const std::string& title, const std::string& comments) {
-    return RecordsBytes({MakeRecord({{Field::ShowTitle, title}, {Field::Comments, comments}})});
+    return RecordBytes({MakeRecord({{Field::ShowTitle, title}, {Field::Comments, comments}})});
 }
 
 class ModifyDelete : public TapologInTerminal {

@@ -96,7 +96,7 @@ TEST_F(ShellBeside, ListIsInTheListViewsOrderAndARunningProgramHoldsTheDirectory
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("another Tapolog is already running"), std::string::npos)
         << refused.err;
-    EXPECT_EQ(ReadFileBytes(DataFile()), RecordsBytes(records));
+    EXPECT_EQ(ReadFileBytes(DataFile()), RecordBytes(records));
 }
 
 TEST_F(ShellBeside, PrintSendsTheListingThatF2Sends) {

@@ -76,7 +76,7 @@ TEST(LinkedDataFile, ADeletionThroughASymbolicLinkKeepsOneInventoryBesideTheReal
         inventory.WriteRecord(5);
 
         const std::string expected =
-            BytesWithout(records, 2) + RecordsBytes({TitledRecord("Added")});
+            BytesWithout(records, 2) + RecordBytes({TitledRecord("Added")});
         EXPECT_TRUE(fs::is_symlink(work / "Tapolog.Dat"));
         EXPECT_EQ(fs::read_symlink(work / "Tapolog.Dat"), linkTarget);
         EXPECT_EQ(ReadFileBytes(real), expected);
@@ -257,7 +257,7 @@ TEST(RemovedDataFile, AWriteAfterTheFileLostItsNameEndsTheRun) {
         TempDir top;
         const fs::path work = top.Path() / "work";
         fs::create_directories(work);
-        WriteFileBytes(work / "Tapolog.Dat", RecordsBytes({TitledRecord("Mars")}));
+        WriteFileBytes(work / "Tapolog.Dat", RecordBytes({TitledRecord("Mars")}));
         OpenDirectory d(work);
         InventoryFile inventory(SystemFileSystem(), d.fd);
         inventory.Open();

@@ -20,12 +20,6 @@ std::vector<InventoryRecord> NumberedRecords(int count) {
     return records;
 }
 
-std::string RecordBytes(const std::vector<InventoryRecord>& records) {
-    std::string bytes;
-    for (const auto& record : records) bytes.append(record.begin(), record.end());
-    return bytes;
-}
-
 std::string BytesWithout(const std::vector<InventoryRecord>& records, int n) {
     std::vector<InventoryRecord> rest = records;
     rest.erase(rest.begin() + (n - 1));

@@ -13,7 +13,6 @@
 
 // Records that differ in every field, so that a record out of place or cut shows.
 std::vector<InventoryRecord> NumberedRecords(int count);
-std::string RecordBytes(const std::vector<InventoryRecord>& records);
 // The records without number n (from 1), and with the marker over number n.
 std::string BytesWithout(const std::vector<InventoryRecord>& records, int n);
 std::string BytesMarked(const std::vector<InventoryRecord>& records, int n);

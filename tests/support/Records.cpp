@@ -14,7 +14,7 @@ InventoryRecord TitledRecord(const std::string& title) {
     return MakeRecord({{Field::ShowTitle, title}});
 }
 
-std::string RecordsBytes(const std::vector<InventoryRecord>& records) {
+std::string RecordBytes(const std::vector<InventoryRecord>& records) {
     std::string bytes;
     for (const auto& record : records) bytes.append(record.begin(), record.end());
     return bytes;

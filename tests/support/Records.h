@@ -15,6 +15,6 @@ InventoryRecord MakeRecord(std::initializer_list<std::pair<Field, std::string>> 
 InventoryRecord TitledRecord(const std::string& title);
 
 // The records one after another, as the data file holds them.
-std::string RecordsBytes(const std::vector<InventoryRecord>& records);
+std::string RecordBytes(const std::vector<InventoryRecord>& records);
 // The records of the bytes (a short record at the end is left out).
 std::vector<InventoryRecord> RecordsOf(const std::string& bytes);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 void TestRun::WriteRecords(const std::vector<InventoryRecord>& records) const {
-    WriteFileBytes(DataFile(), RecordsBytes(records));
+    WriteFileBytes(DataFile(), RecordBytes(records));
 }
 
 std::vector<InventoryRecord> TestRun::ReadRecords() const {

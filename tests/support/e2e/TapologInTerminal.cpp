@@ -6,7 +6,7 @@
 #include <sys/resource.h>
 
 void TapologInTerminal::WriteRecords(const std::vector<InventoryRecord>& records) const {
-    WriteFileBytes(DataFile(), RecordsBytes(records));
+    WriteFileBytes(DataFile(), RecordBytes(records));
 }
 
 void TapologInTerminal::StartAtTitlePage(std::optional<std::uintmax_t> fileSizeLimit) {
