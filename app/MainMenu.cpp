@@ -118,7 +118,7 @@ Screen ShowMainMenu(Tapolog& t) {
                 continue;
             }
             return Screen{AddItem};
-        default:
+        default: // MainMenuItem::QuitProgram
             if (ConfirmQuit(t)) {
                 EndTheRun(t);
                 return Screen{};
