@@ -1,0 +1,73 @@
+// Any bytes as a file to import, in CSV or in JSON: either a clear report and the data
+// file exactly as it was, or every item appended whole after the items already there.
+
+#include "cli/Import.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const std::filesystem::path& Directory() {
+    static const std::filesystem::path directory = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tapolog-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        return std::filesystem::path(pattern);
+    }();
+    return directory;
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Require(bool holds) {
+    if (!holds) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const DataFormat format = data[0] % 2 == 0 ? DataFormat::Csv : DataFormat::Json;
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    // Two items and a piece of a third, which an append writes over.
+    const std::string before = std::string(2 * RecordSize, 'b') + std::string(99, 'p');
+    const std::filesystem::path file = Directory() / "Tapolog.Dat";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(before.data(), static_cast<std::streamsize>(before.size()));
+    }
+    const int directory = ::open(Directory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Require(directory >= 0);
+    const ReadItemsResult result =
+        ImportText(directory, SystemFileSystem(), format, text, "fuzz", false);
+    ::close(directory);
+
+    const std::string after = ReadBytes(file);
+    if (!result.Ok()) {
+        Require(!result.problems.empty());
+        Require(result.problemCount >= static_cast<int>(result.problems.size()));
+        for (const std::string& problem : result.problems) Require(problem.starts_with("fuzz:"));
+        Require(after == before);
+        return 0;
+    }
+    Require(result.problems.empty());
+    if (result.records.empty()) {
+        Require(after == before);
+        return 0;
+    }
+    std::string expected = before.substr(0, 2 * RecordSize);
+    for (const InventoryRecord& record : result.records)
+        expected.append(record.begin(), record.end());
+    Require(after == expected);
+    return 0;
+}
