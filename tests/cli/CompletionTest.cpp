@@ -1,0 +1,60 @@
+// The bash completion: commands, their options and the field names, as bash offers them.
+
+#include "tests/support/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* BashCompletion = "/usr/share/bash-completion/bash_completion";
+
+// What the completion offers for the command line typed so far (ending where the cursor is).
+std::string Offered(const std::string& line) {
+    TempDir dir;
+    const std::filesystem::path script = dir.Path() / "complete.sh";
+    WriteFileBytes(script,
+                   std::string("source ") + BashCompletion +
+                       "\nsource '" TAPOLOG_SOURCE_DIR "/cli/completion/tapolog'\n"
+                       "COMP_LINE='" +
+                       line +
+                       "'\nCOMP_POINT=${#COMP_LINE}\n"
+                       // Outside a real completion compopt refuses to run.
+                       "compopt() { :; }\n"
+                       "read -ra COMP_WORDS <<< \"$COMP_LINE\"\n"
+                       "[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\n"
+                       "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                       "_tapolog\nprintf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '\n");
+    const std::string out = (dir.Path() / "out").string();
+    const std::string command =
+        "cd '" + dir.Path().string() + "' && bash '" + script.string() + "' >'" + out + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return ReadFileBytes(out);
+}
+
+TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
+    if (::access(BashCompletion, R_OK) != 0)
+        GTEST_SKIP() << BashCompletion << " is missing (Debian package bash-completion)";
+    struct Case {
+        const char* line;
+        const char* offered;
+    };
+    const Case cases[] = {
+        {"tapolog ", "export import list print "},
+        {"tapolog l", "list "},
+        {"tapolog -C /tmp ", "export import list print "},
+        {"tapolog --v", "--version "},
+        {"tapolog list --", "--find --format --help --ignore-case --sort "},
+        {"tapolog import --", "--check --format --help "},
+        {"tapolog list --sort ", "episode label show starring "},
+        {"tapolog print --find ", "comments= date= episode= label= phrases= show= starring= "},
+        {"tapolog list --format ", "csv json text "},
+        {"tapolog export --format ", "csv json "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Offered(c.line), c.offered) << c.line;
+}
+
+} // namespace
