@@ -1,4 +1,8 @@
 #pragma once
+// store/ holds the record (InventoryRecord), the data file (InventoryFile), deletion by
+// rewrite with its backup (RewriteWithout), the run's lock (DirectoryLock) and the seam
+// of system calls under them (FileSystem). It stands on platform/ alone: no screen.
+//
 // The inventory file: Tapolog.Dat in the working directory, a plain sequence of 340-byte
 // records read and written one at a time at their offsets, through one record buffer.
 // Tapolog.Dat may be a symbolic link: the file it leads to is the inventory, and
