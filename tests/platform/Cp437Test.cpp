@@ -82,6 +82,14 @@ TEST(Cp437, EveryGlyphReadsBackAsItsByte) {
     EXPECT_EQ(Cp437CodePoint(0), U' ');
 }
 
+TEST(Cp437, APrintedLineShowsTheGlyphsAndKeepsItsLineEnds) {
+    // What a field stores as bytes prints as the letters typed.
+    EXPECT_EQ(Cp437ToUtf8ForPrinter("Am\x82lie \x9c"
+                                    "3\r\n\xcd\f"),
+              "Amélie £3\r\n═\f");
+    EXPECT_EQ(Cp437ToUtf8ForPrinter(Utf8ToCp437("çà et là, ß")), "çà et là, ß");
+}
+
 TEST(Cp437, FirstCharacterNeedsAWholeWellFormedOne) {
     EXPECT_EQ(FirstUtf8Character("éa")->length, 2u);
     EXPECT_EQ(FirstUtf8Character("éa")->character, U'é');
