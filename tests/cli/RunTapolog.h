@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 struct ProgramOutcome {
     int status;
@@ -38,4 +39,26 @@ inline ProgramOutcome RunTapologIn(const std::filesystem::path& dir, const std::
 
 inline int LineCount(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The listing with every page header's date and time put as one placeholder: listings made
+// at other moments (or on the test machine's clock and the shell's) then compare equal.
+inline std::string WithoutStamps(std::string listing) {
+    for (std::size_t at = 0; (at = listing.find("Date: ", at)) != std::string::npos; ++at) {
+        const std::size_t end = listing.find(" hrs.", at);
+        if (end == std::string::npos) break;
+        listing.replace(at, end - at, "Date and time");
+    }
+    return listing;
+}
+
+// The last field of every row after the header of CSV text whose fields hold no commas.
+inline std::vector<std::string> LastColumn(const std::string& csv) {
+    std::vector<std::string> column;
+    std::size_t start = csv.find("\r\n") + 2;
+    for (std::size_t end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string row = csv.substr(start, end - start);
+        column.push_back(row.substr(row.rfind(',') + 1));
+    }
+    return column;
 }

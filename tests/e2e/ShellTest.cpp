@@ -19,27 +19,6 @@ namespace {
 
 using namespace XtermKeys;
 
-// Page headers carry the moment of printing; two listings made a minute apart still agree.
-std::string WithoutStamps(std::string listing) {
-    for (std::size_t at = 0; (at = listing.find("Date: ", at)) != std::string::npos; ++at) {
-        const std::size_t end = listing.find(" hrs.", at);
-        if (end == std::string::npos) break;
-        listing.replace(at, end - at, "Date and time");
-    }
-    return listing;
-}
-
-// The last field of every row after the header of CSV text whose fields hold no commas.
-std::vector<std::string> LastColumn(const std::string& csv) {
-    std::vector<std::string> column;
-    std::size_t start = csv.find("\r\n") + 2;
-    for (std::size_t end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        const std::string row = csv.substr(start, end - start);
-        column.push_back(row.substr(row.rfind(',') + 1));
-    }
-    return column;
-}
-
 class ShellBeside : public TapologInTerminal {
   protected:
     // Starts the full-screen program in another directory, on this one through -C.
