@@ -97,6 +97,7 @@ TEST(MainMenu, HighlightMovesAndWraps) {
         {"capital P is not Down", {KeyEvent::Char('P')}, 1, 31},
         {"other keys do nothing", {KeyEvent::Char('q'), KeyEvent::Ext(Scan::F2)}, 1, 31},
         {"Esc does nothing: the menu reads on", {Esc, Down}, 2, 61},
+        {"Left and Right do nothing in a column", {Left, Right}, 1, 31},
     };
     for (const Case& c : cases) {
         TestRun run;
