@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,37 @@ TEST(RewriteWithout, ADirectoryNamedTempDatIsRefusedAndNothingChanges) {
     EXPECT_EQ(d.DataBytes(), RecordBytes(records));
     EXPECT_TRUE(std::filesystem::is_directory(d.TempFile()));
     EXPECT_FALSE(std::filesystem::exists(d.BackupFile()));
+}
+
+TEST(RewriteWithout, NoFreeInodeForTempDatIsRefusedAndNothingChanges) {
+    TempDir dir;
+    // A file system of four inodes: its root, the data file and two more, taken up.
+    if (geteuid() != 0 ||
+        ::mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=1m,nr_inodes=4") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const auto records = NumberedRecords(3);
+    {
+        WriteFileBytes(dir.Path() / "Tapolog.Dat", RecordBytes(records));
+        for (int i = 0;; ++i) {
+            const auto file = dir.Path() / ("Filler" + std::to_string(i));
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd < 0) break;
+            ::close(fd);
+        }
+        const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        try {
+            RewriteWithout(SystemFileSystem(), directory, "Tapolog.Dat", 2);
+            ADD_FAILURE() << "the rewrite should have failed";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.file, "Temp.Dat");
+            EXPECT_EQ(error.error, ENOSPC);
+        }
+        ::close(directory);
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), RecordBytes(records));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Temp.Dat"));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Bak"));
+    }
+    ::umount(dir.Path().c_str());
 }
 
 TEST(RewriteWithout, ABackupNameTakenByOtherThanARegularFileIsLeftAlone) {
