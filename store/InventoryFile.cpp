@@ -160,6 +160,7 @@ bool InventoryFile::OpenForReading() {
         throw FileError(DataFileName, "open", errno);
     }
     CountRecordsOfOpenFile();
+    LockRealDirectory();
     return true;
 }
 

@@ -40,7 +40,8 @@ class InventoryFile {
     void Open();
     // Opens the data file for reading only, when there is one (false, with ItemCount 0,
     // when there is none), so that looking at an inventory never creates one. Links are
-    // followed and refused as by Open. Throws FileError or DataFileRefused.
+    // followed, refused and locked as by Open. Throws FileError, DataFileRefused or
+    // DirectoryInUse.
     bool OpenForReading();
     // Reads record n (from 1) into RecordBuffer; bytes beyond the end of the file read as NUL.
     void ReadRecord(int n);

@@ -172,6 +172,7 @@ TEST(LinkedDataFile, TwoRunsReachingTheSameFileAreOneInventory) {
         workRun.Acquire(workFd.fd);
         InventoryFile throughLink(SystemFileSystem(), workFd.fd);
         EXPECT_THROW(throughLink.Open(), DirectoryInUse);
+        EXPECT_THROW(throughLink.OpenForReading(), DirectoryInUse) << "the shell's reading too";
     }
     // The run through the link first: the run in the store's directory is refused.
     DirectoryLock workRun;
