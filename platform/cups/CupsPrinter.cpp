@@ -1,6 +1,7 @@
 #include "platform/cups/CupsPrinter.h"
 
 #include "platform/Cp437.h"
+#include "platform/cups/CupsLibrary.h"
 
 #include <cups/cups.h>
 
@@ -42,6 +43,7 @@ struct CupsPrinter::Job {
     bool WritePending();
     void Disconnect();
 
+    const CupsLibrary* cups = nullptr; // loaded at the first job
     http_t* http = nullptr;
     cups_dest_t* dest = nullptr;
     cups_dinfo_t* info = nullptr;
@@ -62,30 +64,33 @@ bool CupsPrinter::Job::Open(const char* title) {
     struct sigaction current {};
     if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
         std::signal(SIGPIPE, SIG_IGN);
-    cupsSetPasswordCB2(NoPassword, nullptr);
+    // A library that cannot be loaded is a printer problem like any other.
+    cups = LoadCupsLibrary();
+    if (!cups) return false;
+    cups->SetPasswordCB2(NoPassword, nullptr);
 
-    http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                        ConnectMilliseconds, nullptr);
+    http = cups->HttpConnect2(cups->Server(), cups->IppPort(), nullptr, AF_UNSPEC,
+                              cups->Encryption(), 1, ConnectMilliseconds, nullptr);
     if (!http) return false;
-    httpSetTimeout(http, AnswerSeconds, GiveUp, nullptr);
+    cups->HttpSetTimeout(http, AnswerSeconds, GiveUp, nullptr);
 
-    dest = cupsGetNamedDest(http, nullptr, nullptr);
-    if (dest) info = cupsCopyDestInfo(http, dest);
+    dest = cups->GetNamedDest(http, nullptr, nullptr);
+    if (dest) info = cups->CopyDestInfo(http, dest);
     if (!info) {
         Disconnect();
         return false;
     }
     const std::string jobTitle = TitleGlyphs(title);
     int jobId = 0;
-    const ipp_status_t created = cupsCreateDestJob(http, dest, info, &jobId, jobTitle.c_str(),
-                                                   dest->num_options, dest->options);
+    const ipp_status_t created = cups->CreateDestJob(http, dest, info, &jobId, jobTitle.c_str(),
+                                                     dest->num_options, dest->options);
     if (created >= IPP_STATUS_REDIRECTION_OTHER_SITE || jobId <= 0) {
         Disconnect();
         return false;
     }
-    if (cupsStartDestDocument(http, dest, info, jobId, jobTitle.c_str(), DocumentFormat, 0, nullptr,
-                              1) != HTTP_STATUS_CONTINUE) {
-        cupsCancelDestJob(http, dest, jobId);
+    if (cups->StartDestDocument(http, dest, info, jobId, jobTitle.c_str(), DocumentFormat, 0,
+                                nullptr, 1) != HTTP_STATUS_CONTINUE) {
+        cups->CancelDestJob(http, dest, jobId);
         Disconnect();
         return false;
     }
@@ -106,8 +111,8 @@ bool CupsPrinter::Job::WritePending() {
     if (pending.empty()) return true;
     const std::string text = Cp437ToUtf8ForPrinter(pending);
     pending.clear();
-    if (cupsWriteRequestData(http, text.data(), text.size()) != HTTP_STATUS_CONTINUE ||
-        httpFlushWrite(http) < 0)
+    if (cups->WriteRequestData(http, text.data(), text.size()) != HTTP_STATUS_CONTINUE ||
+        cups->HttpFlushWrite(http) < 0)
         failed = true;
     return !failed;
 }
@@ -117,7 +122,7 @@ bool CupsPrinter::Job::Close() {
     // After a failed write the connection is of no more use, and waiting on it again
     // would only keep the user longer from the problem message.
     if (documentOpen && !failed && WritePending() &&
-        cupsFinishDestDocument(http, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        cups->FinishDestDocument(http, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE)
         failed = true;
     const bool finished = !failed;
     Disconnect();
@@ -127,9 +132,9 @@ bool CupsPrinter::Job::Close() {
 void CupsPrinter::Job::Disconnect() {
     documentOpen = false;
     pending.clear();
-    if (info) cupsFreeDestInfo(info);
-    if (dest) cupsFreeDests(1, dest);
-    if (http) httpClose(http);
+    if (info) cups->FreeDestInfo(info);
+    if (dest) cups->FreeDests(1, dest);
+    if (http) cups->HttpClose(http);
     info = nullptr;
     dest = nullptr;
     http = nullptr;

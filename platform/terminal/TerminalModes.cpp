@@ -86,6 +86,7 @@ void TerminalModes::Start() {
     noecho();
     nonl();
     keypad(stdscr, FALSE); // the decoder reads the terminal's own bytes
+    typeahead(-1);         // and curses never looks at the input
     intrflush(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     // Raw keys, but Ctrl-C, Ctrl-Z and Ctrl-\ stay the terminal's signals, as its line

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -123,6 +124,26 @@ TEST_F(Printing, StoppedSchedulerIsAPrinterProblem) {
     Press("x", 25, 4, " Scroll");
     EXPECT_EQ(session->Text(1, 68, 12), "   1 of    4");
     EXPECT_TRUE(scheduler->Documents().empty());
+}
+
+// The printing library is loaded at the first listing: a system without a usable one starts
+// as any other and tells of a printer problem when asked to print.
+TEST_F(TapologInTerminal, WithoutThePrintingLibraryPrintingIsAPrinterProblem) {
+    WriteRecords({Items[0].Record()});
+    const TempDir libraries;
+    std::ofstream(libraries.Path() / "libcups.so.2") << "not a shared library\n";
+    TerminalSession::Options options = Options();
+    options.environment = {{"LD_LIBRARY_PATH", libraries.Path().string()}};
+    ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
+    ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+    Press(Enter, 11, 32, "All items");
+    Press(Enter, 10, 32, "Sort by:");
+    Press(Enter, 1, 68, "   1 of    1");
+    Press(F2, 25, 2, "Print ");
+    Press(Enter, 25, 2, "Ready your printer and press  ENTER ");
+    Press(Enter, 25, 15, "There's a problem with the printer--  Press any key...");
+    Press("x", 25, 4, " Scroll");
+    EXPECT_TRUE(session->Running());
 }
 
 } // namespace
