@@ -40,7 +40,8 @@ TEST(DebianPackage, InstallsTheProgramItsHelpManualAndCompletion) {
     const std::string control =
         Output("dpkg-deb -f '" + package + "' Package Version Depends", dir.Path() / "control");
     EXPECT_NE(control.find("Package: tapolog\n"), std::string::npos) << control;
-    for (const char* library : {"libncursesw6", "libcups2", "libstdc++6"})
+    // libcups2 is loaded at the first listing; the C++ library is linked in.
+    for (const char* library : {"libncursesw6", "libcups2"})
         EXPECT_NE(control.find(library), std::string::npos) << library << "\n" << control;
 
     // The installed manual page is the one in doc/.
