@@ -3,6 +3,7 @@
 #include "browse/MatchList.h"
 #include "cli/Commands.h"
 #include "platform/Cp437.h"
+#include "platform/Errors.h"
 #include "platform/SafeText.h"
 
 #include <CLI/CLI.hpp>
@@ -179,31 +180,37 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
         return 2;
     }
 
-    if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
+    // As if started in the directory: its data file, and the files named, are taken there.
+    const auto changeDirectory = [&] {
+        if (directory.empty() || ::chdir(directory.c_str()) == 0) return true;
         PrintErrorLine("cannot change to the directory " + directory + ": " + std::strerror(errno));
-        return 1;
-    }
+        return false;
+    };
+    if (!*exportCommand && !*importCommand && !*listCommand && !*printCommand)
+        return changeDirectory() ? std::nullopt : std::optional<int>(1);
+    Selection selection;
     try {
-        if (*exportCommand) {
-            ExportItems(DataFormatNamed(exportFormat), exportFile);
-        } else if (*importCommand) {
-            if (!ImportItems(DataFormatNamed(importFormat), importFile, check)) return 1;
-        } else if (*listCommand) {
-            const Selection selection = listSelection.Parse();
-            ListItems(selection, listFormat == "csv"    ? ListFormat::Csv
-                                 : listFormat == "json" ? ListFormat::Json
-                                                        : ListFormat::Text);
-        } else if (*printCommand) {
-            PrintItems(printSelection.Parse());
-        } else {
-            return std::nullopt;
-        }
+        if (*listCommand) selection = listSelection.Parse();
+        if (*printCommand) selection = printSelection.Parse();
     } catch (const UsageError& error) {
         PrintErrorLine(std::string(error.what()) + "; see 'tapolog --help'");
         return 2;
-    } catch (const std::exception& error) {
-        PrintErrorLine(error.what());
-        return 1;
     }
-    return 0;
+    if (!changeDirectory()) return 1;
+    bool imported = true;
+    const int status = RunReportingFailures(
+        [&] {
+            if (*exportCommand)
+                ExportItems(DataFormatNamed(exportFormat), exportFile);
+            else if (*importCommand)
+                imported = ImportItems(DataFormatNamed(importFormat), importFile, check);
+            else if (*listCommand)
+                ListItems(selection, listFormat == "csv"    ? ListFormat::Csv
+                                     : listFormat == "json" ? ListFormat::Json
+                                                            : ListFormat::Text);
+            else
+                PrintItems(selection);
+        },
+        [] {});
+    return status == 0 && !imported ? 1 : status;
 }
