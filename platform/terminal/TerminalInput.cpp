@@ -34,7 +34,7 @@ int EscapeDelayMs(const char* value) {
 TerminalKeys TakeTerminalKeys(std::vector<KeyEvent>& keys, bool sizeNotice) {
     TerminalKeys taken;
     std::erase_if(keys, [&](const KeyEvent& key) {
-        if (key.Extended() || key.alt) return false;
+        if (key.Extended() || key.alt || key.pasted) return false;
         if (key.character == CtrlL) taken.repaint = true;
         if (sizeNotice && (key.character == 'q' || key.character == 'Q' || key.character == CtrlC))
             taken.quit = true;
