@@ -48,8 +48,6 @@ constexpr std::array<MenuItem, 3> MainMenuTable{{
     {14, 30, "Quit program...", HelpTopic::Quit},
 }};
 
-constexpr int MaxItems = 9999;
-
 void DrawLegend(Tapolog& t) {
     DrawKeyCap(t, 25, 2, " F1 ", " Help");
 }
@@ -113,7 +111,7 @@ Screen ShowMainMenu(Tapolog& t) {
             }
             return Screen{ChooseListScope};
         case MainMenuItem::AddToInventory:
-            if (t.ItemCount() >= MaxItems) {
+            if (t.ItemCount() >= MaxItemCount) {
                 Refuse(t, "No more than 9999 items at a time--   ", MainMenuItem::SeeInventory);
                 continue;
             }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <strings.h>
+#include <utility>
 
 namespace {
 
@@ -197,11 +198,15 @@ void ReadJsonItems(std::string_view text, Problems& problems) {
             continue;
         }
         std::array<std::optional<std::string>, FieldCount> values;
+        std::array<bool, FieldCount> seen{};
         bool good = true;
         for (const auto& [key, value] : item.items()) {
             const std::optional<Field> field = FieldNamed(key);
             if (!field) {
                 problems.Add(at, "unknown field \"" + key + "\"; the fields are " + KnownNames());
+                good = false;
+            } else if (std::exchange(seen[static_cast<std::size_t>(*field)], true)) {
+                problems.Add(at, "field \"" + FieldName(*field) + "\" appears twice");
                 good = false;
             } else if (value.is_string()) {
                 values[static_cast<std::size_t>(*field)] = value.get<std::string>();
