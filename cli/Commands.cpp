@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,7 +34,12 @@ class LockedDirectory {
   public:
     LockedDirectory() : fd(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd < 0) throw FileError("the working directory", "open", errno);
-        lock.Acquire(fd);
+        try {
+            lock.Acquire(fd);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
     }
     ~LockedDirectory() {
         lock.Release();
@@ -165,7 +171,15 @@ void ExportItems(DataFormat format, const std::string& file) {
     {
         LockedDirectory directory;
         InventoryFile inventory(SystemFileSystem(), directory.Descriptor());
-        if (inventory.OpenForReading()) records = ReadEveryRecord(inventory);
+        if (inventory.OpenForReading()) {
+            records = ReadEveryRecord(inventory);
+            // Writing the text over the data file would leave no inventory to import it into.
+            struct stat data, target;
+            if (!IsStandardStream(file) && ::fstat(inventory.Descriptor(), &data) == 0 &&
+                ::stat(file.c_str(), &target) == 0 && data.st_dev == target.st_dev &&
+                data.st_ino == target.st_ino)
+                throw CommandFailure(file + " is the inventory itself; export to another file");
+        }
         inventory.Close();
     }
     WriteOutput(file, ItemsText(format, records));

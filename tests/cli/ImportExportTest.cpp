@@ -120,6 +120,14 @@ TEST(ExportImport, ExportShowsGlyphsTrimsPaddingAndKeepsBlankFields) {
         << json.out;
     EXPECT_NE(json.out.find("\"Starring\": \"n/a\""), std::string::npos);
 
+    for (const char* itself : {"Tapolog.Dat", "./Tapolog.Dat"}) {
+        const ProgramOutcome over = RunTapologIn(dir.Path(), std::string("export ") + itself);
+        EXPECT_EQ(over.status, 1) << itself;
+        EXPECT_EQ(LineCount(over.err), 1) << over.err;
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"),
+                  std::string(record.begin(), record.end()));
+    }
+
     TempDir empty;
     EXPECT_EQ(RunTapologIn(empty.Path(), "export --format json").out, "[]\n");
     EXPECT_EQ(RunTapologIn(empty.Path(), "export").out.find("Show Title,"), 0u);
