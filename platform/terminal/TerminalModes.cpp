@@ -38,6 +38,9 @@ void ProbeTerminalType() {
     int error = 0;
     if (setupterm(term, STDOUT_FILENO, &error) != OK) {
         if (error == -1) throw std::runtime_error("the terminfo database cannot be found");
+        if (error == 1)
+            throw std::runtime_error(type + " is a hard-copy terminal, which cannot show a "
+                                            "full screen");
         throw std::runtime_error(type + " is not in the terminfo database");
     }
     std::string missing;

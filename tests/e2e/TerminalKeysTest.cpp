@@ -164,6 +164,11 @@ TEST(TerminalTypes, ATerminalThatCannotShowAScreenIsRefusedInOneLine) {
         {"no-such-terminal",
          "tapolog: the terminal type 'no-such-terminal' is not in the terminfo database\r\n"},
         {"", "tapolog: TERM is not set, so the terminal's type is unknown\r\n"},
+        // From ncurses-term: a glass teletype and a printer.
+        {"glasstty", "tapolog: the terminal type 'glasstty' cannot move the cursor (its terminfo "
+                     "has no cup)\r\n"},
+        {"lpr", "tapolog: the terminal type 'lpr' is a hard-copy terminal, which cannot show a "
+                "full screen\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);
