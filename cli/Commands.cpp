@@ -214,7 +214,7 @@ void ListItems(const Selection& selection, ListFormat format) {
 
 void PrintItems(const Selection& selection) {
     const SelectedItems selected = Select(selection);
-    if (selected.records.empty()) throw CommandFailure("no item to print: none matches");
+    if (selected.records.empty()) throw CommandFailure("nothing to print: the list is empty");
     const std::string listing = ListingOf(selected);
     CupsPrinter printer;
     const std::string title = std::string(ProgramName) + ": " + selected.title;
