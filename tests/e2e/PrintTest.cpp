@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -131,7 +130,7 @@ TEST_F(Printing, StoppedSchedulerIsAPrinterProblem) {
 TEST_F(TapologInTerminal, WithoutThePrintingLibraryPrintingIsAPrinterProblem) {
     WriteRecords({Items[0].Record()});
     const TempDir libraries;
-    std::ofstream(libraries.Path() / "libcups.so.2") << "not a shared library\n";
+    WriteFileBytes(libraries.Path() / "libcups.so.2", "not a shared library\n");
     TerminalSession::Options options = Options();
     options.environment = {{"LD_LIBRARY_PATH", libraries.Path().string()}};
     ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));

@@ -2,11 +2,11 @@
 
 #include "tests/e2e/TerminalSession.h"
 #include "tests/support/Files.h"
+#include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -83,11 +83,9 @@ void ExpectSameScreenWithoutRow2(const TerminalSession& full, const TerminalSess
 TEST(Terminal, At80x24EveryScreenShowsWithoutTheRuleUnderTheHeader) {
     // The same inventory in two directories, one for each run (a run holds its directory).
     TempDir fullDir, shortDir;
-    for (const TempDir* dir : {&fullDir, &shortDir}) {
-        std::ofstream data(dir->Path() / "Tapolog.Dat", std::ios::binary);
-        for (const std::string title : {"Metropolis", "Nosferatu"})
-            data << title + std::string(340 - title.size(), ' ');
-    }
+    for (const TempDir* dir : {&fullDir, &shortDir})
+        WriteFileBytes(dir->Path() / "Tapolog.Dat",
+                       RecordBytes({TitledRecord("Metropolis"), TitledRecord("Nosferatu")}));
     TerminalSession full(In(fullDir, 25, 80));
     TerminalSession short24(In(shortDir, 24, 80));
     struct Step {
