@@ -178,11 +178,15 @@ void ReadJsonItems(std::string_view text, Problems& problems) {
                     itemLines.push_back(lineReached());
                 return true;
             });
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
+        // A syntax error, or a number too large for any value (out of range).
+        // The library's message begins with its exception's name in brackets, and a parse
+        // error's with where it is, which the line already tells.
         std::string message = error.what();
-        // The library's message names its own exception; the reason follows the first ": ".
-        const std::size_t reason = message.find(": ");
-        if (reason != std::string::npos) message = message.substr(reason + 2);
+        if (message.starts_with('[') && message.find("] ") != std::string::npos)
+            message.erase(0, message.find("] ") + 2);
+        if (message.starts_with("parse error") && message.find(": ") != std::string::npos)
+            message.erase(0, message.find(": ") + 2);
         problems.Add(lineReached(), "not valid JSON: " + message);
         return;
     }

@@ -208,6 +208,7 @@ TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
          "[\n  {\"Show Title\": \"Mars\"},\n  \"Zebra\"\n]",
          {"in:3: an item must be an object"}},
         {"json", "[\n  {\"Show Title\": \"Mars\",}\n]", {"in:2: not valid JSON"}},
+        {"json", "[\n  {\"Show Title\": 1e999}\n]", {"in:2: not valid JSON"}},
         {"json",
          "[\n\n  {\"Starring\": \"" + std::string(61, 's') + "\"}]",
          {"in:3: field \"Starring\" is 61 characters, at most 60"}},
