@@ -24,7 +24,8 @@ std::string Offered(const std::string& line) {
                        "'\nCOMP_POINT=${#COMP_LINE}\n"
                        // Outside a real completion compopt refuses to run.
                        "compopt() { :; }\n"
-                       "read -ra COMP_WORDS <<< \"$COMP_LINE\"\n"
+                       // bash breaks words at '=' too, giving it a word of its own.
+                       "read -ra COMP_WORDS <<< \"${COMP_LINE//=/ = }\"\n"
                        "[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\n"
                        "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
                        "_tapolog\nprintf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '\n");
@@ -53,6 +54,10 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         {"tapolog print --find ", "comments= date= episode= label= phrases= show= starring= "},
         {"tapolog list --format ", "csv json text "},
         {"tapolog export --format ", "csv json "},
+        {"tapolog list --sort=", "episode label show starring "},
+        {"tapolog print --find=st", "starring= "},
+        {"tapolog export --format=j", "json "},
+        {"tapolog --directory=x list --i", "--ignore-case "},
     };
     for (const Case& c : cases) EXPECT_EQ(Offered(c.line), c.offered) << c.line;
 }
