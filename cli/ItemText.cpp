@@ -166,16 +166,23 @@ void ReadJsonItems(std::string_view text, Problems& problems) {
             if (*counted == '\n') ++line;
         return line;
     };
+    // Each item's line and its keys as written: the parsed object keeps one of two equal keys.
     std::vector<int> itemLines;
+    std::vector<std::vector<std::string>> itemKeys;
     nlohmann::json items;
     try {
+        using Event = nlohmann::json::parse_event_t;
         items = nlohmann::json::parse(
             CountingIterator(text.data(), &reached),
             CountingIterator(text.data() + text.size(), &reached),
-            [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-                if (depth == 1 && (event == nlohmann::json::parse_event_t::object_start ||
-                                   event == nlohmann::json::parse_event_t::value))
+            [&](int depth, Event event, nlohmann::json& parsed) {
+                if (depth == 1 && (event == Event::object_start || event == Event::array_start ||
+                                   event == Event::value)) {
                     itemLines.push_back(lineReached());
+                    itemKeys.emplace_back();
+                }
+                if (depth == 2 && event == Event::key && !itemKeys.empty())
+                    itemKeys.back().push_back(parsed.get<std::string>());
                 return true;
             });
     } catch (const nlohmann::json::exception& error) {
@@ -195,16 +202,15 @@ void ReadJsonItems(std::string_view text, Problems& problems) {
         return;
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const int at = i < itemLines.size() ? itemLines[i] : 1;
+        const int at = itemLines[i];
         const nlohmann::json& item = items[i];
         if (!item.is_object()) {
             problems.Add(at, "an item must be an object keyed by field names");
             continue;
         }
-        std::array<std::optional<std::string>, FieldCount> values;
         std::array<bool, FieldCount> seen{};
         bool good = true;
-        for (const auto& [key, value] : item.items()) {
+        for (const std::string& key : itemKeys[i]) {
             const std::optional<Field> field = FieldNamed(key);
             if (!field) {
                 problems.Add(at, "unknown field \"" + key + "\"; the fields are " + KnownNames());
@@ -212,7 +218,13 @@ void ReadJsonItems(std::string_view text, Problems& problems) {
             } else if (std::exchange(seen[static_cast<std::size_t>(*field)], true)) {
                 problems.Add(at, "field \"" + FieldName(*field) + "\" appears twice");
                 good = false;
-            } else if (value.is_string()) {
+            }
+        }
+        std::array<std::optional<std::string>, FieldCount> values;
+        for (const auto& [key, value] : item.items()) {
+            const std::optional<Field> field = FieldNamed(key);
+            if (!field) continue; // reported above
+            if (value.is_string()) {
                 values[static_cast<std::size_t>(*field)] = value.get<std::string>();
             } else if (!value.is_null()) {
                 problems.Add(at, "field \"" + FieldName(*field) + "\" must be a string");
