@@ -31,9 +31,9 @@ enum class Field {
     TapeCounter,
     LengthMin,
     KeyPhrases,
-    Comments
+    Comments // the last field
 };
-inline constexpr int FieldCount = 9;
+inline constexpr int FieldCount = static_cast<int>(Field::Comments) + 1;
 
 struct FieldLayout {
     int offset;
@@ -41,6 +41,17 @@ struct FieldLayout {
 };
 inline constexpr std::array<FieldLayout, FieldCount> RecordLayout{
     {{0, 50}, {50, 50}, {100, 14}, {114, 60}, {174, 10}, {184, 5}, {189, 3}, {192, 74}, {266, 74}}};
+
+// Each field starts where the one before it ends, and the last one ends the record.
+constexpr bool FieldsFillTheRecord() {
+    int end = 0;
+    for (const FieldLayout& layout : RecordLayout) {
+        if (layout.offset != end || layout.width <= 0) return false;
+        end += layout.width;
+    }
+    return end == RecordSize;
+}
+static_assert(FieldsFillTheRecord());
 
 constexpr FieldLayout LayoutOf(Field field) {
     return RecordLayout[static_cast<int>(field)];

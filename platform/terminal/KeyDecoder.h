@@ -1,7 +1,7 @@
 #pragma once
 // Turns the bytes a terminal sends into PC key events: escape sequences through the key
-// table, UTF-8 into code page 437 characters, and a lone ESC into the Esc key once no
-// further byte has followed it for EscapeTimeoutMs. Unknown sequences and invalid UTF-8
+// table, UTF-8 into code page 437 characters, and a lone ESC into the Esc key once it is
+// told that no further byte followed in time (Flush). Unknown sequences and invalid UTF-8
 // are consumed and dropped; the decoder holds at most one short sequence in progress.
 //
 // A bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~) is text: its characters and its line
@@ -19,9 +19,6 @@
 
 class KeyDecoder {
   public:
-    // How long a lone ESC (or an unfinished sequence) waits for the rest of its sequence.
-    static constexpr int EscapeTimeoutMs = 25;
-
     // Decodes the bytes, appending every complete key to out.
     void Feed(std::string_view bytes, std::vector<KeyEvent>& out);
 
