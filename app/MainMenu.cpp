@@ -4,7 +4,7 @@
 #include "browse/ChooseListScope.h"
 #include "entry/AddItem.h"
 #include "help/HelpTopics.h"
-#include "ui/Glyph.h"
+#include "platform/Glyph.h"
 #include "ui/HighlightMenu.h"
 #include "ui/Notice.h"
 #include "ui/Toolkit.h"

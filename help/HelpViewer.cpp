@@ -1,7 +1,7 @@
 #include "help/HelpViewer.h"
 
 #include "app/Tapolog.h"
-#include "ui/Glyph.h"
+#include "platform/Glyph.h"
 #include "ui/PcKey.h"
 #include "ui/ScrollKeys.h"
 #include "ui/Toolkit.h"

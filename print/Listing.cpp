@@ -1,6 +1,6 @@
 #include "print/Listing.h"
 
-#include "ui/Glyph.h"
+#include "platform/Glyph.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "ui/Toolkit.h"
 
-#include "ui/Glyph.h"
+#include "platform/Glyph.h"
 #include "ui/PcKey.h"
 
 #include <array>

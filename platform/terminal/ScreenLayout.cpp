@@ -1,9 +1,14 @@
 #include "platform/terminal/ScreenLayout.h"
 
+#include "platform/Glyph.h"
+
 namespace {
 
 // The glyphs a rule is drawn with, and the blanks beside it.
-constexpr std::uint8_t DoubleRule = 205, SingleRule = 196;
+bool RuleCode(std::uint8_t code) {
+    return code == static_cast<std::uint8_t>(Glyph::DoubleRule) ||
+           code == static_cast<std::uint8_t>(Glyph::SingleRule);
+}
 
 bool BlankCode(std::uint8_t code) {
     return code == 0 || code == ' ' || code == 255;
@@ -26,7 +31,7 @@ bool ScreenPlacement::Covers(int row, int column) const {
 bool RowIsOnlyARule(const TextScreen& screen, int row) {
     for (int column = 1; column <= ScreenColumns; ++column) {
         const std::uint8_t code = screen.CharAt(row, column);
-        if (code == DoubleRule || code == SingleRule) continue;
+        if (RuleCode(code)) continue;
         if (!BlankCode(code) || AttributeBackground(screen.AttributeAt(row, column)) != 0)
             return false;
     }

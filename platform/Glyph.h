@@ -1,5 +1,6 @@
 #pragma once
-// The code page 437 characters the screens and the listing draw, by name.
+// The code page 437 characters the screens and the listing draw, by name; the terminal
+// machine knows a rule by them too.
 
 namespace Glyph {
 // The double-line box and the double rules.
