@@ -48,6 +48,13 @@ class DataFileRemoved : public Failure {
     explicit DataFileRemoved(const std::string& file);
 };
 
+// The full-screen program cannot run here: no terminal, or a terminal type that cannot
+// show a full screen; what() says what is missing.
+class TerminalRefused : public Failure {
+  public:
+    using Failure::Failure;
+};
+
 // --- Control-flow signals -------------------------------------------------------------
 
 // Thrown by the Esc trap's handler; the screen loop catches it and enters the main menu.

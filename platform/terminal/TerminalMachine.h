@@ -14,7 +14,7 @@
 class TerminalMachine final : public Machine {
   public:
     // Takes over the terminal (raw keys, no echo, hidden cursor, alternate screen) and
-    // installs the signal handlers. Throws std::runtime_error when standard input or
+    // installs the signal handlers. Throws TerminalRefused when standard input or
     // output is not a terminal or the terminal cannot be used.
     TerminalMachine();
     ~TerminalMachine() override; // restores the terminal

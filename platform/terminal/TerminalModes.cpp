@@ -1,5 +1,6 @@
 #include "platform/terminal/TerminalModes.h"
 
+#include "platform/Errors.h"
 #include "platform/terminal/Curses.h"
 #include "platform/terminal/TerminalWrite.h"
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -33,15 +33,15 @@ bool HasString(const char* name) {
 void ProbeTerminalType() {
     const char* term = std::getenv("TERM");
     if (!term || !*term)
-        throw std::runtime_error("TERM is not set, so the terminal's type is unknown");
+        throw TerminalRefused("TERM is not set, so the terminal's type is unknown");
     const std::string type = std::string("the terminal type '") + term + "'";
     int error = 0;
     if (setupterm(term, STDOUT_FILENO, &error) != OK) {
-        if (error == -1) throw std::runtime_error("the terminfo database cannot be found");
+        if (error == -1) throw TerminalRefused("the terminfo database cannot be found");
         if (error == 1)
-            throw std::runtime_error(type + " is a hard-copy terminal, which cannot show a "
-                                            "full screen");
-        throw std::runtime_error(type + " is not in the terminfo database");
+            throw TerminalRefused(type + " is a hard-copy terminal, which cannot show a "
+                                         "full screen");
+        throw TerminalRefused(type + " is not in the terminfo database");
     }
     std::string missing;
     if (tigetflag(const_cast<char*>("hc")) > 0)
@@ -51,7 +51,7 @@ void ProbeTerminalType() {
     else if (!HasString("cup"))
         missing = " cannot move the cursor (its terminfo has no cup)";
     del_curterm(cur_term);
-    if (!missing.empty()) throw std::runtime_error(type + missing);
+    if (!missing.empty()) throw TerminalRefused(type + missing);
 }
 
 // Bracketed paste: the terminal marks pasted text, so a paste is told from typing.
@@ -66,11 +66,11 @@ std::string_view PasteModeOff() {
 
 void TerminalModes::Check() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        throw std::runtime_error("Tapolog needs a terminal: standard input and output must both "
-                                 "be a terminal, not a pipe or a file");
+        throw TerminalRefused("Tapolog needs a terminal: standard input and output must both "
+                              "be a terminal, not a pipe or a file");
     if (tcgetattr(STDIN_FILENO, &saved) != 0)
-        throw std::runtime_error(std::string("cannot read the terminal's settings: ") +
-                                 std::strerror(errno));
+        throw TerminalRefused(std::string("cannot read the terminal's settings: ") +
+                              std::strerror(errno));
     // The glyphs go out as UTF-8 whatever the locale says.
     std::setlocale(LC_ALL, "");
     if (!LocaleIsUtf8() && !std::setlocale(LC_CTYPE, "C.UTF-8"))
@@ -82,8 +82,8 @@ void TerminalModes::Start() {
     use_tioctl(TRUE);
     curses = newterm(nullptr, stdout, stdin);
     if (!curses)
-        throw std::runtime_error(std::string("cannot use the terminal type '") +
-                                 std::getenv("TERM") + "'");
+        throw TerminalRefused(std::string("cannot use the terminal type '") + std::getenv("TERM") +
+                              "'");
     active = true;
     raw();
     noecho();

@@ -10,10 +10,10 @@ struct screen;
 
 class TerminalModes {
   public:
-    // Saves the line modes and chooses a UTF-8 locale. Throws std::runtime_error when
+    // Saves the line modes and chooses a UTF-8 locale. Throws TerminalRefused when
     // standard input or output is not a terminal.
     void Check();
-    // Starts curses on the terminal. Throws std::runtime_error naming what is missing when
+    // Starts curses on the terminal. Throws TerminalRefused naming what is missing when
     // the terminal's type is not set, not known, or cannot address the cursor.
     void Start();
     // Gives the terminal back as Check found it, in two steps so that what curses does not

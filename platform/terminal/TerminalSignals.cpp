@@ -1,9 +1,10 @@
 #include "platform/terminal/TerminalSignals.h"
 
+#include "platform/Errors.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include <fcntl.h>
@@ -55,7 +56,7 @@ void Catch(int signal, struct sigaction* saved) {
 
 void TerminalSignals::Install() {
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
+        throw Failure(std::string("cannot create a pipe: ") + std::strerror(errno));
     stopSignal = 0;
     for (std::size_t i = 0; i < HandledSignals.size(); ++i) Catch(HandledSignals[i], &saved[i]);
 }

@@ -14,7 +14,7 @@
 class TerminalSignals {
   public:
     // Installs the handlers (before curses starts, so that curses leaves these signals to
-    // us). Throws std::runtime_error when the pipe cannot be made.
+    // us). Throws Failure when the pipe cannot be made.
     void Install();
     // Puts the handlers found back, then closes the pipe.
     void Remove();
