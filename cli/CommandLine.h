@@ -1,4 +1,10 @@
 #pragma once
+// cli/ owns the shell's face of Tapolog: the command line (this header), the subcommands
+// (Commands.h), items as CSV or JSON text (ItemText.h, Csv.h, FieldText.h), importing
+// (Import.h) and case folding for searches (CaseFold.h). It stands on store/ and on the
+// screens' pure tables and builders (the list builders, the item form's labels, the
+// listing's bytes), never on a screen itself.
+//
 // The command line: the full-screen program without a subcommand, or one of the shell's
 // subcommands (export, import, list, print); -C DIR works in DIR for every form.
 
