@@ -48,7 +48,7 @@ void StartUp(Tapolog& t) {
     t.screen.Clear();
     ClearShiftLocks(t);
 
-    t.shell.ProgramName = "Tapolog";
+    t.shell.ProgramName = TAPOLOG_PROGRAM_NAME;
     t.help.HelpFileName = t.shell.ProgramName + ".Hlp";
     t.shell.VersionText = TAPOLOG_VERSION_TEXT;
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* VersionLine = "Tapolog " TAPOLOG_VERSION_TEXT;
+constexpr const char* VersionLine = TAPOLOG_PROGRAM_NAME " " TAPOLOG_VERSION_TEXT;
 
 // The names the shell gives the fields of a sorted list and of a search, in menu order.
 const std::map<std::string, ListField> SortNames{

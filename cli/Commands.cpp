@@ -15,13 +15,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr const char* ProgramName = "Tapolog";
 // More than the items of the largest inventory can take in either format.
 constexpr std::size_t MaxInputBytes = 64u << 20;
 
@@ -32,8 +32,7 @@ bool IsStandardStream(const std::string& file) {
 // The working directory, held open and locked for the whole command.
 class LockedDirectory {
   public:
-    LockedDirectory() : fd(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd < 0) throw FileError("the working directory", "open", errno);
+    LockedDirectory() : fd(OpenWorkingDirectory(".")) {
         try {
             lock.Acquire(fd);
         } catch (...) {
@@ -78,12 +77,9 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
     if (result.error != 0) throw FileError(name, "write", result.error);
 }
 
-void WriteOutput(const std::string& file, std::string_view bytes) {
-    if (IsStandardStream(file)) {
-        std::fflush(stdout);
-        WriteAll(STDOUT_FILENO, bytes, "standard output");
-        return;
-    }
+// Writes the file where it is: for what is not a regular file (a terminal, a pipe, a
+// device) and where no new file can be made beside it.
+void WriteInPlace(const std::string& file, std::string_view bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw FileError(file, "create", errno);
     try {
@@ -93,6 +89,55 @@ void WriteOutput(const std::string& file, std::string_view bytes) {
         throw;
     }
     if (::close(fd) != 0) throw FileError(file, "write", errno);
+}
+
+// Writes a new regular file beside the one named (the one a link leads to) and renames it
+// over it, so that a failed write leaves the file as it was, never a part of the text.
+void ReplaceFile(const std::string& file, std::string_view bytes) {
+    struct stat old, link;
+    const bool existed = ::stat(file.c_str(), &old) == 0;
+    const bool dangling = !existed && ::lstat(file.c_str(), &link) == 0;
+    if ((existed && !S_ISREG(old.st_mode)) || dangling) return WriteInPlace(file, bytes);
+    std::error_code error;
+    std::filesystem::path target = file;
+    if (existed) target = std::filesystem::canonical(file, error);
+    if (error) return WriteInPlace(file, bytes);
+    std::string name = ".";
+    name.append(target.filename().string()).append(".XXXXXX");
+    std::string temporary = (target.parent_path() / name).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM) return WriteInPlace(file, bytes);
+        throw FileError(file, "create", errno);
+    }
+    // The new file gets the old one's permissions, or those a newly created file gets.
+    mode_t mode = old.st_mode & 07777;
+    if (!existed) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const TransferResult written =
+        WriteFully(bytes.size(), [&](std::size_t done, std::size_t count) {
+            return ::write(fd, bytes.data() + done, count);
+        });
+    int failure = written.error;
+    if (failure == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.c_str());
+        throw FileError(file, "write", failure);
+    }
+}
+
+void WriteOutput(const std::string& file, std::string_view bytes) {
+    if (IsStandardStream(file)) {
+        std::fflush(stdout);
+        WriteAll(STDOUT_FILENO, bytes, "standard output");
+        return;
+    }
+    ReplaceFile(file, bytes);
 }
 
 std::string ReadInput(const std::string& file) {
@@ -159,7 +204,7 @@ DateTime LocalNow() {
 
 // The listing's bytes in code page 437, as the print dialog's "All" prints the list.
 std::string ListingOf(const SelectedItems& selected) {
-    return ListingText(ProgramName, TAPOLOG_VERSION_TEXT,
+    return ListingText(TAPOLOG_PROGRAM_NAME, TAPOLOG_VERSION_TEXT,
                        WholeListSummary(selected.title, static_cast<int>(selected.records.size())),
                        selected.records, LocalNow());
 }
@@ -217,7 +262,7 @@ void PrintItems(const Selection& selection) {
     if (selected.records.empty()) throw CommandFailure("nothing to print: the list is empty");
     const std::string listing = ListingOf(selected);
     CupsPrinter printer;
-    const std::string title = std::string(ProgramName) + ": " + selected.title;
+    const std::string title = std::string(TAPOLOG_PROGRAM_NAME) + ": " + selected.title;
     bool printed = printer.Open(title.c_str());
     for (std::size_t i = 0; printed && i < listing.size(); ++i)
         printed = printer.Send(static_cast<std::uint8_t>(listing[i]));

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +99,34 @@ TEST(CommandLine, DirectoryOptionWorksBeforeAndAfterTheCommand) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(LineCount(missing.err), 1);
     EXPECT_NE(missing.err.find("nowhere"), std::string::npos) << missing.err;
+}
+
+// A directory that may be entered and written but not read is named, whichever way it is
+// reached.
+TEST(CommandLine, AnUnreadableDirectoryIsNamed) {
+    TempDir top;
+    const std::filesystem::path work = top.Path() / "work";
+    std::filesystem::create_directory(work);
+    std::filesystem::permissions(top.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(work, std::filesystem::perms::all &
+                                           ~(std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read));
+    // Root reads every directory: the program runs as nobody then.
+    const std::string user =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    for (const auto& [at, arguments] : {std::pair{work, "export"},
+                                        {work, "list --sort label"},
+                                        {work, "import -"},
+                                        {top.Path(), "-C work export"},
+                                        {top.Path(), "print -C work"}}) {
+        const ProgramOutcome outcome = RunTapologIn(at, arguments, "", "", user);
+        EXPECT_EQ(outcome.status, 1) << arguments;
+        EXPECT_EQ(outcome.err, "tapolog: cannot read the working directory " + work.string() +
+                                   ": Permission denied\n")
+            << arguments;
+    }
+    std::filesystem::permissions(work, std::filesystem::perms::owner_all); // to be removed
 }
 
 TEST(CommandLine, WithoutATerminalItSaysSoAndTouchesNothing) {

@@ -135,6 +135,56 @@ TEST(ExportImport, ExportShowsGlyphsTrimsPaddingAndKeepsBlankFields) {
     EXPECT_FALSE(std::filesystem::exists(empty.Path() / "Tapolog.Dat")) << "export made a file";
 }
 
+// A file named to export replaces the one there whole, through a link too, with its
+// permissions; a write that fails (here past a file size limit) leaves the old file and
+// nothing beside it.
+TEST(ExportImport, ExportReplacesAFileWholeOrNotAtAll) {
+    TempDir dir;
+    std::vector<InventoryRecord> records;
+    for (int i = 0; i < 40; ++i) records.push_back(TitledRecord("Item " + std::to_string(i)));
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", Bytes(records));
+    const std::string text = RunTapologIn(dir.Path(), "export").out;
+    ASSERT_GT(text.size(), 4096u);
+    WriteFileBytes(dir.Path() / "good.csv", "good\n");
+    std::filesystem::permissions(dir.Path() / "good.csv", std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::owner_write |
+                                                              std::filesystem::perms::group_read);
+    std::filesystem::create_symlink("good.csv", dir.Path() / "link.csv");
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> files{"Tapolog.Dat", "good.csv", "link.csv"};
+
+    for (const char* name : {"good.csv", "link.csv"}) {
+        // The shell's limit in 512-byte blocks; the signal ignored, the write fails instead.
+        const ProgramOutcome failed = RunTapologIn(dir.Path(), std::string("export ") + name, "",
+                                                   "", "trap '' XFSZ; ulimit -f 4;");
+        EXPECT_EQ(failed.status, 1) << name;
+        EXPECT_EQ(LineCount(failed.err), 1) << failed.err;
+        EXPECT_NE(failed.err.find(std::string("cannot write ") + name), std::string::npos)
+            << failed.err;
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "good.csv"), "good\n") << name;
+        EXPECT_EQ(entries(), files) << name;
+    }
+    for (const char* name : {"good.csv", "link.csv"}) {
+        WriteFileBytes(dir.Path() / "good.csv", "good\n");
+        ASSERT_EQ(RunTapologIn(dir.Path(), std::string("export ") + name).status, 0) << name;
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "good.csv"), text) << name;
+        EXPECT_EQ(entries(), files) << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "link.csv"));
+        EXPECT_EQ(std::filesystem::status(dir.Path() / "good.csv").permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read);
+    }
+    // What is not a regular file is written where it is.
+    EXPECT_EQ(RunTapologIn(dir.Path(), "export /dev/null").status, 0);
+    EXPECT_EQ(RunTapologIn(dir.Path(), "export /dev/stdout").out, text);
+}
+
 TEST(ExportImport, ImportTakesFieldsAsTheAddFormDoes) {
     TempDir dir;
     WriteFileBytes(dir.Path() / "in.csv", "\xEF\xBB\xBF"

@@ -19,8 +19,8 @@ struct ProgramOutcome {
 
 // The program with the arguments (shell words) in dir; standard input from the file
 // named by input (relative to dir), /dev/null when empty; standard output to the file
-// named by output when given; environment settings (NAME=value words) before it. Output
-// is kept beside dir.
+// named by output when given; shell words before it in environment (NAME=value settings,
+// or commands that set a limit, each ended by a semicolon). Output is kept beside dir.
 inline ProgramOutcome RunTapologIn(const std::filesystem::path& dir, const std::string& arguments,
                                    const std::string& input = "", std::string output = "",
                                    const std::string& environment = "") {
