@@ -14,10 +14,17 @@ namespace {
 
 // Every signal whose default action ends the process and that may be caught (SIGSEGV and
 // the like aside: the program cannot go on after them), then the ones that redraw or
-// suspend.
-constexpr std::array<int, TerminalSignals::HandledCount> HandledSignals = {
-    SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,  SIGUSR2,
-    SIGALRM, SIGVTALRM, SIGXCPU, SIGTSTP, SIGWINCH, SIGCONT,
+// suspend. The real-time signals, which end a process too, are added when installing.
+constexpr int HandledSignals[] = {
+    SIGTERM,   SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPROF, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+    SIGTSTP,   SIGWINCH,  SIGCONT,
 };
 
 int signalPipe[2] = {-1, -1};
@@ -44,9 +51,9 @@ extern "C" void RecordSignal(int signal) {
     errno = savedErrno;
 }
 
-void Catch(int signal, struct sigaction* saved) {
+void Catch(int signal, struct sigaction* saved, void (*handler)(int) = RecordSignal) {
     struct sigaction action {};
-    action.sa_handler = RecordSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     sigaction(signal, &action, saved);
@@ -58,13 +65,23 @@ void TerminalSignals::Install() {
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw Failure(std::string("cannot create a pipe: ") + std::strerror(errno));
     stopSignal = 0;
-    for (std::size_t i = 0; i < HandledSignals.size(); ++i) Catch(HandledSignals[i], &saved[i]);
+    saved.clear();
+    const auto catchOne = [&](int signal) {
+        saved.push_back({signal, {}});
+        Catch(signal, &saved.back().second);
+    };
+    for (const int signal : HandledSignals) catchOne(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchOne(signal);
+    // A broken pipe or socket (a print scheduler gone mid-job) is a failed write, never
+    // the end of the run.
+    saved.push_back({SIGPIPE, {}});
+    Catch(SIGPIPE, &saved.back().second, SIG_IGN);
 }
 
 // Handlers first: they write to the pipe.
 void TerminalSignals::Remove() {
-    for (std::size_t i = 0; i < HandledSignals.size(); ++i)
-        sigaction(HandledSignals[i], &saved[i], nullptr);
+    for (const auto& [signal, action] : saved) sigaction(signal, &action, nullptr);
+    saved.clear();
     close(signalPipe[0]);
     close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;

@@ -1,20 +1,22 @@
 #pragma once
 // The signals of a terminal program. A stop signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT and
-// the other catchable ones that would end the process) ends the run by unwinding it;
-// SIGTSTP (Ctrl-Z) suspends it; a resize or a continue after a stop redraws the screen.
+// every other catchable one that would end the process, the real-time signals included)
+// ends the run by unwinding it; SIGTSTP (Ctrl-Z) suspends it; a resize or a continue after
+// a stop redraws the screen.
 // The handlers only take note and wake the machine's wait through a pipe; the machine
 // acts at its next call.
 
 #include "platform/Errors.h" // TerminalSignal
 
-#include <array>
+#include <utility>
+#include <vector>
 
 #include <signal.h>
 
 class TerminalSignals {
   public:
     // Installs the handlers (before curses starts, so that curses leaves these signals to
-    // us). Throws Failure when the pipe cannot be made.
+    // us) and ignores SIGPIPE. Throws Failure when the pipe cannot be made.
     void Install();
     // Puts the handlers found back, then closes the pipe.
     void Remove();
@@ -39,9 +41,7 @@ class TerminalSignals {
     // The terminal went away: ends the run as a hang-up (or the stop signal already come).
     [[noreturn]] static void HangUp();
 
-    // How many signals are handled.
-    static constexpr std::size_t HandledCount = 12;
-
   private:
-    std::array<struct sigaction, HandledCount> saved{};
+    // Each signal handled, with the action it had before.
+    std::vector<std::pair<int, struct sigaction>> saved;
 };

@@ -162,8 +162,8 @@ TEST(Terminal, AtTheSizeNoticeQOrCtrlCEndsTheRunCleanly) {
 }
 
 TEST(Terminal, EveryStopSignalRestoresTheTerminal) {
-    for (int signal :
-         {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU}) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                       SIGXCPU, SIGXFSZ, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
         SCOPED_TRACE(strsignal(signal));
         TempDir dir;
         TerminalSession session(In(dir));
@@ -180,6 +180,17 @@ TEST(Terminal, EveryStopSignalRestoresTheTerminal) {
         EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
         EXPECT_TRUE(session.TerminalModes().c_lflag & ICANON);
     }
+}
+
+// A broken pipe is a failed write (a print scheduler gone mid-job), never the end of a run.
+TEST(Terminal, SigpipeIsIgnored) {
+    TempDir dir;
+    TerminalSession session(In(dir));
+    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key..."));
+    // The signal is taken as the program wakes, before it reads the key.
+    session.Kill(SIGPIPE);
+    session.Send("x");
+    EXPECT_TRUE(session.WaitForText(1, 36, "Main Menu")) << session.ScreenText();
 }
 
 TEST(Terminal, AfterAStopFromOutsideTheProgramTakesItsTerminalBack) {
