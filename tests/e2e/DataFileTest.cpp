@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -142,9 +143,12 @@ TEST_F(DataFileThroughTheTerminal, ADamagedSmallFileIsKeptWhenTheRunEndsWithNoIt
     EXPECT_EQ(ReadFileBytes(DataFile()), damaged);
 }
 
-// A stop signal arriving while 60,000 records are rewritten: the deletion is finished or
-// was never begun, and the marker never stays behind.
-TEST_F(DataFileThroughTheTerminal, SigtermDuringALargeDeletionLeavesTheOldFileOrTheNewOne) {
+// A stop signal while 60,000 records are rewritten: the deletion is finished, then the run
+// ends; the marker never stays behind. Each signal is sent at a moment of the rewrite seen
+// from outside (Temp.Dat just made, half written, complete), and counts only when Temp.Dat
+// is still there after it was sent: the signal came before the new file took its place. A
+// signal before the answer finds nothing begun.
+TEST_F(DataFileThroughTheTerminal, StopSignalsDuringALargeDeletionLeaveTheOldFileOrTheNewOne) {
     constexpr int Count = 60000;
     std::string old;
     old.reserve(std::size_t{Count} * 340);
@@ -156,11 +160,13 @@ TEST_F(DataFileThroughTheTerminal, SigtermDuringALargeDeletionLeavesTheOldFileOr
     // The last item goes: End in the list sorted by title.
     const std::string renewed = old.substr(0, old.size() - 340);
     const std::string marked = renewed + Padded("Delete", 340);
+    const fs::path temp = dir.Path() / "Temp.Dat", backup = dir.Path() / "Tapolog.Bak";
 
     // Starts a run on the old file and asks to delete the last item.
-    const auto startDeletion = [&] {
+    const auto askToDelete = [&] {
+        session.reset();
         WriteFileBytes(DataFile(), old);
-        fs::remove(dir.Path() / "Tapolog.Bak");
+        fs::remove(backup);
         ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
         Press(Enter, 11, 32, "All items");
         Press(Enter, 10, 32, "Sort by:");
@@ -176,49 +182,75 @@ TEST_F(DataFileThroughTheTerminal, SigtermDuringALargeDeletionLeavesTheOldFileOr
         const int bells = session->Bells();
         Press(F8, 25, 2, "DELETE- Are you sure you want to delete this item?   y/n");
         ASSERT_TRUE(session->WaitUntil([&] { return session->Bells() >= bells + 2; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
     };
-
-    // How long the whole deletion takes here, so that the signals spread over it.
-    ASSERT_NO_FATAL_FAILURE(startDeletion());
-    const auto start = std::chrono::steady_clock::now();
-    session->Send("y");
-    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu", std::chrono::seconds(30)))
-        << session->ScreenText();
-    const auto whole = std::chrono::steady_clock::now() - start;
-    ASSERT_EQ(ReadFileBytes(DataFile()), renewed);
-    session.reset();
-
-    constexpr int Moments = 12;
-    int finished = 0;
-    for (int i = 0; i <= Moments; ++i) {
-        const auto delay = whole * i / Moments;
-        SCOPED_TRACE("SIGTERM after " + std::to_string(delay.count()) + " ns");
-        ASSERT_NO_FATAL_FAILURE(startDeletion());
-        session->Send("y");
-        std::this_thread::sleep_for(delay);
-        session->Pump();
-        const bool begun = session->Text(25, 2, 18) == "Resorting the file";
-        session->Kill(SIGTERM);
+    // Answers "y" until the rewrite has begun (the keys typed while the question still
+    // sounds are thrown away), waits until Temp.Dat holds the bytes, sends the signal.
+    // True when Temp.Dat was still there after the signal had been sent.
+    const auto signalWhenTempDatHolds = [&](off_t bytes, int signal) {
+        struct stat info;
+        if (::stat(DataFile().c_str(), &info) != 0) return false;
+        const ino_t oldFile = info.st_ino;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto answerAt = std::chrono::steady_clock::now();
+        bool seen = false;
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now > deadline) break;
+            if (::stat(temp.c_str(), &info) == 0) {
+                seen = true;
+                if (info.st_size >= bytes) break;
+                continue;
+            }
+            // Gone again, or never seen: the new file has taken the data file's place.
+            if (seen || (::stat(DataFile().c_str(), &info) == 0 && info.st_ino != oldFile)) break;
+            if (now >= answerAt) {
+                session->Send("y");
+                answerAt = now + std::chrono::milliseconds(200);
+            }
+        }
+        session->Kill(signal);
+        return ::stat(temp.c_str(), &info) == 0;
+    };
+    const auto expectEnded = [&](int signal) {
         const SessionExit exit = session->WaitExit(std::chrono::seconds(30));
         ASSERT_TRUE(exit.ended);
-        EXPECT_EQ(exit.status, 128 + SIGTERM);
+        EXPECT_EQ(exit.status, 128 + signal);
         EXPECT_FALSE(session->AlternateScreen());
-        const std::string data = ReadFileBytes(DataFile());
-        EXPECT_NE(data, marked) << "the marker was left behind";
-        EXPECT_TRUE(data == old || data == renewed) << "a data file of " << data.size() << " bytes";
-        if (begun) {
-            EXPECT_EQ(data, renewed) << "a deletion begun is finished";
-        }
-        if (data == renewed) {
-            ++finished;
-            EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Bak"), old);
-        }
-        EXPECT_FALSE(fs::exists(dir.Path() / "Temp.Dat"));
-        session.reset();
+        EXPECT_TRUE(session->CursorVisible());
+        EXPECT_FALSE(fs::exists(temp));
+    };
+
+    {
+        SCOPED_TRACE("SIGTERM before the answer");
+        ASSERT_NO_FATAL_FAILURE(askToDelete());
+        session->Kill(SIGTERM);
+        ASSERT_NO_FATAL_FAILURE(expectEnded(SIGTERM));
+        EXPECT_TRUE(ReadFileBytes(DataFile()) == old) << "nothing was begun";
+        EXPECT_FALSE(fs::exists(backup));
     }
-    // Most signals fell after the "y": those deletions were finished, not cut short.
-    EXPECT_GE(finished, Moments / 3);
+
+    const off_t full = static_cast<off_t>(renewed.size());
+    const std::tuple<const char*, off_t, int> moments[] = {
+        {"Temp.Dat made", 0, SIGTERM},
+        {"Temp.Dat half written", full / 2, SIGINT},
+        {"Temp.Dat complete", full, SIGHUP},
+    };
+    for (const auto& [moment, bytes, signal] : moments) {
+        SCOPED_TRACE(std::string(moment) + ", signal " + std::to_string(signal));
+        // A loaded machine may finish the rewrite before the signal is sent: then again.
+        bool during = false;
+        for (int attempt = 0; attempt < 3 && !during; ++attempt) {
+            ASSERT_NO_FATAL_FAILURE(askToDelete());
+            during = signalWhenTempDatHolds(bytes, signal);
+            ASSERT_NO_FATAL_FAILURE(expectEnded(signal));
+            const std::string data = ReadFileBytes(DataFile());
+            EXPECT_FALSE(data == marked) << "the marker was left behind";
+            EXPECT_TRUE(data == renewed) << "a data file of " << data.size() << " bytes"
+                                         << (data == old ? ", the old one" : "");
+            EXPECT_TRUE(ReadFileBytes(backup) == old) << "the backup is the inventory as it was";
+        }
+        EXPECT_TRUE(during) << "no signal fell inside the rewrite";
+    }
 }
 
 } // namespace
