@@ -16,3 +16,17 @@ const ByteFold& Cp437CaseFold() {
     }();
     return fold;
 }
+
+std::string InCp437Case(std::string_view utf8) {
+    // Whole UTF-8 characters, so that one is never found inside another.
+    constexpr std::string_view otherCase[][2] = {
+        {"À", "à"}, {"Á", "á"}, {"Â", "â"}, {"È", "è"}, {"Ê", "ê"}, {"Ë", "ë"}, {"Ì", "ì"},
+        {"Í", "í"}, {"Î", "î"}, {"Ï", "ï"}, {"Ò", "ò"}, {"Ó", "ó"}, {"Ô", "ô"}, {"Ù", "ù"},
+        {"Ú", "ú"}, {"Û", "û"}, {"Ÿ", "ÿ"}, {"Ƒ", "ƒ"}, {"Α", "α"}, {"γ", "Γ"}, {"Π", "π"},
+        {"Τ", "τ"}, {"θ", "Θ"}, {"ω", "Ω"}, {"Δ", "δ"}, {"Ε", "ε"}};
+    std::string text(utf8);
+    for (const auto& [from, to] : otherCase)
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+    return text;
+}

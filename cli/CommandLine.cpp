@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "browse/MatchList.h"
+#include "cli/CaseFold.h"
 #include "cli/Commands.h"
 #include "platform/Cp437.h"
 #include "platform/Errors.h"
@@ -93,7 +94,8 @@ struct SelectionOptions {
         if (equals == std::string::npos || !selection.findIn)
             throw UsageError("--find: '" + find + "' is not FIELD=PATTERN with FIELD one of " +
                              FindFieldList());
-        const std::string pattern = find.substr(equals + 1);
+        const std::string pattern =
+            ignoreCase ? InCp437Case(find.substr(equals + 1)) : find.substr(equals + 1);
         selection.pattern = Utf8ToCp437(pattern);
         if (Cp437ToUtf8ForPrinter(selection.pattern) != pattern)
             throw UsageError("--find: the pattern '" + pattern +

@@ -63,6 +63,8 @@ TEST(CommandLine, UsageErrorsNameTheArgumentAtFault) {
         {"list --find title=Mars", "title=Mars"},
         {"list --find Mars", "Mars"},
         {"list --find 'show=\xE2\x9C\x93'", "\xE2\x9C\x93"},
+        {"list --find 'show=CR\xC3\x88ME'", "CR\xC3\x88ME"},
+        {"list -i --find 'show=\xE2\x9C\x93'", "\xE2\x9C\x93"},
         {"list --sort show --find show=x", "--find"},
         {"list --ignore-case", "--find"},
         {"print --format csv", "--format"},

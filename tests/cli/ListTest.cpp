@@ -105,14 +105,15 @@ TEST(ListCommand, IgnoreCaseFoldsTheCodePagesLettersForTheSearchOnly) {
     WriteFileBytes(
         dir.Path() / "Tapolog.Dat",
         RecordBytes({MakeRecord({{Field::ShowTitle, "Mars"}, {Field::Comments, "#1"}}),
-                      MakeRecord({{Field::ShowTitle, "MARS"}, {Field::Comments, "#2"}}),
-                      MakeRecord({{Field::ShowTitle, "\x80"
-                                                     "a va"},
-                                  {Field::Comments, "#3"}}),
-                      MakeRecord({{Field::ShowTitle, "\x87"
-                                                     "A VA"},
-                                  {Field::Comments, "#4"}}),
-                      MakeRecord({{Field::ShowTitle, "Ma rs"}, {Field::Comments, "#5"}})}));
+                     MakeRecord({{Field::ShowTitle, "MARS"}, {Field::Comments, "#2"}}),
+                     MakeRecord({{Field::ShowTitle, "\x80"
+                                                    "a va"},
+                                 {Field::Comments, "#3"}}),
+                     MakeRecord({{Field::ShowTitle, "\x87"
+                                                    "A VA"},
+                                 {Field::Comments, "#4"}}),
+                     MakeRecord({{Field::ShowTitle, "Ma rs"}, {Field::Comments, "#5"}}),
+                     MakeRecord({{Field::ShowTitle, "cr\x8Ame \xEA"}, {Field::Comments, "#6"}})}));
     struct Case {
         const char* arguments;
         std::vector<std::string> found;
@@ -127,6 +128,9 @@ TEST(ListCommand, IgnoreCaseFoldsTheCodePagesLettersForTheSearchOnly) {
         {"--find 'show=\xC3\x87"
          "a'",
          {"#3"}},
+        // È is not in the code page, è is; Ω is, ω is not.
+        {"-i --find 'show=CR\xC3\x88ME'", {"#6"}},
+        {"-i --find 'show=\xCF\x89'", {"#6"}},
     };
     for (const Case& c : cases) {
         const ProgramOutcome listed =
