@@ -48,11 +48,8 @@ std::string WithFixedStamps(std::string document, const std::set<std::string>& m
 class Printing : public TapologInTerminal {
   protected:
     void SetUp() override {
-        if (!CupsScheduler::Installed())
-            GTEST_SKIP() << CupsScheduler::Daemon
-                         << " is not installed (Debian package cups-daemon)";
-        scheduler = std::make_unique<CupsScheduler>();
-        ASSERT_TRUE(scheduler->Running()) << scheduler->Error();
+        scheduler = StartCupsScheduler();
+        if (!scheduler) return;
 
         std::vector<InventoryRecord> records;
         for (std::size_t i = 0; i < 4; ++i) records.push_back(Items[i].Record());
@@ -64,9 +61,7 @@ class Printing : public TapologInTerminal {
         ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
         ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
         // All items, sorted by show title: Apple Orchards, Lighthouses, Mars, Zebra Crossing.
-        Press(Enter, 11, 32, "All items");
-        Press(Enter, 10, 32, "Sort by:");
-        Press(Enter, 1, 68, "   1 of    4");
+        ListAllItemsByTitle("   1 of    4");
     }
 
     // Prints the highlighted option, first moving the highlight to the other one if asked,
@@ -135,9 +130,7 @@ TEST_F(TapologInTerminal, WithoutThePrintingLibraryPrintingIsAPrinterProblem) {
     options.environment = {{"LD_LIBRARY_PATH", libraries.Path().string()}};
     ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
     ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
-    Press(Enter, 11, 32, "All items");
-    Press(Enter, 10, 32, "Sort by:");
-    Press(Enter, 1, 68, "   1 of    1");
+    ListAllItemsByTitle("   1 of    1");
     Press(F2, 25, 2, "Print ");
     Press(Enter, 25, 2, "Ready your printer and press  ENTER ");
     Press(Enter, 25, 15, "There's a problem with the printer--  Press any key...");

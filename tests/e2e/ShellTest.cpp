@@ -79,10 +79,9 @@ TEST_F(ShellBeside, ListIsInTheListViewsOrderAndARunningProgramHoldsTheDirectory
 }
 
 TEST_F(ShellBeside, PrintSendsTheListingThatF2Sends) {
-    if (!CupsScheduler::Installed())
-        GTEST_SKIP() << CupsScheduler::Daemon << " is not installed (Debian package cups-daemon)";
-    CupsScheduler scheduler;
-    ASSERT_TRUE(scheduler.Running()) << scheduler.Error();
+    const std::unique_ptr<CupsScheduler> started = StartCupsScheduler();
+    if (!started) return;
+    CupsScheduler& scheduler = *started;
     std::vector<InventoryRecord> records;
     for (std::size_t i = 0; i < 5; ++i) records.push_back(expected::Items[i].Record());
     WriteRecords(records);
@@ -98,9 +97,7 @@ TEST_F(ShellBeside, PrintSendsTheListingThatF2Sends) {
 
     ASSERT_NO_FATAL_FAILURE(
         StartElsewhere({{"CUPS_SERVER", scheduler.Server()}, {"PRINTER", "test"}}));
-    Press(Enter, 11, 32, "All items");
-    Press(Enter, 10, 32, "Sort by:");
-    Press(Enter, 1, 68, "   1 of    5");
+    ListAllItemsByTitle("   1 of    5");
     Press(F2, 25, 2, "Print ");
     Press(Enter, 25, 2, "Ready your printer and press  ENTER ");
     Press(Enter, 25, 4, " Scroll");

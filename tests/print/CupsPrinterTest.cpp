@@ -48,11 +48,8 @@ class ScopedEnv {
 class CupsPrinterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!CupsScheduler::Installed())
-            GTEST_SKIP() << CupsScheduler::Daemon
-                         << " is not installed (Debian package cups-daemon)";
-        scheduler = std::make_unique<CupsScheduler>();
-        ASSERT_TRUE(scheduler->Running()) << scheduler->Error();
+        scheduler = StartCupsScheduler();
+        if (!scheduler) return;
         cupsSetServer(scheduler->Server().c_str());
     }
     void TearDown() override { cupsSetServer(nullptr); }

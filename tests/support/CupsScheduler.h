@@ -6,6 +6,8 @@
 
 #include "tests/support/Files.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <spawn.h>
 #include <stdexcept>
@@ -230,3 +233,22 @@ class CupsScheduler {
     pid_t pid = -1;
     std::string error;
 };
+
+// A scheduler for the running test. Where cupsd is not installed the test is skipped, where
+// the scheduler does not start the test fails fatally (so a fixture's body does not run);
+// either way there is none, and the caller returns.
+inline std::unique_ptr<CupsScheduler> StartCupsScheduler() {
+    if (!CupsScheduler::Installed()) {
+        [] {
+            GTEST_SKIP() << CupsScheduler::Daemon
+                         << " is not installed (Debian package cups-daemon)";
+        }();
+        return nullptr;
+    }
+    auto scheduler = std::make_unique<CupsScheduler>();
+    if (!scheduler->Running()) {
+        [&] { FAIL() << scheduler->Error(); }();
+        return nullptr;
+    }
+    return scheduler;
+}
