@@ -30,6 +30,13 @@ void SetList(Tapolog& t, std::vector<std::int32_t> numbers, int position) {
     t.list.ListTitle = "All Items by Show Title";
 }
 
+// The record numbers 1 to count: a list of the whole file in record order.
+std::vector<std::int32_t> EveryRecord(int count) {
+    std::vector<std::int32_t> numbers;
+    for (int i = 1; i <= count; ++i) numbers.push_back(i);
+    return numbers;
+}
+
 bool MainMenuHighlights(const TestRun& run, int row, const std::string& item) {
     return run.Text(row, 30, static_cast<int>(item.size())) == item && run.Fg(row, 30) == 0 &&
            run.Bg(row, 30) == 7;
@@ -159,9 +166,7 @@ TEST(DeleteItem, F1IsHonouredDuringTheRewrite) {
     const auto records = NumberedRecords(3 * RewriteBlockRecords);
     run.WriteRecords(records);
     Tapolog& t = run.Make();
-    std::vector<std::int32_t> all;
-    for (int i = 1; i <= 3 * RewriteBlockRecords; ++i) all.push_back(i);
-    SetList(t, all, 2);
+    SetList(t, EveryRecord(3 * RewriteBlockRecords), 2);
     helpOpenings = 0;
     run.machine.KeysWhileBusy({KeyEvent::Ext(Scan::F1)});
     run.RunFrom(Screen{DeleteWithHelpWatched});
@@ -296,9 +301,7 @@ TEST(DeleteItem, AStopSignalDuringTheRewriteLetsItFinishThenEndsTheRun) {
     const auto records = NumberedRecords(3 * RewriteBlockRecords);
     run.WriteRecords(records);
     Tapolog& t = run.Make();
-    std::vector<std::int32_t> all;
-    for (int i = 1; i <= 3 * RewriteBlockRecords; ++i) all.push_back(i);
-    SetList(t, all, 7);
+    SetList(t, EveryRecord(3 * RewriteBlockRecords), 7);
     run.machine.KeysWhileBusy({KeyEvent::Ext(Scan::F1)});
     try {
         run.RunFrom(Screen{DeleteStoppedDuringTheRewrite});

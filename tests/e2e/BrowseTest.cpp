@@ -119,9 +119,7 @@ TEST_F(Browse, OutsideBytesAreShownNeverObeyed) {
     const std::string glyphs = "A←[2J• ¢31m\u00a0♪◙◘Z";
     Start({Record(odd, odd)});
     const int bells = session->Bells();
-    Press(Enter, 11, 32, "All items");
-    Press(Enter, 10, 32, "Sort by:");
-    Press(Enter, 1, 68, "   1 of    1");
+    ListAllItemsByTitle("   1 of    1");
     EXPECT_EQ(session->Text(4, 17, 16), glyphs);
     EXPECT_EQ(session->Text(16, 4, 16), glyphs);
     EXPECT_EQ(session->Cell(4, 17 + 7).foreground, 2) << "the colours stay those of the field";
@@ -142,9 +140,7 @@ TEST_F(Browse, MoreThan9999Records) {
         records.push_back(Record(title));
     }
     Start(records);
-    Press(Enter, 11, 32, "All items");
-    Press(Enter, 10, 32, "Sort by:");
-    Press(Enter, 1, 66, "    1 of 12345");
+    ListAllItemsByTitle("    1 of 12345", 66);
     Press(End, 1, 66, "12345 of 12345");
     EXPECT_EQ(session->Text(4, 17, 10), "Tape 12345");
     EXPECT_EQ(session->Text(1, 80, 1), " ");

@@ -41,9 +41,7 @@ TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
     const auto data = DataFile();
     WriteFileBytes(data, mars + venus + earth);
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
-    Press(Enter, 11, 32, "All items");
-    Press(Enter, 10, 32, "Sort by:");
-    Press(Enter, 1, 68, "   1 of    3"); // Earth, Mars, Venus
+    ListAllItemsByTitle("   1 of    3"); // Earth, Mars, Venus
     Press(Down, 4, 17, "Mars ");
 
     // F4: the prompt, the title's label lit; Enter: the title on the bottom row.

@@ -1,5 +1,6 @@
 #include "tests/support/e2e/TapologInTerminal.h"
 
+#include "tests/e2e/XtermKeys.h"
 #include "tests/support/Records.h"
 
 #include <csignal>
@@ -56,6 +57,12 @@ void TapologInTerminal::Press(std::string_view keys, int row, int column, const 
     ASSERT_TRUE(session->WaitForText(row, column, text))
         << "after " << testing::PrintToString(std::string(keys)) << "\n"
         << session->ScreenText();
+}
+
+void TapologInTerminal::ListAllItemsByTitle(const std::string& position, int column) {
+    ASSERT_NO_FATAL_FAILURE(Press(XtermKeys::Enter, 11, 32, "All items"));
+    ASSERT_NO_FATAL_FAILURE(Press(XtermKeys::Enter, 10, 32, "Sort by:"));
+    Press(XtermKeys::Enter, 1, column, position);
 }
 
 bool TapologInTerminal::HighlightedAt(int row, int column) const {

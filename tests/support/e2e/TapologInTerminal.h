@@ -37,6 +37,10 @@ class TapologInTerminal : public testing::Test {
 
     // Types the keys, then waits for the text at the place.
     void Press(std::string_view keys, int row, int column, const std::string& text);
+    // From the main menu, with "See current inventory" highlighted: all items sorted by
+    // show title (the first option of both menus), then waits for the list view's position
+    // at the top right ("   1 of    4", from column 68 while the count has four digits).
+    void ListAllItemsByTitle(const std::string& position, int column = 68);
     // The cell is black on light grey, as a highlighted option is.
     bool HighlightedAt(int row, int column) const;
 
