@@ -128,6 +128,11 @@ bool HasOtherNames(FileSystem& files, int directory, const struct stat& data) {
 
 void RewriteWithout(FileSystem& files, int directory, const std::string& dataFileName,
                     int skippedRecord, const std::function<void()>& betweenRecords) {
+    // The new file's name would be taken from the data file itself, and a failure on the
+    // way would remove it with every item in it.
+    if (strcasecmp(dataFileName.c_str(), TempFileName) == 0)
+        throw DataFileRefused("the data file is named " + dataFileName +
+                              ", which a deletion needs for its new file");
     const int dataFd = files.OpenAt(directory, dataFileName.c_str(), O_RDWR | O_NOFOLLOW, 0);
     if (dataFd < 0) throw FileError(dataFileName, "open", errno);
     Source source{files, dataFd};

@@ -36,8 +36,8 @@ bool HasOtherNames(FileSystem& files, int directory, const struct stat& data);
 //     no backup is made);
 //  4. Temp.Dat is renamed over the data file, the backup gets its record back from the
 //     marker, and the directory is flushed.
-// Throws FileError, or DataFileRefused when the record is not there or the file has
-// other names. Whatever fails before the rename, or is thrown from betweenRecords,
-// Temp.Dat is removed and the data file is left as it was, without the marker.
+// Throws FileError, or DataFileRefused when the record is not there, the file has other
+// names or is itself named Temp.Dat. Whatever fails before the rename, or is thrown from
+// betweenRecords, Temp.Dat is removed and the data file is left as it was, without the marker.
 void RewriteWithout(FileSystem& files, int directory, const std::string& dataFileName,
                     int skippedRecord, const std::function<void()>& betweenRecords = {});

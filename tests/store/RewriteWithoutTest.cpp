@@ -1,4 +1,5 @@
 #include "platform/Errors.h"
+#include "store/InventoryFile.h"
 #include "store/RewriteWithout.h"
 #include "tests/store/RewriteFixture.h"
 
@@ -108,6 +109,25 @@ TEST(RewriteWithout, ADirectoryNamedTempDatIsRefusedAndNothingChanges) {
     EXPECT_EQ(d.DataBytes(), RecordBytes(records));
     EXPECT_TRUE(std::filesystem::is_directory(d.TempFile()));
     EXPECT_FALSE(std::filesystem::exists(d.BackupFile()));
+}
+
+// Tapolog.Dat leading to a file named Temp.Dat: making the new file would take the name
+// from the inventory, and a failure then would remove it.
+TEST(RewriteWithout, ADataFileNamedTempDatIsRefusedAndNothingChanges) {
+    for (const char* name : {"Temp.Dat", "TEMP.DAT"}) {
+        SCOPED_TRACE(name);
+        const auto records = NumberedRecords(3);
+        RewriteDir d(records);
+        const auto real = d.dir.Path() / name;
+        std::filesystem::rename(d.DataFile(), real);
+        std::filesystem::create_symlink(name, d.DataFile());
+        InventoryFile inventory(SystemFileSystem(), d.fd);
+        inventory.Open();
+        EXPECT_THROW(inventory.DeleteRecord(1), DataFileRefused);
+        EXPECT_EQ(ReadFileBytes(real), RecordBytes(records));
+        EXPECT_TRUE(std::filesystem::is_symlink(d.DataFile()));
+        EXPECT_FALSE(std::filesystem::exists(d.BackupFile()));
+    }
 }
 
 TEST(RewriteWithout, NoFreeInodeForTempDatIsRefusedAndNothingChanges) {
