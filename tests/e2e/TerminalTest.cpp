@@ -3,6 +3,7 @@
 #include "tests/e2e/TerminalSession.h"
 #include "tests/support/Files.h"
 #include "tests/support/Records.h"
+#include "tests/support/e2e/TapologInTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -214,16 +215,6 @@ TEST(Terminal, AfterAStopFromOutsideTheProgramTakesItsTerminalBack) {
     EXPECT_TRUE(session.WaitForText(1, 36, "Main Menu")) << session.ScreenText();
 }
 
-TEST(Terminal, WithoutAUtf8LocaleTheGlyphsStillShow) {
-    TempDir dir;
-    TerminalSession::Options options = In(dir);
-    options.environment = {{"LANG", "C"}};
-    TerminalSession session(options);
-    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key...")) << session.ScreenText();
-    EXPECT_EQ(session.Text(13, 15, 3), "╔══");
-    EXPECT_EQ(session.Text(2, 2, 3), "═══");
-}
-
 TEST(Terminal, AHostileTermIsShownEscapedInTheMessage) {
     TempDir dir;
     TerminalSession::Options options = In(dir);
@@ -238,33 +229,40 @@ TEST(Terminal, AHostileTermIsShownEscapedInTheMessage) {
     EXPECT_EQ(session.Output().find('\x07'), std::string::npos);
 }
 
-TEST(Terminal, NoColorGivesTheMonochromeLook) {
-    TempDir dir;
-    TerminalSession::Options options = In(dir);
+// Tapolog at the title page under a kind of terminal: its type, locale or environment.
+class TerminalType : public TapologInTerminal {};
+
+TEST_F(TerminalType, WithoutAUtf8LocaleTheGlyphsStillShow) {
+    TerminalSession::Options options = Options();
+    options.environment = {{"LANG", "C"}};
+    ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
+    EXPECT_EQ(session->Text(13, 15, 3), "╔══");
+    EXPECT_EQ(session->Text(2, 2, 3), "═══");
+}
+
+TEST_F(TerminalType, NoColorGivesTheMonochromeLook) {
+    TerminalSession::Options options = Options();
     options.environment = {{"NO_COLOR", "1"}};
-    TerminalSession session(options);
-    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key...")) << session.ScreenText();
-    const SessionCell key = session.Cell(25, 2); // " F1 ", black on light grey
+    ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
+    const SessionCell key = session->Cell(25, 2); // " F1 ", black on light grey
     EXPECT_TRUE(key.reverse);
-    const SessionCell press = session.Cell(25, 33); // light red: bright
+    const SessionCell press = session->Cell(25, 33); // light red: bright
     EXPECT_TRUE(press.bold);
     EXPECT_FALSE(press.reverse);
-    const SessionCell text = session.Cell(14, 26); // brown: normal
+    const SessionCell text = session->Cell(14, 26); // brown: normal
     EXPECT_FALSE(text.bold);
     EXPECT_FALSE(text.reverse);
     for (const SessionCell& cell : {key, press, text}) {
         EXPECT_EQ(cell.foreground, -1);
         EXPECT_EQ(cell.background, -1);
     }
-    EXPECT_EQ(session.Text(13, 15, 2), "╔═");
+    EXPECT_EQ(session->Text(13, 15, 2), "╔═");
 }
 
-TEST(Terminal, ADirectColourTerminalShowsTheVgaColours) {
-    TempDir dir;
-    TerminalSession::Options options = In(dir);
+TEST_F(TerminalType, ADirectColourTerminalShowsTheVgaColours) {
+    TerminalSession::Options options = Options();
     options.term = "xterm-direct";
-    TerminalSession session(options);
-    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key...")) << session.ScreenText();
+    ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
     struct Case {
         const char* what;
         int row, column;
@@ -279,7 +277,7 @@ TEST(Terminal, ADirectColourTerminalShowsTheVgaColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const SessionCell cell = session.Cell(c.row, c.column);
+        const SessionCell cell = session->Cell(c.row, c.column);
         EXPECT_EQ(cell.foregroundRgb, c.foreground);
         EXPECT_EQ(cell.backgroundRgb, c.background);
         // VGA black is colour 0 of the terminal's palette (the low numbers still name it).
@@ -293,26 +291,24 @@ TEST(Terminal, ADirectColourTerminalShowsTheVgaColours) {
     }
 }
 
-TEST(Terminal, AnEightColourTerminalShowsBrightColoursBold) {
-    TempDir dir;
-    TerminalSession::Options options = In(dir);
+TEST_F(TerminalType, AnEightColourTerminalShowsBrightColoursBold) {
+    TerminalSession::Options options = Options();
     options.term = "xterm";
-    TerminalSession session(options);
-    ASSERT_TRUE(session.WaitForText(25, 33, "Press any key...")) << session.ScreenText();
-    const SessionCell press = session.Cell(25, 33); // light red 12: red, bold
+    ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
+    const SessionCell press = session->Cell(25, 33); // light red 12: red, bold
     EXPECT_EQ(press.foreground, 4);
     EXPECT_TRUE(press.bold);
-    const SessionCell name = session.Cell(14, 17); // light magenta 13: magenta, bold
+    const SessionCell name = session->Cell(14, 17); // light magenta 13: magenta, bold
     EXPECT_EQ(name.foreground, 5);
     EXPECT_TRUE(name.bold);
-    const SessionCell text = session.Cell(14, 26); // brown 6
+    const SessionCell text = session->Cell(14, 26); // brown 6
     EXPECT_EQ(text.foreground, 6);
     EXPECT_FALSE(text.bold);
-    EXPECT_EQ(session.Cell(25, 2).foreground, 0);
-    EXPECT_EQ(session.Cell(25, 2).background, 7);
+    EXPECT_EQ(session->Cell(25, 2).foreground, 0);
+    EXPECT_EQ(session->Cell(25, 2).background, 7);
     // The blank screen is black, not the terminal's own background.
-    EXPECT_EQ(session.Cell(3, 1).background, 0);
-    EXPECT_EQ(session.Cell(24, 80).background, 0);
+    EXPECT_EQ(session->Cell(3, 1).background, 0);
+    EXPECT_EQ(session->Cell(24, 80).background, 0);
 }
 
 } // namespace
