@@ -51,8 +51,9 @@ ReadItemsResult ImportText(int directory, FileSystem& files, DataFormat format,
     const std::size_t after = static_cast<std::size_t>(before) + items.records.size();
     if (items.Ok() && after > static_cast<std::size_t>(MaxItemCount)) {
         items.problems.push_back(std::string(source) + ": " + std::to_string(items.records.size()) +
-                                 " items would make " + std::to_string(after) +
-                                 " on file, at most " + std::to_string(MaxItemCount));
+                                 (items.records.size() == 1 ? " item" : " items") + " would make " +
+                                 std::to_string(after) + " on file, at most " +
+                                 std::to_string(MaxItemCount));
         items.problemCount = 1;
         items.records.clear();
     }
