@@ -187,11 +187,12 @@ TEST(ExportImport, ExportReplacesAFileWholeOrNotAtAll) {
 
 TEST(ExportImport, ImportTakesFieldsAsTheAddFormDoes) {
     TempDir dir;
+    // As a spreadsheet saves it: a byte order mark, CR LF line ends.
     WriteFileBytes(dir.Path() / "in.csv", "\xEF\xBB\xBF"
-                                          "comments,Show Title\n"
-                                          "\"\",Mars\n"
-                                          "\" \",\"  \"\n"
-                                          "\xC3\xA9t\xC3\xA9,\xE2\x96\x91\n");
+                                          "comments,Show Title\r\n"
+                                          "\"\",Mars\r\n"
+                                          "\" \",\"  \"\r\n"
+                                          "\xC3\xA9t\xC3\xA9,\xE2\x96\x91\r\n");
     const ProgramOutcome outcome = RunTapologIn(dir.Path(), "import in.csv");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::string bytes = ReadFileBytes(dir.Path() / "Tapolog.Dat");
