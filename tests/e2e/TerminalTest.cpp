@@ -1,16 +1,21 @@
 // The terminal around the program: its size, colours, signals and the state it is left in.
 
 #include "tests/e2e/TerminalSession.h"
+#include "tests/e2e/XtermKeys.h"
 #include "tests/support/Files.h"
 #include "tests/support/Records.h"
 #include "tests/support/e2e/TapologInTerminal.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 namespace {
+
+using namespace XtermKeys;
 
 // The screen's text with every run of blanks and line ends as one blank.
 std::string Words(const std::string& text) {
@@ -94,6 +99,7 @@ TEST(Terminal, At80x24EveryScreenShowsWithoutTheRuleUnderTheHeader) {
         const char* keys;
         int row, column; // where the text shows on the 25-row screen
         const char* text;
+        bool beeps = false; // twice, and what is typed meanwhile is discarded
     };
     const Step steps[] = {
         {"title page", "", 25, 33, "Press any key..."},
@@ -101,19 +107,35 @@ TEST(Terminal, At80x24EveryScreenShowsWithoutTheRuleUnderTheHeader) {
         {"inventory menu", "\r", 11, 32, "All items"},
         {"sort menu", "\r", 10, 32, "Sort by:"},
         {"list view", "\r", 1, 68, "   1 of    2"},
-        {"next item", "\x1b[B", 1, 68, "   2 of    2"},
-        {"main menu again", "\x1b", 1, 36, "Main Menu"},
+        {"next item", Down, 1, 68, "   2 of    2"},
+        {"help over the list view", F1, 5, 12, "Help Screen"},
+        {"list view after help", Esc, 25, 59, "Delete"},
+        {"print dialog", F2, 25, 2, "Print All"},
+        {"list view after the dialog", Esc, 25, 59, "Delete"},
+        {"modify: the field menu", F4, 25, 2, "Highlight the field"},
+        {"modify: editing on the bottom row", Enter, 23, 2, "Enter the modified data below--"},
+        {"modify: typed", "Ufa", 25, 4, "Ufa "},
+        {"modify: stored", Enter, 23, 6, "Note:  This list has been modified"},
+        {"delete question", F8, 25, 2, "DELETE-", true},
+        {"not deleted", "n", 25, 59, "Delete"},
+        {"main menu again", Esc, 1, 36, "Main Menu"},
         {"add chosen", "\x1b[B", 10, 30, "Add item to inventory"},
         {"add form", "\r", 25, 2, "Enter the title of the movie"},
         {"typing in the form", "Faust", 4, 17, "Faust"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
+        const int fullBells = full.Bells(), shortBells = short24.Bells();
         full.Send(step.keys);
         short24.Send(step.keys);
         const int shortRow = step.row == 1 ? 1 : step.row - 1;
         ASSERT_TRUE(full.WaitForText(step.row, step.column, step.text)) << full.ScreenText();
         ASSERT_TRUE(short24.WaitForText(shortRow, step.column, step.text)) << short24.ScreenText();
+        if (step.beeps) {
+            ASSERT_TRUE(full.WaitUntil([&] { return full.Bells() >= fullBells + 2; }));
+            ASSERT_TRUE(short24.WaitUntil([&] { return short24.Bells() >= shortBells + 2; }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
         ExpectSameScreenWithoutRow2(full, short24);
     }
 }
