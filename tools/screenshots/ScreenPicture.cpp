@@ -1,5 +1,7 @@
 #include "tools/screenshots/ScreenPicture.h"
 
+#include "platform/Cp437.h"
+
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -34,17 +36,16 @@ std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
            static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
-// Decodes one UTF-8 character at the position, moving past it; U+FFFD for a bad one.
+// The UTF-8 character at the position, moving past it; U+FFFD, a byte further on, where
+// the bytes there are not one.
 char32_t NextUtf8(const std::uint8_t* bytes, std::size_t size, std::size_t& at) {
-    const std::uint8_t lead = bytes[at++];
-    int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (more < 0) return U'\uFFFD';
-    char32_t c = more == 0 ? lead : lead & (0x3F >> more);
-    for (; more > 0; --more) {
-        if (at >= size || (bytes[at] & 0xC0) != 0x80) return U'\uFFFD';
-        c = c << 6 | (bytes[at++] & 0x3F);
+    const auto found = FirstUtf8Character({reinterpret_cast<const char*>(bytes) + at, size - at});
+    if (!found) {
+        ++at;
+        return U'\uFFFD';
     }
-    return c;
+    at += found->length;
+    return found->character;
 }
 
 void PutBe32(std::string& out, std::uint32_t value) {
