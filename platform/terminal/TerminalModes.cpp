@@ -128,6 +128,9 @@ void TerminalModes::Suspend() {
 void TerminalModes::Continue() {
     reset_prog_mode();
     WriteToTerminal(PasteModeOn());
+    // Back in the alternate screen before anything sets the cursor: some terminals keep the
+    // cursor's visibility with the screen they save there and give it back on leaving.
+    doupdate();
 }
 
 void TerminalModes::Resume() {

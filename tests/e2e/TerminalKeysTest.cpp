@@ -112,9 +112,34 @@ TEST_F(TerminalKeys, CtrlZSuspendsToTheShellAndFgBringsTheSameScreenBack) {
     ASSERT_TRUE(session->WaitUntil([&] { return Cells(*session) == titlePage; }))
         << session->ScreenText();
     EXPECT_TRUE(session->AlternateScreen());
+    EXPECT_FALSE(session->CursorVisible());
     // Still the title page: Ctrl-Z was no key. One key, without Enter, reaches it again.
     session->Send("x");
-    EXPECT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+
+    // While a field is being edited: the shell gets the terminal's own cursor back, and fg
+    // gives the field back with its cursor where it was and in its shape.
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(25, 2, "Enter the title")) << session->ScreenText();
+    session->Send("Faust");
+    ASSERT_TRUE(session->WaitForText(4, 17, "Faust")) << session->ScreenText();
+    const std::string form = Cells(*session);
+    const auto cursor = session->CursorPosition();
+    ASSERT_EQ(cursor, std::make_pair(4, 22));
+    ASSERT_EQ(session->CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    session->Send("\x1a");
+    ASSERT_TRUE(session->WaitUntil([&] { return !session->AlternateScreen(); }))
+        << session->ScreenText();
+    EXPECT_TRUE(session->CursorVisible());
+    EXPECT_EQ(session->CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+    session->Send("fg\r");
+    ASSERT_TRUE(session->WaitUntil([&] {
+        return Cells(*session) == form && session->CursorPosition() == cursor &&
+               session->CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+    })) << session->ScreenText();
+    EXPECT_TRUE(session->CursorVisible());
+    session->Send("!");
+    EXPECT_TRUE(session->WaitForText(4, 17, "Faust!")) << session->ScreenText();
 }
 
 // F1 as the terminal sends it, its bytes some time apart (a slow link).
