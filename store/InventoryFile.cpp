@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +128,16 @@ void InventoryFile::LockRealDirectory() {
     realDirectoryLock.Acquire(realDirectory, inUse.c_str());
 }
 
+// A data file with other hard links, in another directory, is reached by runs that lock
+// different directories: the file itself is locked too, so that two of them never append
+// over each other. A file system without locks has nothing to say.
+void InventoryFile::LockDataFile() {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+    Close();
+    throw DirectoryInUse("another Tapolog is already using " + DataFileName +
+                         " under another name");
+}
+
 void InventoryFile::Open() {
     if (fd >= 0) Close();
     DataFileName = ResolveName();
@@ -147,6 +158,7 @@ void InventoryFile::Open() {
         throw FileError("the directory of " + DataFileName, "flush", errno);
     CountRecordsOfOpenFile();
     LockRealDirectory();
+    LockDataFile();
 }
 
 bool InventoryFile::OpenForReading() {
@@ -161,6 +173,7 @@ bool InventoryFile::OpenForReading() {
     }
     CountRecordsOfOpenFile();
     LockRealDirectory();
+    LockDataFile();
     return true;
 }
 

@@ -34,9 +34,10 @@ class InventoryFile {
 
     // OpenInventoryFile: opens the data file for reading and writing (a file whose name
     // differs only in case is used as it is; a symbolic link is followed to the real file,
-    // whose directory is locked too when it is another one), creating it empty and
-    // flushing the directory when there is none, and counts its records. Throws FileError,
-    // DataFileRefused (a link to nothing, more than MaxRecords records) or DirectoryInUse.
+    // whose directory is locked too when it is another one; the file itself is locked for
+    // its other hard links), creating it empty and flushing the directory when there is
+    // none, and counts its records. Throws FileError, DataFileRefused (a link to nothing,
+    // more than MaxRecords records) or DirectoryInUse.
     void Open();
     // Opens the data file for reading only, when there is one (false, with ItemCount 0,
     // when there is none), so that looking at an inventory never creates one. Links are
@@ -88,6 +89,7 @@ class InventoryFile {
     void CountRecordsOfOpenFile();
     void CloseRealDirectory();
     void LockRealDirectory();
+    void LockDataFile();
 
     FileSystem& files;
     int directory;

@@ -187,6 +187,36 @@ TEST(LinkedDataFile, TwoRunsReachingTheSameFileAreOneInventory) {
     throughLink.Close();
 }
 
+// Two directories whose Tapolog.Dat are hard links of one file: each run locks its own
+// directory, and the file itself keeps the second run from appending over the first.
+TEST(LinkedDataFile, TwoRunsReachingTheSameFileByHardLinksAreOneInventory) {
+    TempDir top;
+    const fs::path one = top.Path() / "one", two = top.Path() / "two";
+    fs::create_directories(one);
+    fs::create_directories(two);
+    WriteFileBytes(one / "Tapolog.Dat", RecordBytes(NumberedRecords(2)));
+    fs::create_hard_link(one / "Tapolog.Dat", two / "Tapolog.Dat");
+    OpenDirectory oneFd(one), twoFd(two);
+
+    InventoryFile first(SystemFileSystem(), oneFd.fd);
+    first.Open();
+    InventoryFile second(SystemFileSystem(), twoFd.fd);
+    try {
+        second.Open();
+        ADD_FAILURE() << "the second run should have been refused";
+    } catch (const DirectoryInUse& refused) {
+        EXPECT_EQ(std::string(refused.what()),
+                  "another Tapolog is already using Tapolog.Dat under another name");
+    }
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_THROW(second.OpenForReading(), DirectoryInUse) << "the shell's reading too";
+    // Once the first run is over the file is free again.
+    first.Close();
+    second.Open();
+    EXPECT_EQ(second.ItemCount, 2);
+    EXPECT_THROW(first.OpenForReading(), DirectoryInUse);
+}
+
 // Records every call that creates a file or flushes, in order.
 class FlushLog : public FileSystem {
   public:
