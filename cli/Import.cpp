@@ -4,6 +4,32 @@
 #include "platform/RetryIo.h"
 
 #include <cerrno>
+#include <csignal>
+
+namespace {
+
+// Holds back the signals that would end the process (Ctrl-C, SIGTERM, a hang-up ...) for as
+// long as it lives, so that an import they stop has appended every item or none; one that
+// came meanwhile ends the process when it goes.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t held;
+        sigfillset(&held);
+        // What a fault raises cannot wait.
+        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+            sigdelset(&held, fault);
+        sigprocmask(SIG_BLOCK, &held, &before);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t before;
+};
+
+} // namespace
 
 void AppendRecords(InventoryFile& inventory, const std::vector<InventoryRecord>& records) {
     FileSystem& files = inventory.Files();
@@ -60,6 +86,7 @@ ReadItemsResult ImportText(int directory, FileSystem& files, DataFormat format,
     if (!items.Ok() || check || items.records.empty()) return items;
 
     inventory.Open();
+    const SignalsHeld held;
     try {
         AppendRecords(inventory, items.records);
     } catch (...) {

@@ -7,8 +7,10 @@
 #include "tests/cli/RunTapolog.h"
 #include "tests/support/Records.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -389,6 +391,45 @@ TEST(ExportImport, AFailedAppendPutsBackEveryByte) {
     EXPECT_TRUE(ImportText(directory, disk, DataFormat::Csv, text, "in", false).Ok());
     ::close(directory);
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat").size(), 5u * RecordSize);
+}
+
+// A file layer that sends the process a signal halfway through the first write.
+class SignalMidWrite : public FileSystem {
+  public:
+    explicit SignalMidWrite(int signal) : signal(signal) {}
+    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        if (sent || count < 2) return FileSystem::PWrite(fd, buffer, count, offset);
+        sent = true;
+        const ssize_t half = FileSystem::PWrite(fd, buffer, count / 2, offset);
+        ::raise(signal);
+        return half;
+    }
+    int signal;
+    bool sent = false;
+};
+
+TEST(ExportImport, ASignalDuringTheAppendComesAfterEveryItemIsWritten) {
+    const std::string before = Bytes({TitledRecord("First")});
+    const std::string text = "Show Title\nA\nB\nC\n";
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        TempDir dir;
+        WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+            SignalMidWrite files(signal);
+            ImportText(directory, files, DataFormat::Csv, text, "in", false);
+            _exit(0); // not reached: the signal ends the child once the items are written
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        const std::string after = ReadFileBytes(dir.Path() / "Tapolog.Dat");
+        ASSERT_EQ(after.size(), 4u * RecordSize) << signal;
+        EXPECT_EQ(after.substr(0, RecordSize), before);
+        EXPECT_EQ(after.substr(3 * RecordSize, 1), "C");
+    }
 }
 
 TEST(ExportImport, ARunningTapologRefusesEveryCommand) {
