@@ -4,6 +4,7 @@
 #include "tests/e2e/TerminalSession.h"
 #include "tests/e2e/XtermKeys.h"
 #include "tests/support/Files.h"
+#include "tests/support/e2e/TapologInTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -40,29 +41,18 @@ void ExpectRestored(const TerminalSession& session) {
     EXPECT_NE(output.find("\x1b[?2004l", on), std::string::npos);
 }
 
-class TerminalKeys : public testing::Test {
+class TerminalKeys : public TapologInTerminal {
   protected:
-    void Start(TerminalSession::Options options) {
-        session = std::make_unique<TerminalSession>(std::move(options));
-        ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
-    }
-    void Start() { Start(TerminalSession::Options{dir.Path()}); }
-
     // From the title page into the add form, with the first field's prompt up.
     void OpenAddForm() {
-        session->Send("x");
-        ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
-        session->Send(Enter);
-        ASSERT_TRUE(session->WaitForText(25, 2, "Enter the title")) << session->ScreenText();
+        ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+        Press(Enter, 25, 2, "Enter the title");
     }
-
-    TempDir dir;
-    std::unique_ptr<TerminalSession> session;
 };
 
 TEST_F(TerminalKeys, CtrlCInTheAddFormEndsTheRunAsSigintDoes) {
-    Start();
-    OpenAddForm();
+    ASSERT_NO_FATAL_FAILURE(StartAtTitlePage());
+    ASSERT_NO_FATAL_FAILURE(OpenAddForm());
     session->Send("Faust");
     ASSERT_TRUE(session->WaitForText(4, 17, "Faust")) << session->ScreenText();
     session->Send("\x03");
@@ -71,12 +61,12 @@ TEST_F(TerminalKeys, CtrlCInTheAddFormEndsTheRunAsSigintDoes) {
     EXPECT_EQ(exit.status, 130);
     ExpectRestored(*session);
     // The form was abandoned: no record reached the file.
-    const auto data = dir.Path() / "Tapolog.Dat";
+    const auto data = DataFile();
     EXPECT_TRUE(!std::filesystem::exists(data) || std::filesystem::file_size(data) == 0);
 }
 
 TEST_F(TerminalKeys, CtrlLRepaintsOverForeignOutputAndIsNoKey) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(StartAtTitlePage());
     const std::string titlePage = Cells(*session);
     // A message from outside scribbles over the screen.
     session->WriteFromOutside("\x1b[H\x1b[41;37mBroadcast message from root\x1b[0m\x1b[12;30HXXX");
@@ -90,7 +80,7 @@ TEST_F(TerminalKeys, CtrlLRepaintsOverForeignOutputAndIsNoKey) {
 }
 
 TEST_F(TerminalKeys, CtrlZSuspendsToTheShellAndFgBringsTheSameScreenBack) {
-    TerminalSession::Options options(dir.Path());
+    TerminalSession::Options options = Options();
     options.executable = "/bin/bash";
     options.arguments = {"--norc", "--noprofile", "-i"};
     options.environment = {{"PS1", "shell$ "}};
@@ -161,9 +151,8 @@ TEST_F(TerminalKeys, TheEscapeDelayDecidesWhetherSlowF1BytesAreF1OrEsc) {
         TempDir caseDir;
         TerminalSession::Options options(caseDir.Path());
         if (c.escDelay) options.environment = {{"ESCDELAY", c.escDelay}};
-        session = std::make_unique<TerminalSession>(options);
-        ASSERT_TRUE(session->WaitForText(25, 33, "Press any key...")) << session->ScreenText();
-        OpenAddForm();
+        ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
+        ASSERT_NO_FATAL_FAILURE(OpenAddForm());
         for (const char* part : {"\x1b", "O", "P"}) {
             session->Send(part);
             std::this_thread::sleep_for(c.gap);
