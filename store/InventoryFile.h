@@ -71,12 +71,10 @@ class InventoryFile {
     std::string DataFileName = DefaultDataFileName; // the name in use in the directory
 
     FileSystem& Files() { return files; }
-    int Directory() const { return directory; }
     int Descriptor() const { return fd; }
     // Where the data file really is: its directory (the working one unless Tapolog.Dat is a
-    // symbolic link) and its name there.
+    // symbolic link); realName is its name there.
     int RealDirectory() const { return realDirectory >= 0 ? realDirectory : directory; }
-    const std::string& RealName() const { return realName; }
     bool Linked() const { return realDirectory >= 0 || realName != DataFileName; }
 
     // The item count of a file of this many bytes: the nearest whole number of records,
