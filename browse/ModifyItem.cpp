@@ -70,7 +70,7 @@ Screen ModifyItem(Tapolog& t) {
     t.screen.background = Colour::Black;
     t.screen.PrintAt(23, 2, std::string(78, ' '));
     t.screen.PrintAt(23, 2, "Enter the modified data below--", Colour::LightRed, Colour::Black);
-    EditField(t, EditRow, EditColumn, entry.width, Colour::Black, Colour::LightGrey, text);
+    EditField(t, EditRow, EditColumn, entry.Width(), Colour::Black, Colour::LightGrey, text);
 
     StoreField(t.inventory.RecordBuffer, entry.field, StoredText(text));
     t.inventory.WriteRecord(t.list.RecordAt(t.list.ListPosition));

@@ -42,8 +42,8 @@ Screen AddItem(Tapolog& t) {
         std::string value = values[i];
         ClearKeyLegend(t);
         t.screen.PrintAt(25, 2, f.prompt, Colour::LightRed, Colour::Black);
-        EditField(t, f.entryRow, f.entryColumn, f.width, FieldColour, FieldBackground, value);
-        value = AcceptedValue(value, f.width);
+        EditField(t, f.entryRow, f.entryColumn, f.Width(), FieldColour, FieldBackground, value);
+        value = AcceptedValue(value, f.Width());
         t.screen.PrintAt(f.entryRow, f.entryColumn, value, AcceptedColour, Colour::Black);
         values[i] = value;
     }

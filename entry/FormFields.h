@@ -3,7 +3,8 @@
 // and modifying: this table and the routine that draws it.
 //
 // The item form shared by adding, the list view and modifying: for each of the nine
-// fields its label row, width, help line, label and prompt, and the routine that draws it.
+// fields its label row, help line, label and prompt, and the routine that draws it. A
+// field is edited over its width in the record.
 
 #include "store/InventoryRecord.h"
 
@@ -12,7 +13,6 @@
 struct FormField {
     Field field;
     int labelRow;
-    int width;
     int helpLine; // the help topic of the field
     const char* label;
     const char* prompt;
@@ -20,6 +20,8 @@ struct FormField {
     // below the label at column 4 for the two long text fields.
     int entryRow;
     int entryColumn;
+
+    int Width() const { return FieldWidth(field); }
 };
 
 extern const std::array<FormField, FieldCount> FormFieldTable;

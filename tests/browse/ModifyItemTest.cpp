@@ -241,11 +241,11 @@ TEST(ModifyItem, TheFieldIsEditedOnTheBottomRowWithItsHelp) {
             EXPECT_EQ(run.Fg(23, 2), 12);
             EXPECT_EQ(run.Bg(23, 40), 0);
             EXPECT_EQ(run.Text(25, 2, 2), "  ");
-            EXPECT_EQ(run.Text(25, 4, entry.width), value);
+            EXPECT_EQ(run.Text(25, 4, entry.Width()), value);
             EXPECT_EQ(run.Fg(25, 4), 0);
             EXPECT_EQ(run.Bg(25, 4), 7);
-            EXPECT_EQ(run.Bg(25, 3 + entry.width), 7);
-            EXPECT_EQ(run.Bg(25, 4 + entry.width), 0);
+            EXPECT_EQ(run.Bg(25, 3 + entry.Width()), 7);
+            EXPECT_EQ(run.Bg(25, 4 + entry.Width()), 0);
             EXPECT_TRUE(run.Shown().cursorVisible);
             EXPECT_EQ(run.Shown().cursorRow, 25);
             EXPECT_EQ(run.Shown().cursorColumn, 4);
