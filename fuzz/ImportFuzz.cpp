@@ -35,6 +35,16 @@ void Require(bool holds) {
 
 } // namespace
 
+// The directory is made once for the run and removed at its end.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Directory();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(Directory(), ignored);
+    });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const DataFormat format = data[0] % 2 == 0 ? DataFormat::Csv : DataFormat::Json;
