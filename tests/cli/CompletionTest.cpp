@@ -48,8 +48,8 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         {"tapolog l", "list "},
         {"tapolog -C /tmp ", "export import list print "},
         {"tapolog --v", "--version "},
-        {"tapolog list --", "--find --format --help --ignore-case --sort "},
-        {"tapolog import --", "--check --format --help "},
+        {"tapolog list --", "--directory --find --format --help --ignore-case --sort "},
+        {"tapolog import --", "--check --directory --format --help "},
         {"tapolog list --sort ", "episode label show starring "},
         {"tapolog print --find ", "comments= date= episode= label= phrases= show= starring= "},
         {"tapolog list --format ", "csv json text "},
@@ -58,6 +58,7 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         {"tapolog print --find=st", "starring= "},
         {"tapolog export --format=j", "json "},
         {"tapolog --directory=x list --i", "--ignore-case "},
+        {"tapolog -C list ", "export import list print "}, // a directory named list
     };
     for (const Case& c : cases) EXPECT_EQ(Offered(c.line), c.offered) << c.line;
 }
