@@ -417,6 +417,8 @@ TEST(ExportImport, ASignalDuringTheAppendComesAfterEveryItemIsWritten) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // A test run started in the background may inherit the signal as ignored.
+            ::signal(signal, SIG_DFL);
             const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
             SignalMidWrite files(signal);
             ImportText(directory, files, DataFormat::Csv, text, "in", false);
