@@ -1,42 +1,45 @@
 // Any bytes as a data file: opened, counted, sorted, searched and browsed on the test
 // machine, to the end of the list and back, without a fault.
 
+#include "FuzzDirectory.h"
 #include "app/Tapolog.h"
 #include "platform/test/TestMachine.h"
+#include "ui/PcKey.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
 
-const std::filesystem::path& Directory() {
-    static const std::filesystem::path directory = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tapolog-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return directory;
-}
-
 void Browse(const std::uint8_t* data, std::size_t size, bool search) {
     {
-        std::ofstream out(Directory() / "Tapolog.Dat", std::ios::binary | std::ios::trunc);
+        std::ofstream out(FuzzDirectory() / "Tapolog.Dat", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     TestMachine machine;
-    machine.Char(' ').Char(13); // title page, "See current inventory"
+    machine.Char(PcKey::Space).Char(PcKey::Enter); // title page, "See current inventory"
     if (search) {
-        machine.Ext(Scan::Down).Char(13).Ext(Scan::Up).Char(13).Char(13); // find by comment, empty
-                                                                          // pattern
+        // find by comment, with an empty pattern
+        machine.Ext(Scan::Down)
+            .Char(PcKey::Enter)
+            .Ext(Scan::Up)
+            .Char(PcKey::Enter)
+            .Char(PcKey::Enter);
     } else {
-        machine.Char(13).Ext(Scan::Down).Ext(Scan::Down).Char(13); // sort by starring
+        machine.Char(PcKey::Enter)
+            .Ext(Scan::Down)
+            .Ext(Scan::Down)
+            .Char(PcKey::Enter); // sort by starring
     }
-    machine.Ext(Scan::End).Ext(Scan::PgUp).Char(' ').Ext(Scan::Home).Ext(Scan::Up).Char(27);
-    Tapolog tapolog(machine, Directory(), {});
+    machine.Ext(Scan::End)
+        .Ext(Scan::PgUp)
+        .Char(PcKey::Space)
+        .Ext(Scan::Home)
+        .Ext(Scan::Up)
+        .Char(PcKey::Esc);
+    Tapolog tapolog(machine, FuzzDirectory(), {});
     try {
         RunTapolog(tapolog);
     } catch (const ScriptEnded&) {

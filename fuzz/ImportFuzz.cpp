@@ -1,6 +1,7 @@
 // Any bytes as a file to import, in CSV or in JSON: either a clear report and the data
 // file exactly as it was, or every item appended whole after the items already there.
 
+#include "FuzzDirectory.h"
 #include "cli/Import.h"
 
 #include <cstdint>
@@ -14,16 +15,6 @@
 
 namespace {
 
-const std::filesystem::path& Directory() {
-    static const std::filesystem::path directory = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tapolog-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return directory;
-}
-
 std::string ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -35,28 +26,18 @@ void Require(bool holds) {
 
 } // namespace
 
-// The directory is made once for the run and removed at its end.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Directory();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(Directory(), ignored);
-    });
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const DataFormat format = data[0] % 2 == 0 ? DataFormat::Csv : DataFormat::Json;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     // Two items and a piece of a third, which an append writes over.
     const std::string before = std::string(2 * RecordSize, 'b') + std::string(99, 'p');
-    const std::filesystem::path file = Directory() / "Tapolog.Dat";
+    const std::filesystem::path file = FuzzDirectory() / "Tapolog.Dat";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(before.data(), static_cast<std::streamsize>(before.size()));
     }
-    const int directory = ::open(Directory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int directory = ::open(FuzzDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     Require(directory >= 0);
     const ReadItemsResult result =
         ImportText(directory, SystemFileSystem(), format, text, "fuzz", false);
