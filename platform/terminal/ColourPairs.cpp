@@ -20,9 +20,7 @@ constexpr std::array<int, 16> VgaRgb = {
 bool TakesDirectColour() {
     char rgb[] = "RGB";
     if (COLORS <= 256) return false;
-    const char* text = tigetstr(rgb);
-    return tigetflag(rgb) > 0 || tigetnum(rgb) > 0 ||
-           (text != nullptr && text != reinterpret_cast<char*>(-1));
+    return tigetflag(rgb) > 0 || tigetnum(rgb) > 0 || TerminfoString(rgb) != nullptr;
 }
 
 // The terminal's colour number for PC colour 0-15: its VGA value where the terminal takes
@@ -30,9 +28,8 @@ bool TakesDirectColour() {
 // the palette index.
 int DirectColour(int pcColour) {
     const int rgb = VgaRgb[pcColour & 15];
-    char setaf[] = "setaf";
-    const char* sequence = tigetstr(setaf);
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return AnsiColour(pcColour);
+    const char* sequence = TerminfoString("setaf");
+    if (sequence == nullptr) return AnsiColour(pcColour);
     const std::string_view sent = tiparm(sequence, rgb);
     const bool asRgb = sent.find("38:2") != std::string_view::npos ||
                        sent.find("38;2") != std::string_view::npos;

@@ -82,9 +82,7 @@ TerminalMachine::TerminalMachine() : state(std::make_unique<State>()) {
     previousTerminate = std::set_terminate(RestoreThenTerminate);
 
     const char* term = std::getenv("TERM");
-    const char* ss = tigetstr(const_cast<char*>("Ss"));
-    const bool hasSs = ss != nullptr && ss != reinterpret_cast<char*>(-1);
-    s.output.SetUp(DetectCursorShapeControl(term ? term : "", hasSs));
+    s.output.SetUp(DetectCursorShapeControl(term ? term : "", TerminfoString("Ss") != nullptr));
 }
 
 TerminalMachine::~TerminalMachine() {

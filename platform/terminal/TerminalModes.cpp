@@ -25,8 +25,8 @@ bool LocaleIsUtf8() {
 }
 
 bool HasString(const char* name) {
-    const char* value = tigetstr(const_cast<char*>(name));
-    return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+    const char* value = TerminfoString(name);
+    return value != nullptr && *value != '\0';
 }
 
 // Refuses a terminal type that cannot show a full screen, naming what it lacks.
