@@ -64,24 +64,19 @@ void ColourPairs::SetUp() {
     if ((noColor && *noColor) || !has_colors()) return;
     if (start_color() != OK) return;
     use_default_colors();
-    if (TakesDirectColour() && COLOR_PAIRS > 16 * 8 + 16) {
+    if (COLORS >= 16 && COLOR_PAIRS > 16 * 8 + 16) {
         depth = ColourDepth::Sixteen;
+        // The terminal's number for each PC colour, worked out once for every pair.
+        const bool direct = TakesDirectColour();
+        std::array<int, 16> colour{};
+        for (int pc = 0; pc < 16; ++pc) colour[pc] = direct ? DirectColour(pc) : AnsiColour(pc);
         for (int background = 0; background < 8; ++background)
             for (int foreground = 0; foreground < 16; ++foreground)
-                init_extended_pair(For(foreground, background), DirectColour(foreground),
-                                   DirectColour(background));
-        for (int border = 0; border < 16; ++border)
-            init_extended_pair(Border(border), DirectColour(border), DirectColour(border));
-    } else if (COLORS >= 16 && COLOR_PAIRS > 16 * 8 + 16) {
-        depth = ColourDepth::Sixteen;
-        for (int background = 0; background < 8; ++background)
-            for (int foreground = 0; foreground < 16; ++foreground)
-                init_pair(For(foreground, background), static_cast<short>(AnsiColour(foreground)),
-                          static_cast<short>(AnsiColour(background)));
+                init_extended_pair(For(foreground, background), colour[foreground],
+                                   colour[background]);
         // The border can be any of the 16 colours.
         for (int border = 0; border < 16; ++border)
-            init_pair(Border(border), static_cast<short>(AnsiColour(border)),
-                      static_cast<short>(AnsiColour(border)));
+            init_extended_pair(Border(border), colour[border], colour[border]);
     } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
         depth = ColourDepth::Eight;
         pairsShort = COLOR_PAIRS == 64;
