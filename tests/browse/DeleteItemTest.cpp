@@ -182,10 +182,9 @@ TEST(DeleteItem, TheRunKeepsItsLockOnTheDirectoryAfterTheRename) {
     SetList(t, {1, 2}, 1);
     run.RunFrom(Screen{DeleteItem});
     ASSERT_EQ(run.ReadRecords(), Titled({"Venus"}));
-    const int directory = ::open(run.dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    const OpenDirectory directory(run.dir.Path());
     DirectoryLock second;
-    EXPECT_THROW(second.Acquire(directory), DirectoryInUse);
-    ::close(directory);
+    EXPECT_THROW(second.Acquire(directory.fd), DirectoryInUse);
 }
 
 TEST(DeleteItem, ADataFileNamedInCapitalsKeepsItsName) {

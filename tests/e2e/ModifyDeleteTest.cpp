@@ -80,10 +80,7 @@ TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
     EXPECT_TRUE(exit.ended);
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(ReadFileBytes(data), modified + earth);
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"Tapolog.Bak", "Tapolog.Dat"}));
+    EXPECT_EQ(DirectoryEntries(dir.Path()), (std::set<std::string>{"Tapolog.Bak", "Tapolog.Dat"}));
 }
 
 TEST_F(ModifyDelete, AWriteFailingDuringTheRewriteEndsTheRunCleanly) {

@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct OpenDirectory {
-    explicit OpenDirectory(const fs::path& path)
-        : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {}
-    ~OpenDirectory() { ::close(fd); }
-    int fd;
-};
-
 ino_t InodeOf(const fs::path& file) {
     struct stat info {};
     ::stat(file.c_str(), &info);

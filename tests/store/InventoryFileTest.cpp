@@ -3,19 +3,11 @@
 #include "store/InventoryFile.h"
 #include "tests/support/TestRun.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
-
-struct OpenDirectory {
-    explicit OpenDirectory(const std::filesystem::path& path)
-        : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {}
-    ~OpenDirectory() { ::close(fd); }
-    int fd;
-};
 
 TEST(RecordFields, StoreCutsOrPadsAndTouchesOnlyItsField) {
     InventoryRecord record;

@@ -32,13 +32,6 @@ std::string BytesMarked(const std::vector<InventoryRecord>& records, int n) {
     return RecordBytes(marked);
 }
 
-std::set<std::string> DirectoryEntries(const std::filesystem::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 RewriteDir::RewriteDir(std::vector<InventoryRecord> records)
     : records(std::move(records)), otherBytes("somebody else's file\n") {
     WriteFileBytes(DataFile(), RecordBytes(this->records));

@@ -17,8 +17,6 @@ std::vector<InventoryRecord> NumberedRecords(int count);
 std::string BytesWithout(const std::vector<InventoryRecord>& records, int n);
 std::string BytesMarked(const std::vector<InventoryRecord>& records, int n);
 
-std::set<std::string> DirectoryEntries(const std::filesystem::path& directory);
-
 struct RewriteDir {
     explicit RewriteDir(std::vector<InventoryRecord> records);
     ~RewriteDir();

@@ -145,15 +145,14 @@ TEST(RewriteWithout, NoFreeInodeForTempDatIsRefusedAndNothingChanges) {
             if (fd < 0) break;
             ::close(fd);
         }
-        const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        const OpenDirectory directory(dir.Path());
         try {
-            RewriteWithout(SystemFileSystem(), directory, "Tapolog.Dat", 2);
+            RewriteWithout(SystemFileSystem(), directory.fd, "Tapolog.Dat", 2);
             ADD_FAILURE() << "the rewrite should have failed";
         } catch (const FileError& error) {
             EXPECT_EQ(error.file, "Temp.Dat");
             EXPECT_EQ(error.error, ENOSPC);
         }
-        ::close(directory);
         EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), RecordBytes(records));
         EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Temp.Dat"));
         EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Bak"));

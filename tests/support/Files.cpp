@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <unistd.h>
 
 TempDir::TempDir(const std::filesystem::path& parent) {
     const std::filesystem::path base =
@@ -21,6 +23,20 @@ TempDir::~TempDir() {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path, ignored);
+}
+
+OpenDirectory::OpenDirectory(const std::filesystem::path& path)
+    : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {}
+
+OpenDirectory::~OpenDirectory() {
+    ::close(fd);
+}
+
+std::set<std::string> DirectoryEntries(const std::filesystem::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 std::string ReadFileBytes(const std::filesystem::path& file) {

@@ -1,8 +1,10 @@
 #pragma once
-// Files for tests: a fresh temporary directory, and whole files read and written as bytes.
-// Standard library only, so every test binary may use it.
+// Files for tests: a fresh temporary directory, an open directory, the names in a directory,
+// and whole files read and written as bytes. Standard library and POSIX only, so every test
+// binary may use it.
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 // A fresh directory under the system's temporary directory (or under the parent given),
@@ -18,6 +20,18 @@ class TempDir {
   private:
     std::filesystem::path path;
 };
+
+// The directory opened for reading (fd is -1 when it cannot be), closed when the object goes.
+struct OpenDirectory {
+    explicit OpenDirectory(const std::filesystem::path& path);
+    ~OpenDirectory();
+    OpenDirectory(const OpenDirectory&) = delete;
+    OpenDirectory& operator=(const OpenDirectory&) = delete;
+    int fd;
+};
+
+// The names of the entries in the directory.
+std::set<std::string> DirectoryEntries(const std::filesystem::path& directory);
 
 // The file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& file);
