@@ -5,42 +5,52 @@
 #include "ui/Colour.h"
 #include "ui/Toolkit.h"
 
-#include <algorithm>
 #include <string.h>
 
 std::string MatchListTitle(const ListField& field) {
     return std::string("Certain items, found by ") + field.name;
 }
 
+bool PatternOccurs(std::string_view field, std::string_view pattern) {
+    if (pattern.empty()) return true;
+    return memmem(field.data(), field.size(), pattern.data(), pattern.size()) != nullptr;
+}
+
 namespace {
 
-std::string Folded(std::string_view text, const ByteFold& fold) {
-    std::string folded(text);
+void FoldInto(std::string& folded, std::string_view text, const ByteFold& fold) {
+    folded.assign(text);
     for (char& c : folded) c = static_cast<char>(fold[static_cast<std::uint8_t>(c)]);
-    return folded;
+}
+
+// Calls found(r) for every record r whose field contains the pattern, in record order.
+// With a fold, the pattern is folded once and each field as its record is read.
+template <typename Found>
+void PassOverMatches(InventoryFile& inventory, Field field, std::string_view pattern,
+                     const ByteFold* fold, const std::function<void()>& stepPoint, Found&& found) {
+    const FieldLayout layout = LayoutOf(field);
+    std::string foldedPattern, foldedField;
+    if (fold) FoldInto(foldedPattern, pattern, *fold);
+    const std::string_view wanted = fold ? std::string_view(foldedPattern) : pattern;
+    PassOverRecords(inventory, stepPoint, [&](int r, const std::uint8_t* record) {
+        std::string_view text(reinterpret_cast<const char*>(record) + layout.offset,
+                              static_cast<std::size_t>(layout.width));
+        if (fold) {
+            FoldInto(foldedField, text, *fold);
+            text = foldedField;
+        }
+        if (PatternOccurs(text, wanted)) found(r);
+    });
 }
 
 } // namespace
-
-bool PatternOccurs(std::string_view field, std::string_view pattern, const ByteFold* fold) {
-    if (pattern.empty()) return true;
-    if (fold) {
-        const std::string f = Folded(field, *fold), p = Folded(pattern, *fold);
-        return memmem(f.data(), f.size(), p.data(), p.size()) != nullptr;
-    }
-    return memmem(field.data(), field.size(), pattern.data(), pattern.size()) != nullptr;
-}
 
 std::vector<std::int32_t> MatchingItemList(InventoryFile& inventory, Field field,
                                            std::string_view pattern, const ByteFold* fold,
                                            const std::function<void()>& stepPoint) {
     std::vector<std::int32_t> found;
-    const FieldLayout layout = LayoutOf(field);
-    PassOverRecords(inventory, stepPoint, [&](int r, const std::uint8_t* record) {
-        const std::string_view text(reinterpret_cast<const char*>(record) + layout.offset,
-                                    static_cast<std::size_t>(layout.width));
-        if (PatternOccurs(text, pattern, fold)) found.push_back(r);
-    });
+    PassOverMatches(inventory, field, pattern, fold, stepPoint,
+                    [&found](int r) { found.push_back(r); });
     return found;
 }
 
@@ -49,10 +59,9 @@ void BuildMatchList(Tapolog& t, Field field, std::string_view pattern) {
     t.keyboard.HoldF1();
 
     ListState& list = t.list;
-    const std::vector<std::int32_t> found =
-        MatchingItemList(t.inventory, field, pattern, nullptr, [&t] { t.keyboard.StepPoint(); });
-    std::copy(found.begin(), found.end(), list.ItemList.begin() + list.ListCount);
-    list.ListCount += static_cast<int>(found.size());
+    PassOverMatches(
+        t.inventory, field, pattern, nullptr, [&t] { t.keyboard.StepPoint(); },
+        [&list](int r) { list.ItemList[static_cast<std::size_t>(list.ListCount++)] = r; });
 
     t.keyboard.ReleaseF1();
 }

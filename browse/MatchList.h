@@ -34,8 +34,7 @@ using ByteFold = std::array<std::uint8_t, 256>;
 
 // The pattern occurs in the field when its bytes appear as one contiguous run anywhere
 // in the field at its full width: case and blanks count; an empty pattern occurs everywhere.
-bool PatternOccurs(std::string_view field, std::string_view pattern,
-                   const ByteFold* fold = nullptr);
+bool PatternOccurs(std::string_view field, std::string_view pattern);
 
 // Reads every record of the open inventory once and gives the numbers of those whose
 // field contains the pattern, in record order. stepPoint, when set, runs between blocks.
