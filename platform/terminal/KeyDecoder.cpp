@@ -119,9 +119,9 @@ bool KeyDecoder::Step(std::uint8_t byte, std::vector<KeyEvent>& out) {
         state = State::Ground;
         return IsFinalByte(byte);
     case State::Utf8:
+    case State::PasteUtf8:
         return StepUtf8(byte, out);
     case State::Paste:
-    case State::PasteUtf8:
         return StepPaste(byte, out);
     case State::PasteEnd:
         return StepPasteEnd(byte);
@@ -223,21 +223,17 @@ KeyDecoder::State KeyDecoder::FinishSequence(char final, std::vector<KeyEvent>& 
 bool KeyDecoder::StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out) {
     const auto result = utf8.Take(byte);
     if (result == Utf8Decoder::Result::Pending) return true;
-    state = State::Ground;
+    const bool pasted = state == State::PasteUtf8;
+    state = pasted ? State::Paste : State::Ground;
     if (result == Utf8Decoder::Result::Broken) return false; // the byte is taken afresh
-    Emit(CharacterKey(utf8.Character()), out);
+    if (auto key = CharacterKey(utf8.Character())) {
+        key->pasted = pasted;
+        out.push_back(*key);
+    }
     return true;
 }
 
 bool KeyDecoder::StepPaste(std::uint8_t byte, std::vector<KeyEvent>& out) {
-    if (state == State::PasteUtf8) {
-        const auto result = utf8.Take(byte);
-        if (result == Utf8Decoder::Result::Pending) return true;
-        state = State::Paste;
-        if (result == Utf8Decoder::Result::Broken) return false; // the byte is taken afresh
-        if (const auto key = CharacterKey(utf8.Character())) out.push_back(Pasted(*key));
-        return true;
-    }
     const bool afterCr = pasteAfterCr;
     pasteAfterCr = false;
     if (byte == Esc) {
