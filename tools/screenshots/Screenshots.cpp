@@ -55,9 +55,14 @@ constexpr const char* AddPrompts[] = {
     "Enter the names of prominent actors, hosts, etc.",
 };
 
-std::string ToHex(char32_t c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(c));
+// The characters as " U+XXXX" each, for a message.
+template <class Characters> std::string CodePoints(const Characters& characters) {
+    std::string text;
+    for (char32_t c : characters) {
+        char point[16];
+        std::snprintf(point, sizeof point, " U+%04X", static_cast<unsigned>(c));
+        text += point;
+    }
     return text;
 }
 
@@ -125,12 +130,12 @@ class Photographer {
     std::set<char32_t> missing;
 };
 
-// The code page 437 glyphs that no font has, as a list of code points.
-std::string MissingGlyphs(const ConsoleFonts& fonts) {
-    std::string missing;
+// The code page 437 glyphs that no font has, in code page order.
+std::vector<char32_t> MissingGlyphs(const ConsoleFonts& fonts) {
+    std::vector<char32_t> missing;
     for (int code = 0; code < 256; ++code) {
-        const char32_t c = FirstCharacter(std::string(Cp437Glyph(static_cast<std::uint8_t>(code))));
-        if (!fonts.Glyph(c)) missing += " U+" + ToHex(c);
+        const char32_t c = Cp437CodePoint(static_cast<std::uint8_t>(code));
+        if (!fonts.Glyph(c)) missing.push_back(c);
     }
     return missing;
 }
@@ -197,8 +202,8 @@ int main(int argc, char** argv) {
     try {
         ConsoleFonts fonts;
         for (int i = next + 1; i < argc; ++i) fonts.Load(argv[i]);
-        if (const std::string missing = MissingGlyphs(fonts); !missing.empty())
-            throw std::runtime_error("no font has the glyph for" + missing);
+        if (const auto missing = MissingGlyphs(fonts); !missing.empty())
+            throw std::runtime_error("no font has the glyph for" + CodePoints(missing));
         const std::filesystem::path output = argv[next];
         std::filesystem::create_directories(output);
 
@@ -210,11 +215,8 @@ int main(int argc, char** argv) {
         TakeAll(camera, std::move(options));
         // Cannot happen with every code page 437 glyph at hand, unless a screen shows some
         // other character.
-        if (!camera.Missing().empty()) {
-            std::string missing;
-            for (char32_t c : camera.Missing()) missing += " U+" + ToHex(c);
-            throw std::runtime_error("no font has the glyph for" + missing);
-        }
+        if (!camera.Missing().empty())
+            throw std::runtime_error("no font has the glyph for" + CodePoints(camera.Missing()));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;
