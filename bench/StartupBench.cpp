@@ -157,18 +157,17 @@ class ComparingReporter : public benchmark::ConsoleReporter {
     }
 
     void PrintComparison() const {
-        const auto time = [&](const char* name) {
-            const auto found = times.find(name);
-            return found == times.end() ? 0.0 : found->second;
+        // A benchmark's figure, 0 when it did not run.
+        const auto of = [](const std::map<std::string, double>& figures, const char* name) {
+            const auto found = figures.find(name);
+            return found == figures.end() ? 0.0 : found->second;
         };
-        const auto peak = [&](const char* name) {
-            const auto found = peaks.find(name);
-            return found == peaks.end() ? 0.0 : found->second;
-        };
-        const double own = time("StartTapologToTitlePage"), floor = time("StartBareCurses");
+        const double own = of(times, "StartTapologToTitlePage"),
+                     floor = of(times, "StartBareCurses");
         if (own > 0 && floor > 0)
             std::printf("start-up: %.2f x the bare program (aim: at most 1.5 x)\n", own / floor);
-        const double ownPeak = peak("StartTapologToTitlePage"), floorPeak = peak("StartBareCurses");
+        const double ownPeak = of(peaks, "StartTapologToTitlePage"),
+                     floorPeak = of(peaks, "StartBareCurses");
         if (ownPeak > 0 && floorPeak > 0)
             std::printf("peak memory: %.0f KiB, %+.0f KiB beside the bare program's %.0f KiB "
                         "(aim: at most 2048 KiB more)\n",
