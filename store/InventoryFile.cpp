@@ -36,11 +36,9 @@ int InventoryFile::CountRecords(std::int64_t bytes) {
     return static_cast<int>(std::min<std::int64_t>(records, 0x7FFFFFFF));
 }
 
-std::string InventoryFile::ResolveName() const {
-    struct stat info;
-    if (fstatat(directory, DefaultDataFileName, &info, AT_SYMLINK_NOFOLLOW) == 0)
-        return DefaultDataFileName;
-    // A data file from a case-insensitive disk (TAPOLOG.DAT) is used under its own name.
+// A data file from a case-insensitive disk (TAPOLOG.DAT) is used under its own name: the
+// first entry whose name differs from Tapolog.Dat only in case, or Tapolog.Dat when none does.
+std::string InventoryFile::CaseVariantName() const {
     const int scan = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (scan < 0) return DefaultDataFileName;
     DIR* entries = fdopendir(scan);
@@ -59,21 +57,35 @@ std::string InventoryFile::ResolveName() const {
     return found;
 }
 
+// Names the data file in the working directory (DataFileName) and examines that entry
+// itself, as StatAt does: 0, or -1 with errno.
+int InventoryFile::FindDataFile(struct stat& info) {
+    DataFileName = DefaultDataFileName;
+    if (files.StatAt(directory, DefaultDataFileName, &info) == 0) return 0;
+    const int error = errno;
+    DataFileName = CaseVariantName();
+    if (DataFileName != DefaultDataFileName)
+        return files.StatAt(directory, DataFileName.c_str(), &info);
+    errno = error;
+    return -1;
+}
+
 void InventoryFile::CloseRealDirectory() {
     if (realDirectory >= 0) files.Close(realDirectory);
     realDirectory = -1;
 }
 
-// Follows a symbolic link named DataFileName, and any link it leads to, to the entry that
-// is not a link: realDirectory and realName. A link to nothing is refused, so that the
-// file is never created somewhere the user does not look.
+// Finds the data file's name and follows a symbolic link of that name, and any link it
+// leads to, to the entry that is not a link: realDirectory and realName. A link to nothing
+// is refused, so that the file is never created somewhere the user does not look.
 void InventoryFile::FollowLinks() {
     CloseRealDirectory();
+    struct stat info;
+    int examined = FindDataFile(info);
     realName = DataFileName;
     std::string target;
     for (int hops = 0;; ++hops) {
-        struct stat info;
-        if (files.StatAt(RealDirectory(), realName.c_str(), &info) != 0) {
+        if (examined != 0) {
             if (errno == ENOENT && hops == 0) return; // no data file yet: it is created
             if (errno == ENOENT)
                 throw DataFileRefused(DataFileName + " is a symbolic link to " + target +
@@ -111,6 +123,7 @@ void InventoryFile::FollowLinks() {
             realDirectory = next;
         }
         realName = name;
+        examined = files.StatAt(RealDirectory(), realName.c_str(), &info);
     }
 }
 
@@ -140,7 +153,6 @@ void InventoryFile::LockDataFile() {
 
 void InventoryFile::Open() {
     if (fd >= 0) Close();
-    DataFileName = ResolveName();
     FollowLinks();
     const int at = RealDirectory();
     bool created = false;
@@ -164,7 +176,6 @@ void InventoryFile::Open() {
 bool InventoryFile::OpenForReading() {
     if (fd >= 0) Close();
     ItemCount = 0;
-    DataFileName = ResolveName();
     FollowLinks();
     fd = files.OpenAt(RealDirectory(), realName.c_str(), O_RDONLY | O_NOFOLLOW, 0);
     if (fd < 0) {

@@ -82,7 +82,8 @@ class InventoryFile {
     static int CountRecords(std::int64_t bytes);
 
   private:
-    std::string ResolveName() const;
+    std::string CaseVariantName() const;
+    int FindDataFile(struct stat& info);
     void FollowLinks();
     void CountRecordsOfOpenFile();
     void CloseRealDirectory();
