@@ -23,11 +23,6 @@ void DirectoryLock::Acquire(int directory, const char* inUse) {
     Release();
     fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw FileError(DirectoryName, "read", errno);
-    struct stat info;
-    if (::fstat(fd, &info) == 0) {
-        device = info.st_dev;
-        inode = info.st_ino;
-    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         Release();
@@ -41,8 +36,9 @@ void DirectoryLock::Release() {
     fd = -1;
 }
 
-bool DirectoryLock::HoldsDirectory(dev_t otherDevice, ino_t otherInode) const {
-    return fd >= 0 && device == otherDevice && inode == otherInode;
+bool DirectoryLock::HoldsDirectory(dev_t device, ino_t inode) const {
+    struct stat info;
+    return fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode;
 }
 
 int OpenWorkingDirectory(const std::filesystem::path& directory) {

@@ -19,14 +19,11 @@ class DirectoryLock {
     // run holds it, FileError when the directory cannot be read.
     void Acquire(int directory, const char* inUse = DirectoryInUseMessage);
     void Release();
-    bool Held() const { return fd >= 0; }
     // Whether the lock held is on this directory.
     bool HoldsDirectory(dev_t device, ino_t inode) const;
 
   private:
     int fd = -1;
-    dev_t device = 0;
-    ino_t inode = 0;
 };
 
 // Opens the directory a run works in, for reading: the lock, the data file's name and the
