@@ -74,14 +74,13 @@ TEST_F(Browse, SearchWithMatchesAndWithout) {
            Record("Apple", "old tape, good")});
     Press(Enter, 13, 32, "Certain items");
     session->Send(Down);
-    ASSERT_TRUE(session->WaitUntil([&] { return HighlightedAt(13, 32); })) << session->ScreenText();
+    ASSERT_TRUE(WaitForHighlightAt(13, 32)) << session->ScreenText();
     session->Send(Enter);
     ASSERT_TRUE(session->WaitForText(10, 32, "Find by:")) << session->ScreenText();
     // One key at a time: every key read throws away what was typed before it.
     for (int row = 13; row <= 17; ++row) {
         session->Send(Down);
-        ASSERT_TRUE(session->WaitUntil([&] { return HighlightedAt(row, 32); }))
-            << session->ScreenText();
+        ASSERT_TRUE(WaitForHighlightAt(row, 32)) << session->ScreenText();
     }
     Press(Enter, 20, 2, "Enter the search pattern:");
     EXPECT_EQ(session->Text(21, 79, 1), "╗") << "the box of a 74-character field";

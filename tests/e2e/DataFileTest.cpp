@@ -45,10 +45,6 @@ class DataFileThroughTheTerminal : public TapologInTerminal {
         EXPECT_EQ(output.find("tapolog:"), at) << run.ScreenText();
         EXPECT_EQ(output.rfind("tapolog:"), at) << run.ScreenText();
     }
-
-    bool WaitForHighlight(int row) {
-        return session->WaitUntil([&] { return HighlightedAt(row, 30); });
-    }
 };
 
 TEST_F(DataFileThroughTheTerminal, AFileThatIsNoInventoryIsRefusedAtStartUpWithOneLine) {
@@ -132,9 +128,9 @@ TEST_F(DataFileThroughTheTerminal, ADamagedSmallFileIsKeptWhenTheRunEndsWithNoIt
     const std::string damaged(100, 'x');
     WriteFileBytes(DataFile(), damaged);
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
-    ASSERT_TRUE(WaitForHighlight(10)) << "no items: the menu opens on Add";
+    ASSERT_TRUE(WaitForHighlightAt(10, 30)) << "no items: the menu opens on Add";
     session->Send(Down);
-    ASSERT_TRUE(WaitForHighlight(14));
+    ASSERT_TRUE(WaitForHighlightAt(14, 30));
     Press(Enter, 15, 30, "Are you sure?   y/n");
     session->Send("y");
     const SessionExit exit = session->WaitExit();

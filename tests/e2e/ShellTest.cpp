@@ -51,9 +51,9 @@ TEST_F(ShellBeside, ListIsInTheListViewsOrderAndARunningProgramHoldsTheDirectory
     Press(Enter, 11, 32, "All items");
     Press(Enter, 10, 32, "Sort by:");
     session->Send(Down);
-    ASSERT_TRUE(session->WaitUntil([&] { return HighlightedAt(13, 32); }));
+    ASSERT_TRUE(WaitForHighlightAt(13, 32));
     session->Send(Down);
-    ASSERT_TRUE(session->WaitUntil([&] { return HighlightedAt(14, 32); }));
+    ASSERT_TRUE(WaitForHighlightAt(14, 32));
     Press(Enter, 1, 68, "   1 of   11");
     std::vector<std::string> screenOrder;
     for (int position = 1; position <= 11; ++position) {

@@ -19,9 +19,7 @@ class StartUp : public TapologInTerminal {
 
     // The main-menu item at the row is the highlighted one.
     bool Highlighted(int row) const { return HighlightedAt(row, 30); }
-    bool WaitForHighlight(int row) {
-        return session->WaitUntil([&] { return Highlighted(row); });
-    }
+    bool WaitForHighlight(int row) { return WaitForHighlightAt(row, 30); }
 
     void ExpectColours(int row, int column, int foreground, int background) const {
         const SessionCell cell = session->Cell(row, column);

@@ -69,3 +69,7 @@ bool TapologInTerminal::HighlightedAt(int row, int column) const {
     const SessionCell cell = session->Cell(row, column);
     return cell.foreground == 0 && cell.background == 7;
 }
+
+bool TapologInTerminal::WaitForHighlightAt(int row, int column) {
+    return session->WaitUntil([&] { return HighlightedAt(row, column); });
+}

@@ -43,6 +43,8 @@ class TapologInTerminal : public testing::Test {
     void ListAllItemsByTitle(const std::string& position, int column = 68);
     // The cell is black on light grey, as a highlighted option is.
     bool HighlightedAt(int row, int column) const;
+    // Waits until the option at the place is highlighted; false when the time runs out.
+    bool WaitForHighlightAt(int row, int column);
 
     TempDir dir;
     std::unique_ptr<TerminalSession> session;
