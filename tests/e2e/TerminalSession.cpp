@@ -1,13 +1,13 @@
 #include "tests/e2e/TerminalSession.h"
 
+#include "tests/support/Files.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -288,8 +288,7 @@ void TerminalSession::SetTerminalModes(const termios& modes) {
 
 char TerminalSession::ProcessState() const {
     if (child <= 0) return '?';
-    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = ReadFileBytes("/proc/" + std::to_string(child) + "/stat");
     // The state follows the command name, which is in parentheses and may hold blanks.
     const auto end = text.rfind(')');
     return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '?';
