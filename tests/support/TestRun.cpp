@@ -16,27 +16,24 @@ Tapolog& TestRun::Make(FileSystem& files) {
 }
 
 void TestRun::Run() {
+    RunScript([this] { RunTapolog(*tapolog); });
+}
+
+void TestRun::RunFrom(Screen first) {
+    RunScript([this, first] {
+        StartUp(*tapolog);
+        RunScreens(*tapolog, first);
+    });
+}
+
+void TestRun::RunScript(const std::function<void()>& body) {
     if (!tapolog) Make();
     try {
-        RunTapolog(*tapolog);
+        body();
         quit = true;
     } catch (const ScriptEnded&) {
     } catch (...) {
         ExpectScriptUsedUp(); // the run ended by an error: no key may be left for it either
-        throw;
-    }
-    ExpectScriptUsedUp();
-}
-
-void TestRun::RunFrom(Screen first) {
-    if (!tapolog) Make();
-    try {
-        StartUp(*tapolog);
-        RunScreens(*tapolog, first);
-        quit = true;
-    } catch (const ScriptEnded&) {
-    } catch (...) {
-        ExpectScriptUsedUp();
         throw;
     }
     ExpectScriptUsedUp();

@@ -11,6 +11,7 @@
 #include "tests/support/ScreenExpect.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,4 +53,8 @@ struct TestRun {
     int Fg(int row, int column) const;
     int Bg(int row, int column) const;
     bool Blink(int row, int column) const;
+
+  private:
+    // Runs the body (the program from some point on) as Run and RunFrom describe.
+    void RunScript(const std::function<void()>& body);
 };
