@@ -104,6 +104,12 @@ struct SelectionOptions {
     }
 };
 
+// A usage error: its line on standard error, with where to read more, and exit status 2.
+int UsageFailure(const std::string& message) {
+    PrintErrorLine(message + "; see 'tapolog --help'");
+    return 2;
+}
+
 DataFormat DataFormatNamed(const std::string& name) {
     return name == "json" ? DataFormat::Json : DataFormat::Csv;
 }
@@ -175,11 +181,9 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp&) {
         return WriteStandardOutput(app.help("", CLI::AppFormatMode::All)) ? 0 : 1;
     } catch (const UsageError& error) {
-        PrintErrorLine(std::string(error.what()) + "; see 'tapolog --help'");
-        return 2;
+        return UsageFailure(error.what());
     } catch (const CLI::ParseError& error) {
-        PrintErrorLine(std::string(error.what()) + "; see 'tapolog --help'");
-        return 2;
+        return UsageFailure(error.what());
     }
 
     // As if started in the directory: its data file, and the files named, are taken there.
@@ -195,8 +199,7 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
         if (*listCommand) selection = listSelection.Parse();
         if (*printCommand) selection = printSelection.Parse();
     } catch (const UsageError& error) {
-        PrintErrorLine(std::string(error.what()) + "; see 'tapolog --help'");
-        return 2;
+        return UsageFailure(error.what());
     }
     if (!changeDirectory()) return 1;
     bool imported = true;
