@@ -4,6 +4,8 @@
 //
 // The help's state for the whole run.
 
+#include "help/HelpTopics.h"
+
 #include <string>
 #include <vector>
 
@@ -13,5 +15,6 @@ struct HelpState {
     std::string HelpFileName;
     std::vector<std::string> HelpLines = std::vector<std::string>(HelpLineCount + 1); // [1..177]
     bool HelpAvailable = false;
-    int HelpContext = 1; // the first line the window shows: a topic, or where it was scrolled to
+    // The first line the window shows: a topic, or where it was scrolled to.
+    int HelpContext = HelpTopic::TitlePage;
 };
