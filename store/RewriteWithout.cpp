@@ -41,14 +41,15 @@ struct Copy {
     }
 };
 
-// Reads up to count bytes at offset; returns how many there were before the end.
-std::size_t ReadUpTo(FileSystem& files, int fd, const std::string& name, std::uint8_t* into,
-                     std::size_t count, off_t offset) {
+// Reads count bytes at offset; those beyond the end of the file read as NUL, as ReadRecord
+// gives a last record cut short.
+void ReadPadded(FileSystem& files, int fd, const std::string& name, std::uint8_t* into,
+                std::size_t count, off_t offset) {
     const TransferResult read = ReadFully(count, [&](std::size_t done, std::size_t left) {
         return files.PRead(fd, into + done, left, offset + static_cast<off_t>(done));
     });
     if (read.error != 0) throw FileError(name, "read", read.error);
-    return read.done;
+    std::fill(into + read.done, into + count, 0);
 }
 
 // Writes all count bytes at offset; a write that makes no progress is a full disk.
@@ -156,11 +157,8 @@ void RewriteWithout(FileSystem& files, int directory, const std::string& dataFil
         if (betweenRecords) betweenRecords();
         const int records = std::min(RewriteBlockRecords, count - first + 1);
         std::size_t bytes = static_cast<std::size_t>(records) * RecordSize;
-        const std::size_t got = ReadUpTo(files, dataFd, dataFileName, block.data(), bytes,
-                                         static_cast<off_t>(first - 1) * RecordSize);
-        // A last record cut short reads as NUL bytes, as ReadRecord gives it.
-        std::fill(block.begin() + static_cast<std::ptrdiff_t>(got),
-                  block.begin() + static_cast<std::ptrdiff_t>(bytes), 0);
+        ReadPadded(files, dataFd, dataFileName, block.data(), bytes,
+                   static_cast<off_t>(first - 1) * RecordSize);
         if (skippedRecord >= first && skippedRecord < first + records) {
             const std::size_t at = static_cast<std::size_t>(skippedRecord - first) * RecordSize;
             std::memmove(block.data() + at, block.data() + at + RecordSize,
@@ -178,9 +176,7 @@ void RewriteWithout(FileSystem& files, int directory, const std::string& dataFil
 
     // The new file is complete: now the data file may show which record is going.
     Marker marker{files, dataFd, static_cast<off_t>(skippedRecord - 1) * RecordSize};
-    const std::size_t got =
-        ReadUpTo(files, dataFd, dataFileName, marker.original.data(), RecordSize, marker.offset);
-    std::fill(marker.original.begin() + static_cast<std::ptrdiff_t>(got), marker.original.end(), 0);
+    ReadPadded(files, dataFd, dataFileName, marker.original.data(), RecordSize, marker.offset);
     marker.written = true;
     const InventoryRecord deleteMarker = DeleteMarker();
     WriteAll(files, dataFd, dataFileName, deleteMarker.data(), RecordSize, marker.offset);
