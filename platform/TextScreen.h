@@ -28,6 +28,12 @@ constexpr bool AttributeBlink(std::uint8_t attribute) {
     return (attribute & 0x80) != 0;
 }
 
+// The adapter's sixteen colours as it shows them (0xRRGGBB), in PC order.
+inline constexpr std::array<std::uint32_t, 16> VgaColours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
 struct TextScreen {
     ScreenCellArray cells{};
     int cursorRow = 1;    // 1-25

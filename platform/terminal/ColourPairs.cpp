@@ -1,5 +1,6 @@
 #include "platform/terminal/ColourPairs.h"
 
+#include "platform/TextScreen.h"
 #include "platform/terminal/Curses.h"
 
 #include <array>
@@ -9,12 +10,6 @@
 namespace {
 
 constexpr int BorderPairBase = 1 + 128;
-
-// The colour adapter's own palette, for terminals that take 24-bit colour.
-constexpr std::array<int, 16> VgaRgb = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 // A terminal whose colour numbers are 24-bit values (xterm-direct and the like, terminfo RGB).
 bool TakesDirectColour() {
@@ -27,7 +22,7 @@ bool TakesDirectColour() {
 // it as such, otherwise (the low numbers of a direct-colour terminal still name its palette)
 // the palette index.
 int DirectColour(int pcColour) {
-    const int rgb = VgaRgb[pcColour & 15];
+    const int rgb = static_cast<int>(VgaColours[pcColour & 15]);
     const char* sequence = TerminfoString("setaf");
     if (sequence == nullptr) return AnsiColour(pcColour);
     const std::string_view sent = tiparm(sequence, rgb);

@@ -1,6 +1,7 @@
 #include "tools/screenshots/ScreenPicture.h"
 
 #include "platform/Cp437.h"
+#include "platform/TextScreen.h"
 
 #include <array>
 #include <cstdio>
@@ -10,12 +11,6 @@
 #include <zlib.h>
 
 namespace {
-
-// The VGA's sixteen colours in PC order.
-constexpr std::array<std::uint32_t, 16> VgaPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 std::vector<std::uint8_t> ReadWhole(const std::filesystem::path& file) {
     // gzread reads a file that is not compressed as it is.
@@ -186,7 +181,7 @@ void ScreenPicture::WritePng(const std::filesystem::path& file) const {
     PutBe32(header, static_cast<std::uint32_t>(height));
     header += std::string("\x08\x03\x00\x00\x00", 5); // 8-bit palette indices, no interlace
     std::string palette;
-    for (std::uint32_t rgb : VgaPalette)
+    for (std::uint32_t rgb : VgaColours)
         for (int shift = 16; shift >= 0; shift -= 8)
             palette.push_back(static_cast<char>(rgb >> shift));
     std::string raw;
