@@ -16,7 +16,7 @@
 
 namespace {
 
-std::vector<InventoryRecord> Titled(std::initializer_list<const char*> titles) {
+std::vector<InventoryRecord> Titled(const std::vector<const char*>& titles) {
     std::vector<InventoryRecord> records;
     for (const char* title : titles) records.push_back(TitledRecord(title));
     return records;
@@ -89,8 +89,7 @@ TEST(DeleteItem, TheItemOnViewGoesAndTheOthersKeepTheirOrder) {
         Tapolog& t = run.Make();
         SetList(t, c.list, c.position);
         run.RunFrom(Screen{DeleteItem});
-        std::vector<InventoryRecord> expected;
-        for (const char* title : c.left) expected.push_back(TitledRecord(title));
+        const std::vector<InventoryRecord> expected = Titled(c.left);
         EXPECT_EQ(run.ReadRecords(), expected);
         EXPECT_EQ(t.ItemCount(), 2);
         EXPECT_EQ(t.shell.MenuChoice, 1);
@@ -149,6 +148,16 @@ TEST(DeleteItem, TheMarkerIsOnDiskAndTheMessageShownWhenTheCopyBecomesTheDataFil
     EXPECT_EQ(ReadFileBytes(run.DataFile()), BytesWithout(records, 4));
 }
 
+// A file of three blocks of records, the list of all of them on the item at the position,
+// and F1 pressed while the program is busy: it comes during the rewrite. Gives the records.
+std::vector<InventoryRecord> LongDeletionWithF1(TestRun& run, int position) {
+    const auto records = NumberedRecords(3 * RewriteBlockRecords);
+    run.WriteRecords(records);
+    SetList(run.Make(), EveryRecord(3 * RewriteBlockRecords), position);
+    run.machine.KeysWhileBusy({KeyEvent::Ext(Scan::F1)});
+    return records;
+}
+
 // F1 during the rewrite: the handler runs between blocks of records, then the copy goes on.
 int helpOpenings = 0;
 bool tempExistedAtHelp = false;
@@ -163,12 +172,8 @@ Screen DeleteWithHelpWatched(Tapolog& t) {
 
 TEST(DeleteItem, F1IsHonouredDuringTheRewrite) {
     TestRun run;
-    const auto records = NumberedRecords(3 * RewriteBlockRecords);
-    run.WriteRecords(records);
-    Tapolog& t = run.Make();
-    SetList(t, EveryRecord(3 * RewriteBlockRecords), 2);
+    const auto records = LongDeletionWithF1(run, 2);
     helpOpenings = 0;
-    run.machine.KeysWhileBusy({KeyEvent::Ext(Scan::F1)});
     run.RunFrom(Screen{DeleteWithHelpWatched});
     EXPECT_EQ(helpOpenings, 1);
     EXPECT_TRUE(tempExistedAtHelp);
@@ -297,11 +302,7 @@ Screen DeleteStoppedDuringTheRewrite(Tapolog& t) {
 
 TEST(DeleteItem, AStopSignalDuringTheRewriteLetsItFinishThenEndsTheRun) {
     TestRun run;
-    const auto records = NumberedRecords(3 * RewriteBlockRecords);
-    run.WriteRecords(records);
-    Tapolog& t = run.Make();
-    SetList(t, EveryRecord(3 * RewriteBlockRecords), 7);
-    run.machine.KeysWhileBusy({KeyEvent::Ext(Scan::F1)});
+    const auto records = LongDeletionWithF1(run, 7);
     try {
         run.RunFrom(Screen{DeleteStoppedDuringTheRewrite});
         ADD_FAILURE() << "the run should have ended";
