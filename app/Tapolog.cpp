@@ -7,8 +7,6 @@
 #include "platform/Errors.h"
 #include "ui/Toolkit.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 Tapolog::Tapolog(Machine& machine, const std::filesystem::path& directory,
