@@ -8,16 +8,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
 void Browse(const std::uint8_t* data, std::size_t size, bool search) {
-    {
-        std::ofstream out(FuzzDirectory() / "Tapolog.Dat", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteFileBytes(FuzzDirectory() / "Tapolog.Dat",
+                   std::string(reinterpret_cast<const char*>(data), size));
     TestMachine machine;
     machine.Char(PcKey::Space).Char(PcKey::Enter); // title page, "See current inventory"
     if (search) {

@@ -6,19 +6,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void Require(bool holds) {
     if (!holds) std::abort();
@@ -33,17 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Two items and a piece of a third, which an append writes over.
     const std::string before = std::string(2 * RecordSize, 'b') + std::string(99, 'p');
     const std::filesystem::path file = FuzzDirectory() / "Tapolog.Dat";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(before.data(), static_cast<std::streamsize>(before.size()));
-    }
-    const int directory = ::open(FuzzDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Require(directory >= 0);
-    const ReadItemsResult result =
-        ImportText(directory, SystemFileSystem(), format, text, "fuzz", false);
-    ::close(directory);
+    WriteFileBytes(file, before);
+    const ReadItemsResult result = [&] {
+        const OpenDirectory directory(FuzzDirectory());
+        Require(directory.fd >= 0);
+        return ImportText(directory.fd, SystemFileSystem(), format, text, "fuzz", false);
+    }();
 
-    const std::string after = ReadBytes(file);
+    const std::string after = ReadFileBytes(file);
     if (!result.Ok()) {
         Require(!result.problems.empty());
         Require(result.problemCount >= static_cast<int>(result.problems.size()));
