@@ -268,7 +268,7 @@ void InventoryFile::CloseAndRemoveIfEmpty() {
 bool InventoryFile::HasOtherNames() {
     struct stat info;
     if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
-    return ::HasOtherNames(files, RealDirectory(), info);
+    return ::HasOtherNames(files, RealDirectory(), realName, info);
 }
 
 void InventoryFile::DeleteRecord(int n, const std::function<void()>& betweenRecords) {

@@ -119,9 +119,12 @@ InventoryRecord DeleteMarker() {
     return marker;
 }
 
-bool HasOtherNames(FileSystem& files, int directory, const struct stat& data) {
+bool HasOtherNames(FileSystem& files, int directory, const std::string& dataFileName,
+                   const struct stat& data) {
     if (data.st_nlink <= 1) return false;
     if (data.st_nlink > 2) return true;
+    // A data file that is itself named Tapolog.Bak has no backup of that name beside it.
+    if (strcasecmp(dataFileName.c_str(), BackupFileName) == 0) return true;
     struct stat backup;
     return files.StatAt(directory, BackupFileName, &backup) != 0 || backup.st_dev != data.st_dev ||
            backup.st_ino != data.st_ino;
@@ -143,7 +146,7 @@ void RewriteWithout(FileSystem& files, int directory, const std::string& dataFil
     if (skippedRecord < 1 || skippedRecord > count)
         throw DataFileRefused(dataFileName + " holds no record " + std::to_string(skippedRecord) +
                               " to delete: it was changed outside Tapolog");
-    if (HasOtherNames(files, directory, info))
+    if (HasOtherNames(files, directory, dataFileName, info))
         throw DataFileRefused(dataFileName + " has other names (hard links): a rewrite would " +
                               "part them from the inventory");
 

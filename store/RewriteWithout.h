@@ -21,8 +21,10 @@ inline constexpr int RewriteBlockRecords = 1024;
 
 // The file of these details has names besides the one it is used by: hard links, which a
 // rewrite would part from the inventory. Tapolog.Bak in the directory does not count: a
-// deletion cut short between making the backup and the rename leaves it so.
-bool HasOtherNames(FileSystem& files, int directory, const struct stat& data);
+// deletion cut short between making the backup and the rename leaves it so (unless the
+// data file, named dataFileName there, is Tapolog.Bak itself).
+bool HasOtherNames(FileSystem& files, int directory, const std::string& dataFileName,
+                   const struct stat& data);
 
 // Rewrites the data file dataFileName in the directory without its record skippedRecord
 // (from 1), keeping the order of the others:

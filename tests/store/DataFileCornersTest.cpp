@@ -84,29 +84,41 @@ TEST(LinkedDataFile, ADeletionThroughASymbolicLinkKeepsOneInventoryBesideTheReal
     }
 }
 
+// The data file has a second name outside the working directory: reached as Tapolog.Dat
+// itself, or through a link Tapolog.Dat -> Tapolog.Bak, whose name is then no backup.
 TEST(LinkedDataFile, AHardLinkedDataFileIsNeverParted) {
-    TempDir top;
-    const fs::path work = top.Path() / "work";
-    fs::create_directories(work);
-    const auto records = NumberedRecords(3);
-    const fs::path other = top.Path() / "Other name.Dat";
-    WriteFileBytes(other, RecordBytes(records));
-    fs::create_hard_link(other, work / "Tapolog.Dat");
+    const std::pair<const char*, const char*> reached[] = {
+        {"Tapolog.Dat", "the data file itself"},
+        {"Tapolog.Bak", "a link to a file named Tapolog.Bak"},
+    };
+    for (const auto& [realName, name] : reached) {
+        SCOPED_TRACE(name);
+        TempDir top;
+        const fs::path work = top.Path() / "work";
+        fs::create_directories(work);
+        const auto records = NumberedRecords(3);
+        const fs::path other = top.Path() / "Other name.Dat";
+        WriteFileBytes(other, RecordBytes(records));
+        fs::create_hard_link(other, work / realName);
+        if (fs::path(realName) != "Tapolog.Dat")
+            fs::create_symlink(realName, work / "Tapolog.Dat");
+        const std::set<std::string> names = DirectoryEntries(work);
 
-    OpenDirectory d(work);
-    InventoryFile inventory(SystemFileSystem(), d.fd);
-    inventory.Open();
-    EXPECT_TRUE(inventory.HasOtherNames());
-    EXPECT_THROW(inventory.DeleteRecord(1), DataFileRefused);
-    EXPECT_EQ(ReadFileBytes(work / "Tapolog.Dat"), RecordBytes(records));
-    EXPECT_EQ(InodeOf(work / "Tapolog.Dat"), InodeOf(other));
-    EXPECT_EQ(DirectoryEntries(work), std::set<std::string>{"Tapolog.Dat"});
+        OpenDirectory d(work);
+        InventoryFile inventory(SystemFileSystem(), d.fd);
+        inventory.Open();
+        EXPECT_TRUE(inventory.HasOtherNames());
+        EXPECT_THROW(inventory.DeleteRecord(1), DataFileRefused);
+        EXPECT_EQ(ReadFileBytes(work / "Tapolog.Dat"), RecordBytes(records));
+        EXPECT_EQ(InodeOf(work / "Tapolog.Dat"), InodeOf(other));
+        EXPECT_EQ(DirectoryEntries(work), names);
 
-    // Once the other name is gone the deletion goes ahead.
-    fs::remove(other);
-    EXPECT_FALSE(inventory.HasOtherNames());
-    inventory.DeleteRecord(1);
-    EXPECT_EQ(ReadFileBytes(work / "Tapolog.Dat"), BytesWithout(records, 1));
+        // Once the other name is gone the deletion goes ahead.
+        fs::remove(other);
+        EXPECT_FALSE(inventory.HasOtherNames());
+        inventory.DeleteRecord(1);
+        EXPECT_EQ(ReadFileBytes(work / "Tapolog.Dat"), BytesWithout(records, 1));
+    }
 }
 
 TEST(LinkedDataFile, ItsOwnBackupAsASecondNameIsNoOtherName) {
