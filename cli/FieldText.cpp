@@ -74,6 +74,5 @@ std::optional<std::string> StoredValue(std::string_view utf8, Field field, std::
                   " characters, at most " + std::to_string(width);
         return std::nullopt;
     }
-    if (bytes.empty() || bytes == " ") bytes = "n/a";
-    return PadToWidth(bytes, static_cast<int>(width));
+    return AcceptedValue(bytes, static_cast<int>(width));
 }

@@ -13,12 +13,6 @@ namespace {
 constexpr Colour FieldColour = Colour::Black, FieldBackground = Colour::LightGrey; // being edited
 constexpr Colour AcceptedColour = Colour::LightMagenta; // a value once Enter has taken it
 
-// An empty value, or one of a single blank, stands for "not applicable".
-std::string AcceptedValue(const std::string& edited, int width) {
-    if (edited.empty() || edited == " ") return PadToWidth("n/a", width);
-    return PadToWidth(edited, width);
-}
-
 void DrawLegend(Tapolog& t) {
     // Row 25 carries the prompts here, so the legend sits just above the lower rule.
     DrawKeyCap(t, 23, 2, " F1 ", " Help      ");

@@ -1,6 +1,6 @@
 #pragma once
 // entry/ owns the add-item form (AddItem.h) and the item form it shares with the list view
-// and modifying: this table and the routine that draws it.
+// and modifying: this table, the routine that draws it and the value a field stores.
 //
 // The item form shared by adding, the list view and modifying: for each of the nine
 // fields its label row, help line, label and prompt, and the routine that draws it. A
@@ -9,6 +9,8 @@
 #include "store/InventoryRecord.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 struct FormField {
     Field field;
@@ -25,6 +27,10 @@ struct FormField {
 };
 
 extern const std::array<FormField, FieldCount> FormFieldTable;
+
+// What the add form stores for a value given for a field of this width: the value padded
+// with blanks, where an empty value, or one of a single blank, stands for "n/a".
+std::string AcceptedValue(std::string_view value, int width);
 
 struct Pc;
 // Writes the nine labels in brown and draws the two text boxes; leaves cyan on black.
