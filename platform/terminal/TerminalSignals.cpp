@@ -108,10 +108,7 @@ TerminalSignals::Notes TerminalSignals::Take() {
 
 void TerminalSignals::StopUntilContinued() {
     struct sigaction ours {};
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    sigaction(SIGTSTP, &byDefault, &ours);
+    Catch(SIGTSTP, &ours, SIG_DFL);
     raise(SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
 }
