@@ -4,8 +4,6 @@
 
 #include <array>
 
-#include <unistd.h>
-
 namespace {
 
 // Terminal families (TERM prefixes) that take DECSCUSR though their terminfo may not say so.
