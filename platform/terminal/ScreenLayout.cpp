@@ -14,6 +14,17 @@ bool BlankCode(std::uint8_t code) {
     return code == 0 || code == ' ' || code == 255;
 }
 
+// True when the PC row holds nothing but a double or single rule on black.
+bool RowIsOnlyARule(const TextScreen& screen, int row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+        const std::uint8_t code = screen.CharAt(row, column);
+        if (RuleCode(code)) continue;
+        if (!BlankCode(code) || AttributeBackground(screen.AttributeAt(row, column)) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int ScreenPlacement::TerminalRow(int pcRow) const {
@@ -26,16 +37,6 @@ bool ScreenPlacement::Covers(int row, int column) const {
     const int rows = leftOut == 0 ? ScreenRows : ScreenRows - 1;
     return !tooSmall && row >= top && row < top + rows && column >= left &&
            column < left + ScreenColumns;
-}
-
-bool RowIsOnlyARule(const TextScreen& screen, int row) {
-    for (int column = 1; column <= ScreenColumns; ++column) {
-        const std::uint8_t code = screen.CharAt(row, column);
-        if (RuleCode(code)) continue;
-        if (!BlankCode(code) || AttributeBackground(screen.AttributeAt(row, column)) != 0)
-            return false;
-    }
-    return true;
 }
 
 ScreenPlacement PlaceScreen(int terminalRows, int terminalColumns, const TextScreen& screen) {

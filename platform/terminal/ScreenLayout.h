@@ -24,9 +24,6 @@ struct ScreenPlacement {
 
 ScreenPlacement PlaceScreen(int terminalRows, int terminalColumns, const TextScreen& screen);
 
-// True when the PC row holds nothing but a double or single rule on black.
-bool RowIsOnlyARule(const TextScreen& screen, int row);
-
 // The size notice for a terminal of the size, word-wrapped to its width, one line each.
 std::vector<std::string> SizeNoticeLines(const ScreenPlacement& placement, int terminalRows,
                                          int terminalColumns);
