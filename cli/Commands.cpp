@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -194,19 +193,11 @@ SelectedItems Select(const Selection& selection) {
     return selected;
 }
 
-DateTime LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                    local.tm_min};
-}
-
 // The listing's bytes in code page 437, as the print dialog's "All" prints the list.
 std::string ListingOf(const SelectedItems& selected) {
     return ListingText(TAPOLOG_PROGRAM_NAME, TAPOLOG_VERSION_TEXT,
                        WholeListSummary(selected.title, static_cast<int>(selected.records.size())),
-                       selected.records, LocalNow());
+                       selected.records, LocalDateTime());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/TextScreen.h"
 
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <vector>
 
@@ -63,6 +64,15 @@ struct Tone {
 struct DateTime {
     int year = 1990, month = 1, day = 1, hour = 0, minute = 0;
 };
+
+// The local date and time now, as the real machine's clock gives it.
+inline DateTime LocalDateTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                    local.tm_min};
+}
 
 class Machine {
   public:

@@ -11,7 +11,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <exception>
 
 namespace {
@@ -169,10 +168,4 @@ bool TerminalMachine::PrinterClose() {
     return state->printer.Close();
 }
 
-DateTime TerminalMachine::Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                    local.tm_min};
-}
+DateTime TerminalMachine::Now() { return LocalDateTime(); }
