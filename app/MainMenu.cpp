@@ -5,6 +5,7 @@
 #include "entry/AddItem.h"
 #include "help/HelpTopics.h"
 #include "platform/Glyph.h"
+#include "platform/Version.h"
 #include "ui/HighlightMenu.h"
 #include "ui/Notice.h"
 #include "ui/Toolkit.h"
@@ -22,7 +23,7 @@ struct TextLine {
 };
 
 constexpr std::array<TextLine, 6> CreditLines{{
-    {5, 32, Colour::Magenta, "Tapolog v2.3b"},
+    {5, 32, Colour::Magenta, TapologNameAndVersion},
     {6, 32, Colour::Brown, "Video inventory"},
     {7, 32, Colour::Yellow, "Nine fields a tape"},
     {8, 32, Colour::Yellow, "sorted, searched,"},

@@ -5,6 +5,7 @@
 #include "help/HelpText.h"
 #include "help/HelpViewer.h"
 #include "platform/Errors.h"
+#include "platform/Version.h"
 #include "ui/Toolkit.h"
 
 #include <unistd.h>
@@ -46,9 +47,9 @@ void StartUp(Tapolog& t) {
     t.screen.Clear();
     ClearShiftLocks(t);
 
-    t.shell.ProgramName = TAPOLOG_PROGRAM_NAME;
+    t.shell.ProgramName = TapologName;
     t.help.HelpFileName = t.shell.ProgramName + ".Hlp";
-    t.shell.VersionText = TAPOLOG_VERSION_TEXT;
+    t.shell.VersionText = TapologVersion;
 
     t.lock.Acquire(t.directory);
     t.inventory.Open();

@@ -5,6 +5,7 @@
 #include "platform/SafeText.h"
 #include "platform/terminal/TerminalMachine.h"
 #include "platform/Errors.h"
+#include "platform/Version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -26,9 +27,9 @@ std::vector<std::filesystem::path> HelpSearchPath() {
     if (!error) {
         path.push_back(executable.parent_path());
         // An installation moved to another prefix keeps its data beside its bin folder.
-        path.push_back(executable.parent_path().parent_path() / "share" / "tapolog");
+        path.push_back((executable.parent_path() / TapologDataDirFromBin).lexically_normal());
     }
-    path.emplace_back(TAPOLOG_DATA_DIR);
+    path.emplace_back(TapologDataDir);
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Cp437.h"
 #include "platform/Errors.h"
 #include "platform/SafeText.h"
+#include "platform/Version.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,8 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* VersionLine = TAPOLOG_PROGRAM_NAME " " TAPOLOG_VERSION_TEXT;
 
 // The names the shell gives the fields of a sorted list and of a search, in menu order.
 const std::map<std::string, ListField> SortNames{
@@ -123,7 +122,7 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
                  "tapolog");
     app.get_formatter()->column_width(24);
     app.set_help_flag("-h,--help", "show this help and exit");
-    app.set_version_flag("-V,--version", VersionLine, "show the version and exit");
+    app.set_version_flag("-V,--version", TapologNameAndVersion, "show the version and exit");
     std::string directory;
     app.add_option("-C,--directory", directory, "work in DIR instead of the current directory")
         ->type_name("DIR");
@@ -175,7 +174,7 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
             throw;
         }
     } catch (const CLI::CallForVersion&) {
-        return WriteStandardOutput(std::string(VersionLine) + "\n") ? 0 : 1;
+        return WriteStandardOutput(std::string(TapologNameAndVersion) + "\n") ? 0 : 1;
     } catch (const CLI::CallForHelp&) {
         return WriteStandardOutput(app.help()) ? 0 : 1;
     } catch (const CLI::CallForAllHelp&) {

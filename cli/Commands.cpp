@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/RetryIo.h"
 #include "platform/SafeText.h"
+#include "platform/Version.h"
 #include "platform/cups/CupsPrinter.h"
 #include "print/Listing.h"
 #include "store/DirectoryLock.h"
@@ -195,7 +196,7 @@ SelectedItems Select(const Selection& selection) {
 
 // The listing's bytes in code page 437, as the print dialog's "All" prints the list.
 std::string ListingOf(const SelectedItems& selected) {
-    return ListingText(TAPOLOG_PROGRAM_NAME, TAPOLOG_VERSION_TEXT,
+    return ListingText(TapologName, TapologVersion,
                        WholeListSummary(selected.title, static_cast<int>(selected.records.size())),
                        selected.records, LocalDateTime());
 }
@@ -253,7 +254,7 @@ void PrintItems(const Selection& selection) {
     if (selected.records.empty()) throw CommandFailure("nothing to print: the list is empty");
     const std::string listing = ListingOf(selected);
     CupsPrinter printer;
-    const std::string title = std::string(TAPOLOG_PROGRAM_NAME) + ": " + selected.title;
+    const std::string title = std::string(TapologName) + ": " + selected.title;
     bool printed = printer.Open(title.c_str());
     for (std::size_t i = 0; printed && i < listing.size(); ++i)
         printed = printer.Send(static_cast<std::uint8_t>(listing[i]));

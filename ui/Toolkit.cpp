@@ -1,6 +1,7 @@
 #include "ui/Toolkit.h"
 
 #include "platform/Glyph.h"
+#include "platform/Version.h"
 #include "ui/PcKey.h"
 
 #include <array>
@@ -51,7 +52,7 @@ void DrawScreenFrame(Pc& pc, std::string_view title, Colour ruleColour) {
     s.Clear();
     s.PrintAt(1, 2, "Tapolog ", Colour::LightMagenta, Colour::Black);
     s.foreground = Colour::Magenta;
-    s.Print(TAPOLOG_VERSION_TEXT);
+    s.Print(TapologVersion);
     s.PrintAt(1, 40 - static_cast<int>(title.size()) / 2, title, Colour::Yellow, Colour::Black);
     const DateTime now = pc.machine.Now();
     char date[16];

@@ -44,13 +44,13 @@ TEST(DebianPackage, InstallsTheProgramItsHelpManualAndCompletion) {
     for (const char* library : {"libncursesw6", "libcups2"})
         EXPECT_NE(control.find(library), std::string::npos) << library << "\n" << control;
 
-    // The installed manual page is the one in doc/.
+    // The installed manual page is the one configured from doc/.
     Output("dpkg-deb -x '" + package + "' '" + (dir.Path() / "root").string() + "'",
            dir.Path() / "extract");
     EXPECT_EQ(
         Output("zcat '" + (dir.Path() / "root/usr/share/man/man1/tapolog.1.gz").string() + "'",
                dir.Path() / "page"),
-        ReadFileBytes(TAPOLOG_SOURCE_DIR "/doc/tapolog.1"));
+        ReadFileBytes(TAPOLOG_BINARY_DIR "/tapolog.1"));
     // lintian is not among the test packages (scripts/package installs and runs it); where
     // it is, it must find no error.
     if (::access("/usr/bin/lintian", X_OK) == 0)
