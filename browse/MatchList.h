@@ -2,6 +2,7 @@
 // The list of the items whose chosen field contains a pattern.
 
 #include "browse/SortedList.h"
+#include "catalogue/ByteFold.h"
 #include "store/InventoryRecord.h"
 
 #include <array>
@@ -27,10 +28,6 @@ inline constexpr std::array<ListField, 7> MatchListFields{{
 
 // The title of the list of the items found by the field: "Certain items, found by Comment".
 std::string MatchListTitle(const ListField& field);
-
-// A table every byte of the field and of the pattern is put through before they are
-// compared (folding case); without one they are compared as they are.
-using ByteFold = std::array<std::uint8_t, 256>;
 
 // The pattern occurs in the field when its bytes appear as one contiguous run anywhere
 // in the field at its full width: case and blanks count; an empty pattern occurs everywhere.

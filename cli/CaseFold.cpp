@@ -25,9 +25,7 @@ std::optional<std::uint8_t> Cp437Letter(std::string_view letter) {
 
 const ByteFold& Cp437CaseFold() {
     static const ByteFold fold = [] {
-        ByteFold table;
-        for (int c = 0; c < 256; ++c)
-            table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c);
+        ByteFold table = IdentityFold();
         for (int c = 'A'; c <= 'Z'; ++c)
             table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c + 32);
         for (const auto& [capital, small] : CasePairs) {

@@ -1,6 +1,6 @@
 // The layers of the source tree, read from its #include lines: platform/ stands on nothing
-// of ours, ui/ and store/ stand on platform/ alone, and only platform/ reaches curses or
-// CUPS. A screen or store include that slips into a lower layer fails here, not in review.
+// of ours, ui/ and store/ stand on platform/ alone, catalogue/ on store/, and only
+// platform/ reaches curses or CUPS. A screen or store include that slips into a lower layer fails here, not in review.
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,9 @@ TEST(Layers, EachLowerLayerIncludesOnlyItselfAndTheLayersBelow) {
         {"platform", {"platform"}},
         {"ui", {"ui", "platform"}},
         {"store", {"store", "platform"}},
+        {"catalogue", {"catalogue", "store", "platform"}},
     };
-    const std::set<std::string> ours = {"app",   "ui",   "store",    "browse", "entry",
+    const std::set<std::string> ours = {"app",   "ui",   "store", "catalogue",    "browse", "entry",
                                         "print", "help", "platform", "cli",    "tests"};
     for (const Case& c : cases) {
         const std::vector<fs::path> files = SourcesUnder(c.folder);

@@ -1,0 +1,13 @@
+#include "catalogue/ByteFold.h"
+
+ByteFold IdentityFold() {
+    ByteFold fold;
+    for (std::size_t c = 0; c < fold.size(); ++c) fold[c] = static_cast<std::uint8_t>(c);
+    return fold;
+}
+
+ByteFold ComposeFolds(const ByteFold& first, const ByteFold& second) {
+    ByteFold fold;
+    for (std::size_t c = 0; c < fold.size(); ++c) fold[c] = second[first[c]];
+    return fold;
+}
