@@ -67,7 +67,7 @@ bool ConfirmQuit(Tapolog& t) {
     t.screen.PrintAt(15, 30, "Are you sure?   ", Colour::Yellow, Colour::Black);
     t.screen.SetColours(Colour::LightRed, Colour::Black);
     t.screen.Print("y/n");
-    if (ReadYesNo(t)) return true;
+    if (ReadYesNo(t, 15, 30)) return true;
     t.screen.PrintAt(15, 30, std::string(19, ' '));
     t.shell.MenuChoice =
         t.ItemCount() == 0 ? MainMenuItem::AddToInventory : MainMenuItem::SeeInventory;

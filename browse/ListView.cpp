@@ -80,8 +80,9 @@ void ShowListItem(Tapolog& t) {
     const ListState& list = t.list;
     t.inventory.ReadRecord(list.RecordAt(list.ListPosition));
     const std::string display = PositionDisplay(list.ListPosition, list.ListCount);
-    t.screen.PrintAt(1, ScreenColumns - static_cast<int>(display.size()), display,
-                     Colour::LightMagenta, Colour::Black);
+    const int displayColumn = ScreenColumns - static_cast<int>(display.size());
+    t.screen.PrintAt(1, displayColumn, display, Colour::LightMagenta, Colour::Black);
+    t.screen.Focus(1, displayColumn); // for the key that follows
     for (const FormField& entry : FormFieldTable)
         t.screen.PrintAt(entry.entryRow, entry.entryColumn,
                          FieldView(t.inventory.RecordBuffer, entry.field),
@@ -97,7 +98,7 @@ bool ConfirmDelete(Tapolog& t) {
     t.screen.SetColours(Colour::LightGreen, Colour::Black);
     t.screen.Print("y/n");
     Beep(t, 2);
-    return ReadYesNo(t);
+    return ReadYesNo(t, 25, 2);
 }
 
 } // namespace

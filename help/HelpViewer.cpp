@@ -53,6 +53,7 @@ void ReportMissingFile(Tapolog& t) {
     t.screen.PrintAt(12, 34, t.help.HelpFileName, Colour::Yellow, Colour::Black);
     t.screen.PrintAt(14, 38, "file", Colour::Brown, Colour::Black);
     t.screen.PrintAt(LegendRow, 12, "Press any key...", Colour::LightRed, Colour::Black);
+    t.screen.Focus(10, 34);
     WaitAnyKey(t);
 }
 
@@ -81,6 +82,7 @@ void ScrollLoop(Tapolog& t) {
     t.screen.SetColours(TextColour, Colour::Black);
     for (;;) {
         ShowLines(t, t.help.HelpContext);
+        t.screen.Focus(TextRow, TextColumn);
         GetKey(t);
         if (t.KeyCode == PcKey::Esc) return;
         if (Scroll(ScrollKeyTable, t.KeyCode, t.help.HelpContext) == ScrollResult::Refused)
@@ -99,6 +101,8 @@ void ShowHelp(Tapolog& t) {
     t.keyboard.DisarmEsc();
     SaveScreen(t);
     const int cursorRow = s.cursorRow, cursorColumn = s.cursorColumn;
+    // The window opens while the screen under it waits for a key, its focus set.
+    const int focusRow = s.focusRow, focusColumn = s.focusColumn;
     // Output may leave the cursor just past column 80; the cell under it is the last one.
     const std::uint8_t attribute = s.AttributeAt(std::clamp(cursorRow, 1, ScreenRows),
                                                  std::clamp(cursorColumn, 1, ScreenColumns));
@@ -119,5 +123,6 @@ void ShowHelp(Tapolog& t) {
         s.cursorVisible = true;
     }
     s.Locate(cursorRow, cursorColumn);
+    s.Focus(focusRow, focusColumn);
     s.SetColours(AttributeForeground(attribute), AttributeBackground(attribute));
 }

@@ -44,6 +44,11 @@ struct TextScreen {
     int foreground = 7; // 0-15, 16-31 blinking
     int background = 0; // 0-7
     int border = 0;     // 0-15
+    // Where the cursor is parked while it is hidden: the first cell of what has focus (the
+    // highlighted option, the question asked), which screen readers and braille displays
+    // follow. Row 0: nothing has focus.
+    int focusRow = 0;
+    int focusColumn = 0;
 
     TextScreen() { Clear(); }
 
@@ -68,6 +73,11 @@ struct TextScreen {
         cursorRow = row;
         cursorColumn = column;
     }
+    void Focus(int row, int column) {
+        focusRow = row;
+        focusColumn = column;
+    }
+    void ClearFocus() { Focus(0, 0); }
 
     // One cell; positions outside the screen are dropped.
     void Put(int row, int column, std::uint8_t character, std::uint8_t attribute) {

@@ -61,6 +61,7 @@ void ShowPrinterReadyPrompt(Tapolog& t) {
 bool AwaitReadyPrinter(Tapolog& t) {
     ShowPrinterReadyPrompt(t);
     for (;;) {
+        t.screen.Focus(25, 2);
         GetKey(t);
         if (t.KeyCode == PcKey::Esc) return false;
         if (t.KeyCode == PcKey::Enter) return true;

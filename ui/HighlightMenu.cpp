@@ -30,7 +30,9 @@ bool RunHighlightMenu(Pc& pc, std::span<const MenuItem> items, int& choice, int&
         for (int i = 1; i <= count; ++i) {
             const MenuItem& item = items[static_cast<std::size_t>(i - 1)];
             DrawMenuItem(pc, item, i == choice);
-            if (i == choice && item.helpTopic != 0) helpContext = item.helpTopic;
+            if (i != choice) continue;
+            if (item.helpTopic != 0) helpContext = item.helpTopic;
+            pc.screen.Focus(item.row, item.column);
         }
         GetKey(pc);
         switch (MoveOf(pc.KeyCode, layout)) {

@@ -21,6 +21,7 @@ void DrawMenuItem(Pc& pc, const MenuItem& item, bool highlighted);
 
 // Runs the menu from the remembered choice (1-based; set to 1 when out of range) until
 // Enter (true) or Esc (false); other keys are ignored. choice keeps the option last
-// highlighted either way, and helpContext follows the highlighted item's topic.
+// highlighted either way, and helpContext follows the highlighted item's topic. The
+// highlighted item has the screen's focus while a key is awaited.
 bool RunHighlightMenu(Pc& pc, std::span<const MenuItem> items, int& choice, int& helpContext,
                       MenuLayout layout = MenuLayout::Column);

@@ -26,5 +26,6 @@ void ShowNotice(Pc& pc, std::string_view message, Pen pen, NoticeTail tail, int 
 
 void ShowNoticeAndWait(Pc& pc, std::string_view message, Pen pen, int column) {
     ShowNotice(pc, message, pen, NoticeTail::PressAnyKey, column);
+    pc.screen.Focus(25, column);
     WaitAnyKey(pc);
 }

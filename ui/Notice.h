@@ -13,5 +13,6 @@ enum class NoticeTail { PressAnyKey, StandBy, PleaseStandBy };
 // Writes the message at row 25 from the column, then the tail; leaves brown on black.
 void ShowNotice(Pc& pc, std::string_view message, Pen pen, NoticeTail tail, int column = 2);
 
-// The notice with "Press any key...", then waits for a key (KeyCode is kept).
+// The notice with "Press any key...", then waits for a key (KeyCode is kept) with the
+// message in focus.
 void ShowNoticeAndWait(Pc& pc, std::string_view message, Pen pen, int column = 2);

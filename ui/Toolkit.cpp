@@ -81,6 +81,7 @@ int PcKeyCode(const KeyEvent& key) {
 void GetKey(Pc& pc) {
     FlushKeyboard(pc);
     const KeyEvent key = pc.keyboard.Wait();
+    pc.screen.ClearFocus();
     pc.KeyCode = PcKeyCode(key);
     pc.KeyText = std::string(1, static_cast<char>(pc.KeyCode));
     pc.machine.Play(SoundName::Click, ClickTones);
@@ -89,6 +90,7 @@ void GetKey(Pc& pc) {
 void WaitAnyKey(Pc& pc) {
     FlushKeyboard(pc);
     pc.keyboard.Wait();
+    pc.screen.ClearFocus();
 }
 
 void FlushKeyboard(Pc& pc) {
@@ -129,8 +131,9 @@ void DrawKeyCap(Pc& pc, int row, int column, std::string_view cap, std::string_v
     pc.screen.Print(meaning);
 }
 
-bool ReadYesNo(Pc& pc) {
+bool ReadYesNo(Pc& pc, int questionRow, int questionColumn) {
     for (;;) {
+        pc.screen.Focus(questionRow, questionColumn);
         GetKey(pc);
         if (pc.KeyCode == PcKey::Y) return true;
         if (pc.KeyCode == PcKey::N) return false;

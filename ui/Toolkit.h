@@ -25,10 +25,12 @@ void DrawScreenFrame(Pc& pc, std::string_view title, Colour ruleColour);
 void ClearKeyLegend(Pc& pc);
 
 // Empties the type-ahead, waits for a key, sets KeyCode and KeyText (extended keys as
-// their scan code, letters lower-cased) and clicks.
+// their scan code, letters lower-cased) and clicks. The screen's focus, set for the wait,
+// is cleared once the key has come.
 void GetKey(Pc& pc);
 
-// Empties the type-ahead, waits for a key and throws it away (no click, KeyCode kept).
+// Empties the type-ahead, waits for a key and throws it away (no click, KeyCode kept); the
+// focus is cleared as GetKey clears it.
 void WaitAnyKey(Pc& pc);
 
 // Throws away every keystroke waiting in the type-ahead buffer.
@@ -47,9 +49,9 @@ void RestoreScreen(Pc& pc); // ScreenSaveArea back onto the screen
 // A key cap (" F1 ") in black on light grey directly followed by its meaning in brown.
 void DrawKeyCap(Pc& pc, int row, int column, std::string_view cap, std::string_view meaning);
 
-// The answer to a yes/no question: reads keys (each one with GetKey) until "y" or "n",
-// either case, and gives true for "y".
-bool ReadYesNo(Pc& pc);
+// The answer to the yes/no question that starts at the row and column: reads keys (each
+// one with GetKey, the question in focus) until "y" or "n", either case; true for "y".
+bool ReadYesNo(Pc& pc, int questionRow, int questionColumn);
 
 // The scroll keys' cap (the two arrows) followed by its meaning, as DrawKeyCap.
 void DrawScrollCap(Pc& pc, int row, int column, std::string_view meaning);

@@ -118,6 +118,11 @@ void ScreenOutput::Refresh() {
     if (showCursor) {
         const int column = std::clamp(last.cursorColumn, 1, ScreenColumns) - 1;
         wmove(stdscr, row, placement.left + column);
+    } else if (anyShown && !placement.tooSmall &&
+               TextScreen::Inside(last.focusRow, last.focusColumn)) {
+        // The hidden cursor waits on what has focus, for screen readers to follow.
+        const int focusRow = placement.TerminalRow(last.focusRow);
+        if (focusRow >= 0) wmove(stdscr, focusRow, placement.left + last.focusColumn - 1);
     }
     // Hidden before the frame is drawn, shown once it stands.
     if (!showCursor && cursorVisible) curs_set(0);

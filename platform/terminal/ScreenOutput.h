@@ -1,7 +1,7 @@
 #pragma once
 // The PC screen on the terminal: laid out in the terminal's size, only the cells that
 // changed drawn, frames in quick succession shown together, the cursor where the screen
-// has it and in its shape. Needs curses started.
+// has it and in its shape (a hidden cursor on the screen's focus). Needs curses started.
 
 #include "platform/TextScreen.h"
 #include "platform/terminal/CellPainter.h"
