@@ -42,3 +42,12 @@ FileSystem& SystemFileSystem() {
     static FileSystem system;
     return system;
 }
+
+std::string NotRegularFileMessage(const std::string& name, const struct stat& info) {
+    const char* kind = S_ISDIR(info.st_mode)                            ? "a directory"
+                       : S_ISFIFO(info.st_mode)                         ? "a FIFO"
+                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                       : S_ISSOCK(info.st_mode)                         ? "a socket"
+                                                                        : "of another kind";
+    return name + " is not a regular file (" + kind + ")";
+}

@@ -2,6 +2,7 @@
 // The system calls the store makes, behind one interface so that a test can make any of
 // them fail at a chosen moment.
 
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -24,3 +25,7 @@ class FileSystem {
 
 // The real system calls.
 FileSystem& SystemFileSystem();
+
+// "NAME is not a regular file (a FIFO)": what a file that is a directory, a FIFO, a device
+// or a socket is said to be when it is refused as the data file.
+std::string NotRegularFileMessage(const std::string& name, const struct stat& info);

@@ -92,7 +92,12 @@ void InventoryFile::FollowLinks() {
                                       ", which does not exist");
             throw FileError(DataFileName, "examine", errno);
         }
-        if (!S_ISLNK(info.st_mode)) return;
+        if (!S_ISLNK(info.st_mode)) {
+            // Refused before it is opened: a FIFO would be waited on, a device read.
+            if (!S_ISREG(info.st_mode))
+                throw DataFileRefused(NotRegularFileMessage(DataFileName, info));
+            return;
+        }
         if (hops == MaxLinkHops) throw FileError(DataFileName, "open", ELOOP);
         char buffer[PATH_MAX];
         const ssize_t length =
@@ -151,19 +156,31 @@ void InventoryFile::LockDataFile() {
                          " under another name");
 }
 
+// The open failed, errno saying why: a directory (put there after the look at its name) is
+// refused as what it is, anything else is a failed open.
+void InventoryFile::RefuseOpenFailure() const {
+    if (errno == EISDIR) {
+        struct stat directory {};
+        directory.st_mode = S_IFDIR;
+        throw DataFileRefused(NotRegularFileMessage(DataFileName, directory));
+    }
+    throw FileError(DataFileName, "open", errno);
+}
+
 void InventoryFile::Open() {
     if (fd >= 0) Close();
     FollowLinks();
     const int at = RealDirectory();
     bool created = false;
-    fd = files.OpenAt(at, realName.c_str(), O_RDWR | O_NOFOLLOW, 0);
+    // Never waiting: what is put in the file's place meanwhile is refused, not waited on.
+    constexpr int Flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK;
+    fd = files.OpenAt(at, realName.c_str(), Flags, 0);
     if (fd < 0 && errno == ENOENT && !Linked()) {
-        fd = files.OpenAt(at, realName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        fd = files.OpenAt(at, realName.c_str(), Flags | O_CREAT | O_EXCL, 0666);
         created = fd >= 0;
-        if (fd < 0 && errno == EEXIST)
-            fd = files.OpenAt(at, realName.c_str(), O_RDWR | O_NOFOLLOW, 0);
+        if (fd < 0 && errno == EEXIST) fd = files.OpenAt(at, realName.c_str(), Flags, 0);
     }
-    if (fd < 0) throw FileError(DataFileName, "open", errno);
+    if (fd < 0) RefuseOpenFailure();
     // The new file's directory entry reaches the disk with the first items added to it.
     // Some file systems cannot flush a directory (EINVAL); there is nothing to wait for.
     if (created && files.FSync(at) != 0 && errno != EINVAL)
@@ -177,10 +194,10 @@ bool InventoryFile::OpenForReading() {
     if (fd >= 0) Close();
     ItemCount = 0;
     FollowLinks();
-    fd = files.OpenAt(RealDirectory(), realName.c_str(), O_RDONLY | O_NOFOLLOW, 0);
+    fd = files.OpenAt(RealDirectory(), realName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
     if (fd < 0) {
         if (errno == ENOENT) return false;
-        throw FileError(DataFileName, "open", errno);
+        RefuseOpenFailure();
     }
     CountRecordsOfOpenFile();
     LockRealDirectory();
@@ -191,7 +208,10 @@ bool InventoryFile::OpenForReading() {
 void InventoryFile::CountRecordsOfOpenFile() {
     struct stat info;
     if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
-    if (!S_ISREG(info.st_mode)) throw FileError(DataFileName, "open", EINVAL);
+    if (!S_ISREG(info.st_mode)) {
+        Close();
+        throw DataFileRefused(NotRegularFileMessage(DataFileName, info));
+    }
     const int count = CountRecords(info.st_size);
     if (count > MaxRecords) {
         Close();
@@ -271,7 +291,19 @@ bool InventoryFile::HasOtherNames() {
     return ::HasOtherNames(files, RealDirectory(), realName, info);
 }
 
+std::string InventoryFile::RealDirectoryName() const {
+    if (realDirectory < 0) return WorkingDirectoryName;
+    // The directory as the system names it now, which is where the user finds the file.
+    char path[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(realDirectory);
+    const ssize_t length = ::readlink(self.c_str(), path, sizeof path);
+    if (length <= 0) return "the directory of " + DataFileName;
+    return "the directory " + std::string(path, static_cast<std::size_t>(length));
+}
+
 void InventoryFile::DeleteRecord(int n, const std::function<void()>& betweenRecords) {
-    RewriteWithout(files, RealDirectory(), realName, n, betweenRecords);
+    const std::vector<std::string> warnings =
+        RewriteWithout(files, RealDirectory(), realName, n, betweenRecords, RealDirectoryName());
+    Warnings.insert(Warnings.end(), warnings.begin(), warnings.end());
     Open();
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 inline constexpr const char* DefaultDataFileName = "Tapolog.Dat";
 // The most items an inventory holds: adding refuses the next one.
@@ -36,8 +37,9 @@ class InventoryFile {
     // differs only in case is used as it is; a symbolic link is followed to the real file,
     // whose directory is locked too when it is another one; the file itself is locked for
     // its other hard links), creating it empty and flushing the directory when there is
-    // none, and counts its records. Throws FileError, DataFileRefused (a link to nothing,
-    // more than MaxRecords records) or DirectoryInUse.
+    // none, and counts its records. Never waits on what it opens. Throws FileError,
+    // DataFileRefused (a link to nothing, not a regular file, more than MaxRecords records)
+    // or DirectoryInUse.
     void Open();
     // Opens the data file for reading only, when there is one (false, with ItemCount 0,
     // when there is none), so that looking at an inventory never creates one. Links are
@@ -66,6 +68,10 @@ class InventoryFile {
     // one. betweenRecords is the step point. Throws what RewriteWithout throws.
     void DeleteRecord(int n, const std::function<void()>& betweenRecords = {});
 
+    // Lines to tell the user once the run is over: a close that failed after everything
+    // was flushed to disk, which lost nothing.
+    std::vector<std::string> Warnings;
+
     InventoryRecord RecordBuffer{};
     int ItemCount = 0;
     std::string DataFileName = DefaultDataFileName; // the name in use in the directory
@@ -76,6 +82,8 @@ class InventoryFile {
     // symbolic link); realName is its name there.
     int RealDirectory() const { return realDirectory >= 0 ? realDirectory : directory; }
     bool Linked() const { return realDirectory >= 0 || realName != DataFileName; }
+    // The real directory as messages name it: the working directory, or its path.
+    std::string RealDirectoryName() const;
 
     // The item count of a file of this many bytes: the nearest whole number of records,
     // an exact half going to the even neighbour.
@@ -86,6 +94,7 @@ class InventoryFile {
     int FindDataFile(struct stat& info);
     void FollowLinks();
     void CountRecordsOfOpenFile();
+    [[noreturn]] void RefuseOpenFailure() const;
     void CloseRealDirectory();
     void LockRealDirectory();
     void LockDataFile();

@@ -8,13 +8,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 inline constexpr const char* TempFileName = "Temp.Dat";
 inline constexpr const char* BackupFileName = "Tapolog.Bak";
-
-// The marker written over the record being deleted once its copy is complete: "Delete"
-// and 334 blanks, so that the file on disk shows which record is going.
-InventoryRecord DeleteMarker();
 
 // Records copied in one read and one write; the step point runs between two such blocks.
 inline constexpr int RewriteBlockRecords = 1024;
@@ -26,20 +23,27 @@ inline constexpr int RewriteBlockRecords = 1024;
 bool HasOtherNames(FileSystem& files, int directory, const std::string& dataFileName,
                    const struct stat& data);
 
+// How the working directory is named in messages.
+inline constexpr const char* WorkingDirectoryName = "the working directory";
+
 // Rewrites the data file dataFileName in the directory without its record skippedRecord
-// (from 1), keeping the order of the others:
+// (from 1), keeping the order of the others, and never writes the data file itself:
 //  1. Temp.Dat is created afresh beside the data file with the data file's permissions (a
 //     stale Temp.Dat, or a link of that name, is removed, never followed), the other
 //     records are copied into it and it is flushed to disk; betweenRecords runs between
 //     blocks of records (the F1 step point);
-//  2. only then is the marker written over the record, and flushed;
-//  3. the data file gets the second name Tapolog.Bak, in place of the previous backup
+//  2. the data file gets the second name Tapolog.Bak, in place of the previous backup
 //     (unless something other than a regular file has that name: it is left alone and
 //     no backup is made);
-//  4. Temp.Dat is renamed over the data file, the backup gets its record back from the
-//     marker, and the directory is flushed.
-// Throws FileError, or DataFileRefused when the record is not there, the file has other
-// names or is itself named Temp.Dat. Whatever fails before the rename, or is thrown from
-// betweenRecords, Temp.Dat is removed and the data file is left as it was, without the marker.
-void RewriteWithout(FileSystem& files, int directory, const std::string& dataFileName,
-                    int skippedRecord, const std::function<void()>& betweenRecords = {});
+//  3. Temp.Dat is renamed over the data file, and the directory (directoryName in
+//     messages) is flushed.
+// So at every moment the directory holds the old file or the new one, and Tapolog.Bak, when
+// made, is the old file byte for byte. Returns warnings: a close that failed after the copy
+// was flushed, which loses nothing. Throws FileError, or DataFileRefused when the record is
+// not there, the file is not a regular file, has other names or is itself named Temp.Dat.
+// Whatever fails before the rename, or is thrown from betweenRecords, Temp.Dat is removed
+// and the data file is left as it was.
+std::vector<std::string> RewriteWithout(FileSystem& files, int directory,
+                                        const std::string& dataFileName, int skippedRecord,
+                                        const std::function<void()>& betweenRecords = {},
+                                        const std::string& directoryName = WorkingDirectoryName);

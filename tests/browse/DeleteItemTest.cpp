@@ -106,14 +106,14 @@ TEST(DeleteItem, TheItemOnViewGoesAndTheOthersKeepTheirOrder) {
 
 TEST(DeleteItem, ARealItemTitledDeleteSurvives) {
     TestRun run;
-    const std::vector<InventoryRecord> records{DeleteMarker(), TitledRecord("Delete"),
+    const std::vector<InventoryRecord> records{TitledDelete(), TitledRecord("Delete"),
                                                TitledRecord("Venus"), TitledRecord("Earth")};
     run.WriteRecords(records);
     Tapolog& t = run.Make();
     SetList(t, {1, 2, 3, 4}, 3);
     run.RunFrom(Screen{DeleteItem});
     EXPECT_EQ(run.ReadRecords(),
-              (std::vector<InventoryRecord>{DeleteMarker(), TitledRecord("Delete"),
+              (std::vector<InventoryRecord>{TitledDelete(), TitledRecord("Delete"),
                                             TitledRecord("Earth")}));
 }
 
@@ -132,7 +132,7 @@ class RenameWatch : public FileSystem {
     std::pair<int, int> legendColours;
 };
 
-TEST(DeleteItem, TheMarkerIsOnDiskAndTheMessageShownWhenTheCopyBecomesTheDataFile) {
+TEST(DeleteItem, TheOldFileIsUntouchedAndTheMessageShownWhenTheCopyBecomesTheDataFile) {
     RenameWatch watch; // outlives the run, whose data file it serves
     TestRun run;
     watch.run = &run;
@@ -143,7 +143,7 @@ TEST(DeleteItem, TheMarkerIsOnDiskAndTheMessageShownWhenTheCopyBecomesTheDataFil
     run.RunFrom(Screen{DeleteItem});
     EXPECT_EQ(watch.legend, "Resorting the file--   Stand by...");
     EXPECT_EQ(watch.legendColours, std::make_pair(14, 6));
-    EXPECT_EQ(watch.dataAtRename, BytesMarked(records, 4));
+    EXPECT_EQ(watch.dataAtRename, RecordBytes(records));
     EXPECT_EQ(watch.tempAtRename, BytesWithout(records, 4));
     EXPECT_EQ(ReadFileBytes(run.DataFile()), BytesWithout(records, 4));
 }

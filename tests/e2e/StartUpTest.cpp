@@ -4,7 +4,9 @@
 #include "tests/e2e/XtermKeys.h"
 #include "tests/support/e2e/TapologInTerminal.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -163,21 +165,31 @@ namespace {
 
 // A data file that can be neither opened nor created ends the run before the title page,
 // with the terminal given back first and then one line naming the file and the reason.
-TEST(StartUpFailure, AnUnopenableDataFileIsReportedOnOneLineAfterTheTerminalIsRestored) {
-    TempDir dir;
-    std::filesystem::create_directory(dir.Path() / "Tapolog.Dat");
-    TerminalSession session(TerminalSession::Options{dir.Path()});
-    const SessionExit exit = session.WaitExit();
-    ASSERT_TRUE(exit.ended);
-    EXPECT_EQ(exit.status, 1);
-    EXPECT_FALSE(session.AlternateScreen());
-    EXPECT_TRUE(session.CursorVisible());
-    EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
-    EXPECT_EQ(session.Output().find("Title Page"), std::string::npos) << "nothing was shown";
-    const std::string screen = session.ScreenText();
-    const auto line = screen.find("tapolog: cannot open Tapolog.Dat: ");
-    ASSERT_NE(line, std::string::npos) << screen;
-    EXPECT_NE(screen.find("directory", line), std::string::npos) << screen;
+TEST(StartUpFailure, ADataFileThatIsNoRegularFileIsSaidSoAfterTheTerminalIsRestored) {
+    // A FIFO would be waited on for ever if it were opened as a file: WaitExit is the watchdog.
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+        {"a directory", [](const auto& p) { std::filesystem::create_directory(p); }},
+        {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a device", [](const auto& p) { std::filesystem::create_symlink("/dev/null", p); }},
+    };
+    for (const auto& [kind, make] : cases) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        make(dir.Path() / "Tapolog.Dat");
+        TerminalSession session(TerminalSession::Options{dir.Path()});
+        const SessionExit exit = session.WaitExit();
+        ASSERT_TRUE(exit.ended);
+        EXPECT_EQ(exit.status, 1);
+        EXPECT_FALSE(session.AlternateScreen());
+        EXPECT_TRUE(session.CursorVisible());
+        EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
+        EXPECT_EQ(session.Output().find("Title Page"), std::string::npos) << "nothing was shown";
+        const std::string screen = session.ScreenText();
+        EXPECT_NE(
+            screen.find(std::string("tapolog: Tapolog.Dat is not a regular file (") + kind + ")"),
+            std::string::npos)
+            << screen;
+    }
 }
 
 } // namespace

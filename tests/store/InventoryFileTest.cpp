@@ -3,7 +3,9 @@
 #include "store/InventoryFile.h"
 #include "tests/support/TestRun.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -159,12 +161,60 @@ TEST(InventoryFileTest, FailedAppendLeavesWholeRecordsOnly) {
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), std::string(RecordSize, 'a'));
 }
 
-TEST(InventoryFileTest, UnopenableDataFileIsAFileError) {
-    TempDir dir;
-    std::filesystem::create_directory(dir.Path() / "Tapolog.Dat");
-    OpenDirectory d(dir.Path());
-    InventoryFile file(SystemFileSystem(), d.fd);
-    EXPECT_THROW(file.Open(), FileError);
+// A file layer that says every entry is a regular file, as a FIFO put in the data file's
+// place between the look at its name and the open would seem.
+class EveryEntryRegular : public FileSystem {
+  public:
+    int StatAt(int directory, const char* name, struct stat* info) override {
+        const int result = FileSystem::StatAt(directory, name, info);
+        if (result == 0 && !S_ISLNK(info->st_mode))
+            info->st_mode = (info->st_mode & ~S_IFMT) | S_IFREG;
+        return result;
+    }
+};
+
+TEST(InventoryFileTest, WhatIsNotARegularFileIsRefusedAndNeverWaitedOn) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"a directory", [](const auto& p) { std::filesystem::create_directory(p); }, "a directory"},
+        {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a FIFO"},
+        {"a link to a FIFO",
+         [](const auto& p) {
+             ASSERT_EQ(::mkfifo((p.parent_path() / "pipe").c_str(), 0600), 0);
+             std::filesystem::create_symlink("pipe", p);
+         },
+         "a FIFO"},
+        {"a link to /dev/null",
+         [](const auto& p) { std::filesystem::create_symlink("/dev/null", p); }, "a device"},
+    };
+    EveryEntryRegular lying;
+    for (const Case& c : cases) {
+        for (FileSystem* files : {&SystemFileSystem(), static_cast<FileSystem*>(&lying)}) {
+            for (const bool reading : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (reading ? ", for reading" : "") +
+                             (files == &lying ? ", changed after the look at its name" : ""));
+                TempDir dir;
+                c.make(dir.Path() / "Tapolog.Dat");
+                OpenDirectory d(dir.Path());
+                InventoryFile file(*files, d.fd);
+                try {
+                    if (reading)
+                        file.OpenForReading();
+                    else
+                        file.Open();
+                    ADD_FAILURE() << "opening should have been refused";
+                } catch (const DataFileRefused& error) {
+                    EXPECT_EQ(std::string(error.what()),
+                              std::string("Tapolog.Dat is not a regular file (") + c.kind + ")");
+                }
+                EXPECT_FALSE(file.IsOpen());
+            }
+        }
+    }
 }
 
 TEST(InventoryFileTest, ReadOnlyDirectoryWithoutDataFileIsAFileError) {

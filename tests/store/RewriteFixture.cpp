@@ -1,8 +1,7 @@
 #include "tests/store/RewriteFixture.h"
 
-#include "store/RewriteWithout.h"
-
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,10 +25,11 @@ std::string BytesWithout(const std::vector<InventoryRecord>& records, int n) {
     return RecordBytes(rest);
 }
 
-std::string BytesMarked(const std::vector<InventoryRecord>& records, int n) {
-    std::vector<InventoryRecord> marked = records;
-    marked[static_cast<std::size_t>(n - 1)] = DeleteMarker();
-    return RecordBytes(marked);
+InventoryRecord TitledDelete() {
+    InventoryRecord record;
+    record.fill(' ');
+    std::memcpy(record.data(), "Delete", 6);
+    return record;
 }
 
 RewriteDir::RewriteDir(std::vector<InventoryRecord> records)
@@ -54,19 +54,10 @@ std::string RewriteDir::CheckState(int n, bool tempAllowed) const {
         return "the other file was touched";
 
     const std::string old = RecordBytes(records);
-    const std::string marked = BytesMarked(records, n);
-    if (names.count("Tapolog.Bak")) {
-        const std::string backup = ReadFileBytes(BackupFile());
-        if (backup != old && backup != marked) return "a backup that is not the old file";
-    }
+    if (names.count("Tapolog.Bak") && ReadFileBytes(BackupFile()) != old)
+        return "a backup that is not the old file";
     const std::string data = DataBytes();
-    if (data == BytesWithout(records, n)) return "";
-    if (data.size() != old.size()) return "data file of " + std::to_string(data.size()) + " bytes";
-    const std::size_t first = static_cast<std::size_t>(n - 1) * RecordSize;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const bool inMarked = i >= first && i < first + RecordSize;
-        if (data[i] != old[i] && !(inMarked && data[i] == marked[i]))
-            return "data file differs at byte " + std::to_string(i);
-    }
-    return "";
+    if (data == old || data == BytesWithout(records, n)) return "";
+    return "a data file of " + std::to_string(data.size()) +
+           " bytes that is neither the old file nor the new one";
 }

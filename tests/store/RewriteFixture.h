@@ -13,9 +13,10 @@
 
 // Records that differ in every field, so that a record out of place or cut shows.
 std::vector<InventoryRecord> NumberedRecords(int count);
-// The records without number n (from 1), and with the marker over number n.
+// The records without number n (from 1).
 std::string BytesWithout(const std::vector<InventoryRecord>& records, int n);
-std::string BytesMarked(const std::vector<InventoryRecord>& records, int n);
+// A real item titled "Delete", every other field blank: never taken for the one going.
+InventoryRecord TitledDelete();
 
 struct RewriteDir {
     explicit RewriteDir(std::vector<InventoryRecord> records);
@@ -30,10 +31,10 @@ struct RewriteDir {
     std::filesystem::path OtherFile() const { return dir.Path() / "Other.Dat"; }
     std::string DataBytes() const { return ReadFileBytes(DataFile()); }
 
-    // Empty when the directory holds the old data file (any bytes of record n replaced by
-    // the marker's at most) or the new one without record n, Temp.Dat at most beside it
-    // (only if tempAllowed), Tapolog.Bak at most, holding the old file (or the old file
-    // with the marker), and the other file untouched; otherwise what is wrong.
+    // Empty when the directory holds the old data file byte for byte or the new one without
+    // record n, Temp.Dat at most beside it (only if tempAllowed), Tapolog.Bak at most,
+    // holding the old file byte for byte, and the other file untouched; otherwise what is
+    // wrong.
     std::string CheckState(int n, bool tempAllowed) const;
 
     TempDir dir;

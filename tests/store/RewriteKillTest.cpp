@@ -17,9 +17,8 @@
 
 namespace {
 
-// What the program does on a confirmed deletion, in the store: the rewrite (the marker
-// over the record once the copy is complete, the backup, the rename), then the new file
-// opened. Never returns.
+// What the program does on a confirmed deletion, in the store: the rewrite (the copy, the
+// backup, the rename), then the new file opened. Never returns.
 [[noreturn]] void DeleteInChild(FileSystem& files, int directory, int n) {
     try {
         InventoryFile inventory(files, directory);
@@ -137,7 +136,7 @@ void DeleteAgainAndCheck(RewriteDir& d, int n) {
 TEST(RewriteKilled, AtEveryCallBoundaryTheDirectoryHoldsTheOldFileOrTheNewOne) {
     const auto records = NumberedRecords(2 * RewriteBlockRecords + 100);
     const int n = 13; // its record straddles a page boundary of the file
-    int kills = 0, tempLeft = 0, marked = 0, old = 0, renewed = 0, backedUp = 0;
+    int kills = 0, tempLeft = 0, old = 0, renewed = 0, backedUp = 0, oldBackedUp = 0;
     for (int stopAt = 1;; ++stopAt) {
         SCOPED_TRACE("stopped at point " + std::to_string(stopAt));
         RewriteDir d(records);
@@ -153,17 +152,18 @@ TEST(RewriteKilled, AtEveryCallBoundaryTheDirectoryHoldsTheOldFileOrTheNewOne) {
         ASSERT_EQ(d.CheckState(n, true), "");
         tempLeft += std::filesystem::exists(d.TempFile());
         const std::string data = d.DataBytes();
-        marked += data == BytesMarked(records, n);
+        const bool backup = std::filesystem::exists(d.BackupFile());
         old += data == RecordBytes(records);
         renewed += data == BytesWithout(records, n);
-        backedUp += std::filesystem::exists(d.BackupFile());
+        backedUp += backup;
+        oldBackedUp += data == RecordBytes(records) && backup;
         DeleteAgainAndCheck(d, n);
     }
-    // The kills fell while Temp.Dat grew, before the marker, after it, once the backup was
-    // made, and after the rename.
+    // The kills fell while Temp.Dat grew, once it was complete, once the backup was made
+    // (the old file under both names), and after the rename.
     EXPECT_GT(kills, 30);
     EXPECT_GT(old, 0);
-    EXPECT_GT(marked, 0);
+    EXPECT_GT(oldBackedUp, 0);
     EXPECT_GT(tempLeft, 5);
     EXPECT_GT(renewed, 0);
     EXPECT_GT(backedUp, 0);

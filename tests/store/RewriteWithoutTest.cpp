@@ -4,6 +4,7 @@
 #include "tests/store/RewriteFixture.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -33,8 +34,8 @@ TEST(RewriteWithout, LeavesOutTheRecordByNumberAndKeepsTheOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.skipped) + " of " + std::to_string(c.count));
         auto records = NumberedRecords(c.count);
-        // A real item whose record looks exactly like the marker is not the one going.
-        records[c.skipped == 1 ? 1 : 0] = DeleteMarker();
+        // A real item titled "Delete" is not the one going.
+        records[c.skipped == 1 ? 1 : 0] = TitledDelete();
         RewriteDir d(records);
         int steps = 0;
         RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", c.skipped, [&] { ++steps; });
@@ -309,17 +310,15 @@ class FailingCall : public FileSystem {
         return FileSystem::PRead(fd, buffer, count, offset);
     }
     ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
-        const char* what = fd == tempFd        ? "write Temp.Dat"
-                           : dataWrites++ == 0 ? "write marker"
-                                               : "give back";
-        if (Fault(what, ENOSPC)) return -1;
+        // Only Temp.Dat is written: a write to the old file is a fault of its own.
+        if (fd != tempFd) dataWritten = true;
+        if (Fault("write Temp.Dat", ENOSPC)) return -1;
         return FileSystem::PWrite(fd, buffer, count, offset);
     }
     int FSync(int fd) override {
-        const char* what = fd == directory      ? "flush directory"
-                           : fd == tempFd       ? "flush Temp.Dat"
-                           : dataFlushes++ == 0 ? "flush marker"
-                                                : "flush given back";
+        const char* what = fd == directory ? "flush directory"
+                           : fd == tempFd  ? "flush Temp.Dat"
+                                           : "flush data file";
         if (Fault(what, EIO)) return -1;
         return FileSystem::FSync(fd);
     }
@@ -356,6 +355,7 @@ class FailingCall : public FileSystem {
     std::string failed; // the call that was made to fail, if any
     int injectedError = 0;
     bool renamed = false;
+    bool dataWritten = false;
 
   private:
     bool Fault(const char* what, int error) {
@@ -369,16 +369,14 @@ class FailingCall : public FileSystem {
     int directory;
     int calls = 0;
     int tempFd = -1;
-    int dataWrites = 0;
-    int dataFlushes = 0;
 };
 
-TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileWithoutMarkerOrTheNewOneAndNoTempDat) {
+TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileOrTheNewOneAndNoTempDat) {
     const auto records = NumberedRecords(2 * Block + 100);
     const int skipped = Block + 3;
     const std::string previous = RecordBytes(NumberedRecords(2)); // the last deletion's backup
     // What is left as Tapolog.Bak when the call fails.
-    enum Backup { Previous, Old, Marked, None };
+    enum Backup { Previous, Old, None };
     struct Expected {
         std::size_t calls; // how often the call is made
         bool ends;         // the failure ends the rewrite with a FileError
@@ -390,19 +388,17 @@ TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileWithoutMarkerOrTheNewOneAn
         {"examine", {1, true, false, Previous}},
         {"remove Temp.Dat", {1, true, false, Previous}},
         {"open Temp.Dat", {1, true, false, Previous}},
-        {"read", {4, true, false, Previous}}, // three blocks, then the record going
+        {"read", {3, true, false, Previous}}, // three blocks
         {"write Temp.Dat", {3, true, false, Previous}},
         {"flush Temp.Dat", {1, true, false, Previous}},
-        {"close Temp.Dat", {1, true, false, Previous}},
-        {"write marker", {1, true, false, Previous}},
-        {"flush marker", {1, true, false, Previous}},
+        // Flushed, the copy is safe: a failing close is a warning and the deletion goes on.
+        {"close Temp.Dat", {1, false, true, Old}},
         // Nothing depends on the backup: without it the deletion goes on.
         {"examine backup", {1, false, true, Previous}},
         {"remove backup", {1, false, true, Previous}},
         {"link backup", {1, false, true, None}},
         {"rename", {1, true, false, None}},
-        {"give back", {1, false, true, Marked}},
-        {"flush given back", {1, false, true, Old}},
+        // After the rename the backup is the old file, whatever fails.
         {"flush directory", {1, true, true, Old}},
         // Only the data file's descriptor is closed after the rename: nothing depends on it.
         {"close data file", {1, false, true, Old}},
@@ -414,8 +410,9 @@ TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileWithoutMarkerOrTheNewOneAn
         WriteFileBytes(d.BackupFile(), previous);
         FailingCall files(failAt, d.fd);
         bool threw = false;
+        std::vector<std::string> warnings;
         try {
-            RewriteWithout(files, d.fd, "Tapolog.Dat", skipped);
+            warnings = RewriteWithout(files, d.fd, "Tapolog.Dat", skipped);
         } catch (const FileError& error) {
             threw = true;
             EXPECT_EQ(error.error, files.injectedError) << error.what();
@@ -427,7 +424,12 @@ TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileWithoutMarkerOrTheNewOneAn
             break;
         }
         SCOPED_TRACE(files.failed);
+        EXPECT_FALSE(files.dataWritten);
         faulted.insert(files.failed);
+        EXPECT_EQ(warnings, files.failed == "close Temp.Dat"
+                                ? std::vector<std::string>{"cannot close Temp.Dat: " +
+                                                           std::string(std::strerror(EIO))}
+                                : std::vector<std::string>{});
         const auto it = expected.find(files.failed);
         ASSERT_NE(it, expected.end());
         const Expected& e = it->second;
@@ -442,9 +444,6 @@ TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileWithoutMarkerOrTheNewOneAn
             break;
         case Old:
             EXPECT_EQ(ReadFileBytes(d.BackupFile()), RecordBytes(records));
-            break;
-        case Marked:
-            EXPECT_EQ(ReadFileBytes(d.BackupFile()), BytesMarked(records, skipped));
             break;
         case None:
             EXPECT_FALSE(backupThere);
