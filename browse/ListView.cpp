@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -25,21 +27,6 @@ constexpr std::array<Colour, FieldCount> ListFieldColours{
     Colour::Green, Colour::Magenta,   Colour::Cyan,   Colour::LightMagenta, Colour::Green,
     Colour::Cyan,  Colour::LightCyan, Colour::Yellow, Colour::LightRed};
 
-struct LegendEntry {
-    int column;
-    const char* cap;
-    const char* meaning;
-};
-
-// Row 25 from column 14 on; the scroll arrows come before it.
-constexpr std::array<LegendEntry, 5> ListKeyLegend{{
-    {14, " F1 ", " Help   "},
-    {26, " F2 ", " Print    "},
-    {40, " F4 ", " Modify   "},
-    {54, " F8 ", " Delete   "},
-    {68, " Esc ", " Return"},
-}};
-
 // The moves through a list of count items; at either end the keys that would go past it
 // are refused. Space is not among them: it goes round from the last item to the first.
 std::array<ScrollKey, 6> ListMoveKeys(int count) {
@@ -51,12 +38,6 @@ std::array<ScrollKey, 6> ListMoveKeys(int count) {
         {PcKey::Home, 0, 1},
         {PcKey::End, 0, count},
     }};
-}
-
-void DrawListKeyLegend(Tapolog& t) {
-    DrawScrollCap(t, 25, 2, " Scroll   ");
-    for (const LegendEntry& entry : ListKeyLegend)
-        DrawKeyCap(t, 25, entry.column, entry.cap, entry.meaning);
 }
 
 void DrawModifiedNote(Tapolog& t) {
@@ -101,6 +82,70 @@ bool ConfirmDelete(Tapolog& t) {
     return ReadYesNo(t, 25, 2);
 }
 
+// What a key of the list view does: the screen it hands over to, or none to stay on the
+// list.
+using ListKeyAction = std::optional<Screen> (*)(Tapolog&);
+
+std::optional<Screen> PrintTheList(Tapolog& t) {
+    t.print.PageNumber = 1;
+    return Screen{PrintList};
+}
+
+std::optional<Screen> ModifyTheItem(Tapolog&) {
+    return Screen{ModifyItem};
+}
+
+std::optional<Screen> DeleteTheItem(Tapolog& t) {
+    return ConfirmDelete(t) ? Screen{DeleteItem} : Screen{ResumeListView};
+}
+
+std::optional<Screen> ReturnToMainMenu(Tapolog&) {
+    return Screen{ShowMainMenu};
+}
+
+// Space goes round from the last item to the first, where the moves stop.
+std::optional<Screen> NextGoingRound(Tapolog& t) {
+    ListState& list = t.list;
+    list.ListPosition = list.ListPosition == list.ListCount ? 1 : list.ListPosition + 1;
+    return std::nullopt;
+}
+
+// A key of the list view other than the moves: its cap and meaning on row 25 (none for a
+// key the legend does not show) and what it does (none for F1, whose trap opens the help
+// before the list reads a key).
+struct ListKey {
+    int code;
+    int column;
+    const char* cap;
+    const char* meaning;
+    ListKeyAction action;
+};
+
+// The legend, row 25 from column 14 on (the scroll arrows come before it), and the keys
+// it names, in one table.
+constexpr std::array<ListKey, 6> ListKeys{{
+    {PcKey::F1, 14, " F1 ", " Help   ", nullptr},
+    {PcKey::F2, 26, " F2 ", " Print    ", PrintTheList},
+    {PcKey::F4, 40, " F4 ", " Modify   ", ModifyTheItem},
+    {PcKey::F8, 54, " F8 ", " Delete   ", DeleteTheItem},
+    {PcKey::Esc, 68, " Esc ", " Return", ReturnToMainMenu},
+    {PcKey::Space, 0, nullptr, nullptr, NextGoingRound},
+}};
+
+constexpr bool EachKeyOnce(std::span<const ListKey> keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (std::size_t j = i + 1; j < keys.size(); ++j)
+            if (keys[i].code == keys[j].code) return false;
+    return true;
+}
+static_assert(EachKeyOnce(ListKeys), "a key of the list view has two entries");
+
+void DrawListKeyLegend(Tapolog& t) {
+    DrawScrollCap(t, 25, 2, " Scroll   ");
+    for (const ListKey& key : ListKeys)
+        if (key.cap) DrawKeyCap(t, 25, key.column, key.cap, key.meaning);
+}
+
 } // namespace
 
 Screen EnterListView(Tapolog& t) {
@@ -136,22 +181,9 @@ Screen ResumeListView(Tapolog& t) {
             Scroll(ListMoveKeys(list.ListCount), t.KeyCode, list.ListPosition);
         if (moved == ScrollResult::Refused) ErrorBeep(t);
         if (moved != ScrollResult::NotAScrollKey) continue;
-        switch (t.KeyCode) {
-        case PcKey::Space:
-            list.ListPosition = list.ListPosition == list.ListCount ? 1 : list.ListPosition + 1;
-            break;
-        case PcKey::F2:
-            t.print.PageNumber = 1;
-            return Screen{PrintList};
-        case PcKey::F4:
-            return Screen{ModifyItem};
-        case PcKey::F8:
-            if (ConfirmDelete(t)) return Screen{DeleteItem};
-            return Screen{ResumeListView};
-        case PcKey::Esc:
-            return Screen{ShowMainMenu};
-        default:
-            break;
-        }
+        const auto key = std::find_if(ListKeys.begin(), ListKeys.end(),
+                                      [&](const ListKey& k) { return k.code == t.KeyCode; });
+        if (key == ListKeys.end() || !key->action) continue;
+        if (const std::optional<Screen> next = key->action(t)) return *next;
     }
 }
