@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -60,19 +61,20 @@ TEST(ListView, LayoutCellForCell) {
     EXPECT_EQ(run.Text(16, 78, 2), " \xBA") << "the fields stay inside their boxes";
     EXPECT_EQ(run.Text(23, 2, 78), std::string(78, ' ')) << "no note on a fresh list";
 
-    // The legend.
-    EXPECT_TRUE(run.ShowsText(25, 2, "\x18\x19", 0, 7));
-    EXPECT_TRUE(run.ShowsText(25, 4, " Scroll   ", 6));
-    EXPECT_TRUE(run.ShowsText(25, 14, " F1 ", 0, 7));
-    EXPECT_TRUE(run.ShowsText(25, 18, " Help   ", 6));
-    EXPECT_TRUE(run.ShowsText(25, 26, " F2 ", 0, 7));
-    EXPECT_TRUE(run.ShowsText(25, 30, " Print    ", 6));
-    EXPECT_TRUE(run.ShowsText(25, 40, " F4 ", 0, 7));
-    EXPECT_TRUE(run.ShowsText(25, 44, " Modify   ", 6));
-    EXPECT_TRUE(run.ShowsText(25, 54, " F8 ", 0, 7));
-    EXPECT_TRUE(run.ShowsText(25, 58, " Delete   ", 6));
-    EXPECT_TRUE(run.ShowsText(25, 68, " Esc ", 0, 7));
-    EXPECT_TRUE(run.ShowsText(25, 73, " Return", 6));
+    // The legend: each cap in black on light grey, its meaning in brown right behind it.
+    struct LegendKey {
+        int column;
+        std::string_view cap, meaning;
+    };
+    const LegendKey legend[] = {
+        {2, "\x18\x19", " Scroll   "}, {14, " F1 ", " Help   "},   {26, " F2 ", " Print    "},
+        {40, " F4 ", " Modify   "},    {54, " F8 ", " Delete   "}, {68, " Esc ", " Return"},
+    };
+    for (const LegendKey& key : legend) {
+        EXPECT_TRUE(run.ShowsText(25, key.column, key.cap, 0, 7));
+        const int meaningColumn = key.column + static_cast<int>(key.cap.size());
+        EXPECT_TRUE(run.ShowsText(25, meaningColumn, key.meaning, 6));
+    }
 
     EXPECT_FALSE(run.Shown().cursorVisible);
     EXPECT_EQ(run.tapolog->help.HelpContext, 46);
