@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,20 +77,28 @@ TEST_F(CupsPrinterTest, JobArrivesAsUtf8WithLineEndsAndFormFeedsKept) {
     EXPECT_EQ(scheduler->Titles().at(0), "Tapolog: Café list");
 }
 
-TEST_F(CupsPrinterTest, NoSuchDestinationIsAPrinterProblem) {
-    ScopedEnv printer{"PRINTER", "no-such-queue"};
-    auto port = std::make_unique<CupsPrinter>();
-    EXPECT_FALSE(port->Open("Tapolog: nothing"));
-    EXPECT_FALSE(port->Send('x'));
-    port->Close();
-}
-
-TEST_F(CupsPrinterTest, StoppedSchedulerIsAPrinterProblem) {
-    scheduler->Stop();
-    auto port = std::make_unique<CupsPrinter>();
-    EXPECT_FALSE(port->Open("Tapolog: nothing"));
-    EXPECT_FALSE(port->Send('x'));
-    port->Close();
+TEST_F(CupsPrinterTest, NoSuchDestinationOrAStoppedSchedulerIsAPrinterProblem) {
+    std::optional<ScopedEnv> printer;
+    struct Case {
+        const char* name;
+        std::function<void()> makeUnreachable;
+    };
+    // The stopped scheduler comes last: it stays stopped.
+    const Case cases[] = {
+        {"no such destination", [&] { printer.emplace("PRINTER", "no-such-queue"); }},
+        {"stopped scheduler",
+         [&] {
+             printer.reset();
+             scheduler->Stop();
+         }},
+    };
+    for (const Case& c : cases) {
+        c.makeUnreachable();
+        auto port = std::make_unique<CupsPrinter>();
+        EXPECT_FALSE(port->Open("Tapolog: nothing")) << c.name;
+        EXPECT_FALSE(port->Send('x')) << c.name;
+        port->Close();
+    }
 }
 
 // A scheduler that takes the connection and then never answers is given up on, rather
