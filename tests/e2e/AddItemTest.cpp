@@ -48,8 +48,7 @@ class AddItemThroughTheTerminal : public TapologInTerminal {
     // its next key read, so the move is seen before the next key goes.
     void MoveDownTo(int row) {
         session->Send("\x1b[B");
-        ASSERT_TRUE(session->WaitUntil([&] { return session->Cell(row, 30).background == 7; }))
-            << session->ScreenText();
+        ASSERT_TRUE(WaitForHighlightAt(row, 30)) << session->ScreenText();
     }
 };
 
@@ -70,8 +69,7 @@ TEST_F(AddItemThroughTheTerminal, TwoItemsTypedAreStoredByteForByte) {
     }));
     // The second opens with the first one's values: a new title and episode, the rest kept.
     ASSERT_NO_FATAL_FAILURE(AddItem({"Venus", "Landing"}));
-    EXPECT_TRUE(session->Cell(10, 30).background == 7)
-        << "Add item to inventory is still highlighted";
+    EXPECT_TRUE(HighlightedAt(10, 30)) << "Add item to inventory is still highlighted";
 
     const std::string first = Padded("Mars", 50) + Padded("Pilot", 50) + Padded("n/a", 14) +
                               Padded("Cr-ew", 60) + Padded("n/a", 10) + "0042 " + "95 " +
@@ -81,13 +79,7 @@ TEST_F(AddItemThroughTheTerminal, TwoItemsTypedAreStoredByteForByte) {
     // On disk while the program still runs.
     EXPECT_EQ(ReadFileBytes(DataFile()), first + second);
 
-    ASSERT_NO_FATAL_FAILURE(MoveDownTo(14)); // "Quit program..."
-    session->Send(Enter);
-    ASSERT_TRUE(session->WaitForText(15, 30, "Are you sure?   y/n")) << session->ScreenText();
-    session->Send("y");
-    const SessionExit exit = session->WaitExit();
-    ASSERT_TRUE(exit.ended);
-    EXPECT_EQ(exit.status, 0);
+    ASSERT_NO_FATAL_FAILURE(QuitFromMainMenu(Down));
     EXPECT_EQ(ReadFileBytes(DataFile()), first + second);
 }
 

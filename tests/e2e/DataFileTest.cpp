@@ -129,13 +129,7 @@ TEST_F(DataFileThroughTheTerminal, ADamagedSmallFileIsKeptWhenTheRunEndsWithNoIt
     WriteFileBytes(DataFile(), damaged);
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
     ASSERT_TRUE(WaitForHighlightAt(10, 30)) << "no items: the menu opens on Add";
-    session->Send(Down);
-    ASSERT_TRUE(WaitForHighlightAt(14, 30));
-    Press(Enter, 15, 30, "Are you sure?   y/n");
-    session->Send("y");
-    const SessionExit exit = session->WaitExit();
-    ASSERT_TRUE(exit.ended);
-    EXPECT_EQ(exit.status, 0);
+    ASSERT_NO_FATAL_FAILURE(QuitFromMainMenu(Down));
     EXPECT_EQ(ReadFileBytes(DataFile()), damaged);
 }
 

@@ -74,17 +74,10 @@ TEST_F(Help, OpensOverTheTitlePageAndTheMainMenuAndGivesThemBack) {
     session->Send(Down);
     ASSERT_TRUE(session->WaitForText(7, 12, "Line 62 ")) << session->ScreenText();
     CloseHelp(mainMenu);
-    EXPECT_EQ(session->Cell(10, 30).background, 7);
+    EXPECT_TRUE(HighlightedAt(10, 30));
 
     // The menu still answers: to "Quit program..." and out.
-    session->Send(Down);
-    session->WaitQuiet();
-    session->Send(Enter);
-    ASSERT_TRUE(session->WaitForText(15, 30, "Are you sure?")) << session->ScreenText();
-    session->Send("y");
-    const SessionExit exit = session->WaitExit();
-    EXPECT_TRUE(exit.ended);
-    EXPECT_EQ(exit.status, 0);
+    ASSERT_NO_FATAL_FAILURE(QuitFromMainMenu(Down));
 }
 
 // Over a field being typed in the add form the cursor goes while help is open and comes back

@@ -64,21 +64,14 @@ TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
     Press(Down, 4, 17, "Venus ");
     AskToDelete();
     Press("y", 1, 36, "Main Menu");
-    EXPECT_EQ(session->Cell(8, 30).background, 7) << "See current inventory highlighted";
+    EXPECT_TRUE(HighlightedAt(8, 30)) << "See current inventory highlighted";
     EXPECT_EQ(ReadFileBytes(data), modified + earth);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Temp.Dat"));
     // The file before the deletion is kept, with Venus.
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Bak"), modified + venus + earth);
 
     // Quit: the file stays as it is.
-    session->Send(Up);
-    ASSERT_TRUE(session->WaitUntil([&] { return session->Cell(14, 30).background == 7; }))
-        << session->ScreenText();
-    Press(Enter, 15, 30, "Are you sure?");
-    session->Send("y");
-    const SessionExit exit = session->WaitExit();
-    EXPECT_TRUE(exit.ended);
-    EXPECT_EQ(exit.status, 0);
+    ASSERT_NO_FATAL_FAILURE(QuitFromMainMenu(Up));
     EXPECT_EQ(ReadFileBytes(data), modified + earth);
     EXPECT_EQ(DirectoryEntries(dir.Path()), (std::set<std::string>{"Tapolog.Bak", "Tapolog.Dat"}));
 }

@@ -71,8 +71,7 @@ class Printing : public TapologInTerminal {
         if (flip) {
             // One key at a time: each key read empties the type-ahead first.
             session->Send(Right);
-            EXPECT_TRUE(session->WaitUntil([&] { return session->Cell(25, 27).background == 7; }))
-                << session->ScreenText();
+            EXPECT_TRUE(WaitForHighlightAt(25, 27)) << session->ScreenText();
         }
         const std::time_t before = std::time(nullptr);
         Press(Enter, 25, 2, "Ready your printer and press  ENTER ");

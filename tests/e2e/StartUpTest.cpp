@@ -129,14 +129,7 @@ TEST_F(StartUp, QuitAnsweredNoStaysAndYesEndsTheRunAndRemovesTheEmptyDataFile) {
     ASSERT_TRUE(session->WaitForText(15, 30, std::string(19, ' ')));
     EXPECT_TRUE(WaitForHighlight(10));
 
-    session->Send(Down);
-    ASSERT_TRUE(WaitForHighlight(14));
-    session->Send(Enter);
-    ASSERT_TRUE(session->WaitForText(15, 30, "Are you sure?   y/n"));
-    session->Send("Y");
-    const SessionExit exit = session->WaitExit();
-    ASSERT_TRUE(exit.ended);
-    EXPECT_EQ(exit.status, 0);
+    ASSERT_NO_FATAL_FAILURE(QuitFromMainMenu(Down, "Y"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
     // The terminal is back as it was: the shell's screen, the cursor visible.
     EXPECT_FALSE(session->AlternateScreen());

@@ -73,3 +73,14 @@ bool TapologInTerminal::HighlightedAt(int row, int column) const {
 bool TapologInTerminal::WaitForHighlightAt(int row, int column) {
     return session->WaitUntil([&] { return HighlightedAt(row, column); });
 }
+
+void TapologInTerminal::QuitFromMainMenu(std::string_view move, std::string_view answer) {
+    // One key at a time: each key read empties the type-ahead first.
+    session->Send(move);
+    ASSERT_TRUE(WaitForHighlightAt(14, 30)) << session->ScreenText();
+    ASSERT_NO_FATAL_FAILURE(Press(XtermKeys::Enter, 15, 30, "Are you sure?   y/n"));
+    session->Send(answer);
+    const SessionExit exit = session->WaitExit();
+    ASSERT_TRUE(exit.ended);
+    EXPECT_EQ(exit.status, 0);
+}

@@ -45,6 +45,9 @@ class TapologInTerminal : public testing::Test {
     bool HighlightedAt(int row, int column) const;
     // Waits until the option at the place is highlighted; false when the time runs out.
     bool WaitForHighlightAt(int row, int column);
+    // From the main menu: the key that moves the highlight onto "Quit program...", Enter,
+    // the answer to "Are you sure?", and the run ends with status 0.
+    void QuitFromMainMenu(std::string_view move, std::string_view answer = "y");
 
     TempDir dir;
     std::unique_ptr<TerminalSession> session;
