@@ -1,0 +1,370 @@
+#include "exchange/Tellico.h"
+
+#include "cli/FieldText.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <set>
+#include <zip.h>
+
+namespace {
+
+// Where each field of ours goes in a Tellico collection, and how Tellico declares it.
+struct TellicoField {
+    Field field;
+    const char* name;   // the element of one value
+    const char* plural; // the element around several values, or nullptr
+    int type;           // 1 a line, 2 a paragraph, 8 a table
+    int flags;          // 1 several values, 2 grouped, 4 completed, 8 never deleted
+    const char* category;
+};
+
+constexpr TellicoField TellicoFieldTable[] = {
+    {Field::ShowTitle, "title", nullptr, 1, 8, "General"},
+    {Field::EpisodeTitle, "subtitle", nullptr, 1, 0, "General"},
+    {Field::DateYear, "year", "years", 1, 2, "General"},
+    {Field::Starring, "cast", "casts", 8, 3, "Cast"},
+    {Field::TapeLabel, "label", "labels", 1, 6, "Tape"},
+    {Field::TapeCounter, "number", nullptr, 1, 0, "Tape"},
+    {Field::LengthMin, "running-time", nullptr, 1, 0, "Features"},
+    {Field::KeyPhrases, "keyword", "keywords", 1, 7, "Personal"},
+    {Field::Comments, "comments", nullptr, 2, 0, "Comments"},
+};
+static_assert(std::size(TellicoFieldTable) == FieldCount);
+
+constexpr int VideoCollection = 3;
+constexpr const char* Separator = "; ";
+constexpr const char* Namespace = "http://periapsis.org/tellico/";
+// More than the XML of the largest inventory.
+constexpr zip_uint64_t MaxXmlBytes = 64u << 20;
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+std::vector<std::string_view> SplitValues(std::string_view value) {
+    std::vector<std::string_view> values;
+    for (std::size_t at; (at = value.find(Separator)) != std::string_view::npos;) {
+        values.push_back(value.substr(0, at));
+        value.remove_prefix(at + 2);
+    }
+    values.push_back(value);
+    return values;
+}
+
+bool StoredAsEmpty(const InventoryRecord& record, Field field) {
+    return FieldView(record, field) == PadToWidth("n/a", FieldWidth(field));
+}
+
+// Tellico's names for its kinds of collection, by number.
+std::string CollectionKind(int type) {
+    static const std::map<int, const char*> kinds{
+        {1, "custom"}, {2, "book"},  {4, "music"}, {5, "bibliography"},
+        {6, "comic"},  {7, "wine"},  {8, "coin"},  {9, "stamp"},
+        {10, "card"},  {11, "game"}, {12, "file"}, {13, "board game"}};
+    const auto found = kinds.find(type);
+    return found != kinds.end() ? found->second : "type " + std::to_string(type);
+}
+
+// The line of each node, counted once through the text as the entries come in order.
+class LineCounter {
+  public:
+    explicit LineCounter(std::string_view text) : text(text) {}
+    int LineOf(std::ptrdiff_t offset) {
+        const std::size_t to =
+            std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
+        if (to < counted) {
+            counted = 0;
+            line = 1;
+        }
+        line += static_cast<int>(std::count(text.begin() + counted, text.begin() + to, '\n'));
+        counted = to;
+        return line;
+    }
+
+  private:
+    std::string_view text;
+    std::size_t counted = 0;
+    int line = 1;
+};
+
+// The text of an element's own character data, blanks kept.
+std::string TextOf(const pugi::xml_node& node) {
+    std::string text;
+    for (const pugi::xml_node& child : node.children())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += child.value();
+    return text;
+}
+
+bool IsElement(const pugi::xml_node& node) {
+    return node.type() == pugi::node_element;
+}
+
+// One value of a field: a table row's first column, or the element's text.
+std::string ValueOf(const pugi::xml_node& node, bool table, bool& moreColumns) {
+    if (!table) return TextOf(node);
+    std::string first;
+    bool firstSeen = false;
+    for (const pugi::xml_node& column : node.children("column")) {
+        if (!firstSeen) {
+            first = TextOf(column);
+            firstSeen = true;
+        } else if (!TextOf(column).empty()) {
+            moreColumns = true;
+        }
+    }
+    return first;
+}
+
+// What the archive holds as tellico.xml, or the reason it cannot be had.
+bool ArchiveXml(std::string_view bytes, std::string& xml, std::string& problem) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source == nullptr) {
+        problem = "cannot read the zip archive";
+        return false;
+    }
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (archive == nullptr) {
+        zip_source_free(source);
+        problem = std::string("not a zip archive that can be read: ") + zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return false;
+    }
+    const std::unique_ptr<zip_t, int (*)(zip_t*)> closer(archive, zip_close);
+    const zip_int64_t index = zip_name_locate(archive, "tellico.xml", 0);
+    if (index < 0) {
+        problem = "a zip archive without tellico.xml in it, so no Tellico file";
+        return false;
+    }
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr) {
+        problem = std::string("cannot read tellico.xml in the archive: ") + zip_strerror(archive);
+        return false;
+    }
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> fileCloser(file, zip_fclose);
+    xml.clear();
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+        if (got < 0) {
+            problem = std::string("cannot read tellico.xml in the archive: ") +
+                      zip_error_strerror(zip_file_get_error(file));
+            return false;
+        }
+        if (got == 0) break;
+        xml.append(buffer, static_cast<std::size_t>(got));
+        if (xml.size() > MaxXmlBytes) {
+            problem = "tellico.xml in the archive is larger than the items of any inventory can be";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string TellicoXml(std::span<const InventoryRecord> records) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico xmlns=\"";
+    xml.append(Namespace).append("\" syntaxVersion=\"11\">\n");
+    xml += " <collection title=\"Tapolog\" type=\"3\">\n  <fields>\n";
+    for (const TellicoField& tellico : TellicoFieldTable) {
+        xml.append("   <field name=\"").append(tellico.name).append("\" title=\"");
+        AppendEscaped(xml, FieldName(tellico.field));
+        xml.append("\" category=\"").append(tellico.category);
+        xml.append("\" type=\"").append(std::to_string(tellico.type));
+        xml.append("\" flags=\"").append(std::to_string(tellico.flags)).append("\" format=\"4\"");
+        if (tellico.type == 8)
+            xml += ">\n    <prop name=\"column1\">Actor/Actress</prop>\n"
+                   "    <prop name=\"column2\">Role</prop>\n"
+                   "    <prop name=\"columns\">2</prop>\n   </field>\n";
+        else
+            xml += "/>\n";
+    }
+    xml += "  </fields>\n";
+    int id = 0;
+    for (const InventoryRecord& record : records) {
+        xml.append("  <entry id=\"").append(std::to_string(++id)).append("\">\n");
+        for (const TellicoField& tellico : TellicoFieldTable) {
+            // An entry has at least its title.
+            if (tellico.field != Field::ShowTitle && StoredAsEmpty(record, tellico.field))
+                continue;
+            const std::string value = ExportedValue(FieldView(record, tellico.field));
+            const std::string open = std::string("<") + tellico.name + ">";
+            const std::string close = std::string("</") + tellico.name + ">";
+            if ((tellico.flags & 1) == 0) {
+                xml.append("   ").append(open);
+                AppendEscaped(xml, value);
+                xml.append(close).append("\n");
+                continue;
+            }
+            xml.append("   <").append(tellico.plural).append(">\n");
+            for (const std::string_view one : SplitValues(value)) {
+                xml.append("    ").append(open);
+                if (tellico.type == 8) xml += "<column>";
+                AppendEscaped(xml, one);
+                if (tellico.type == 8) xml += "</column>";
+                xml.append(close).append("\n");
+            }
+            xml.append("   </").append(tellico.plural).append(">\n");
+        }
+        xml += "  </entry>\n";
+    }
+    xml += " </collection>\n</tellico>\n";
+    return xml;
+}
+
+std::string TellicoArchive(std::string_view xml) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (target == nullptr) throw std::bad_alloc();
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    if (archive == nullptr) {
+        zip_source_free(target);
+        throw std::bad_alloc();
+    }
+    // The archive's bytes are wanted after it is closed.
+    zip_source_keep(target);
+    zip_source_t* member = zip_source_buffer(archive, xml.data(), xml.size(), 0);
+    const bool added =
+        member != nullptr && zip_file_add(archive, "tellico.xml", member, ZIP_FL_ENC_UTF_8) >= 0;
+    if (!added) zip_source_free(member);
+    if (!added || zip_close(archive) != 0) {
+        if (added) zip_discard(archive);
+        zip_source_free(target);
+        throw std::runtime_error("cannot make the zip archive of the Tellico file");
+    }
+    std::string bytes;
+    zip_stat_t stat;
+    if (zip_source_stat(target, &stat) == 0 && zip_source_open(target) == 0) {
+        bytes.resize(static_cast<std::size_t>(stat.size));
+        const zip_int64_t got = zip_source_read(target, bytes.data(), bytes.size());
+        bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+        zip_source_close(target);
+    }
+    zip_source_free(target);
+    if (bytes.empty()) throw std::runtime_error("cannot make the zip archive of the Tellico file");
+    return bytes;
+}
+
+TextItems ReadTellico(std::string_view bytes) {
+    TextItems result;
+    std::string unpacked;
+    if (bytes.starts_with("PK")) {
+        std::string problem;
+        if (!ArchiveXml(bytes, unpacked, problem)) {
+            result.problems.push_back({1, problem});
+            return result;
+        }
+        bytes = unpacked;
+    }
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    LineCounter lines(bytes);
+    if (!parsed) {
+        result.problems.push_back(
+            {lines.LineOf(parsed.offset), std::string("not valid XML: ") + parsed.description()});
+        return result;
+    }
+    const pugi::xml_node root = document.document_element();
+    if (std::string_view(root.name()) != "tellico") {
+        result.problems.push_back(
+            {lines.LineOf(root.offset_debug()), "not a Tellico file: its root element is <" +
+                                                    std::string(root.name()) + ">, not <tellico>"});
+        return result;
+    }
+    std::set<std::string> noted;
+    const auto note = [&](const std::string& what) {
+        if (noted.insert(what).second) result.notes.push_back(what);
+    };
+    bool anyCollection = false;
+    for (const pugi::xml_node& collection : root.children("collection")) {
+        anyCollection = true;
+        const int type = collection.attribute("type").as_int();
+        if (type != VideoCollection) {
+            result.problems.push_back({lines.LineOf(collection.offset_debug()),
+                                       "a Tellico " + CollectionKind(type) +
+                                           " collection; only video collections are imported"});
+            continue;
+        }
+        // The titles the file gives its fields, for the notes on those left out.
+        std::map<std::string, std::string> titles;
+        for (const pugi::xml_node& field : collection.child("fields").children("field"))
+            titles[field.attribute("name").value()] = field.attribute("title").value();
+        const auto titleOf = [&](const std::string& name) {
+            const auto found = titles.find(name);
+            return found != titles.end() && !found->second.empty() ? found->second : name;
+        };
+        for (const pugi::xml_node& entry : collection.children("entry")) {
+            TextItem item;
+            item.line = lines.LineOf(entry.offset_debug());
+            std::array<std::vector<std::string>, FieldCount> values;
+            for (const pugi::xml_node& child : entry.children()) {
+                if (!IsElement(child)) continue;
+                const std::string_view name = child.name();
+                bool moreColumns = false;
+                const TellicoField* mapped = nullptr;
+                bool wrapped = false;
+                for (const TellicoField& tellico : TellicoFieldTable) {
+                    if (name == tellico.name) mapped = &tellico;
+                    if (tellico.plural != nullptr && name == tellico.plural) {
+                        mapped = &tellico;
+                        wrapped = true;
+                    }
+                }
+                if (mapped) {
+                    auto& into = values[static_cast<std::size_t>(mapped->field)];
+                    const bool table = mapped->type == 8;
+                    if (!wrapped) into.push_back(ValueOf(child, table, moreColumns));
+                    for (const pugi::xml_node& one : child.children(mapped->name))
+                        if (wrapped) into.push_back(ValueOf(one, table, moreColumns));
+                } else if (name != "id" && name != "cdate" && name != "mdate" &&
+                           !child.first_child().empty()) {
+                    // A value Tapolog has no place for (Tellico's book-keeping left aside);
+                    // several values are wrapped in the field's name with an s.
+                    std::string field(name);
+                    if (field.ends_with('s') && titles.count(field.substr(0, field.size() - 1)))
+                        field.pop_back();
+                    note(titleOf(field) + " (" + field + ") was not imported");
+                }
+                if (moreColumns) note("the roles of the cast were not imported");
+            }
+            for (int f = 0; f < FieldCount; ++f) {
+                const auto& list = values[static_cast<std::size_t>(f)];
+                if (list.empty()) continue;
+                std::string joined;
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    joined.append(i > 0 ? Separator : "").append(list[i]);
+                item.values[static_cast<std::size_t>(f)] = std::move(joined);
+            }
+            result.items.push_back(std::move(item));
+        }
+    }
+    if (!anyCollection)
+        result.problems.push_back(
+            {lines.LineOf(root.offset_debug()), "a Tellico file without a collection in it"});
+    return result;
+}

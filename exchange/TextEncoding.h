@@ -1,0 +1,58 @@
+#pragma once
+// The character encodings of text files from and for other programs: reading a file in
+// any of them into UTF-8, and writing code page 437 fields in one of them.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Why a file's bytes could not be read as text: where (the line, from 1) and what.
+struct DecodeFailure {
+    int line = 0;
+    std::string message;
+};
+
+// True when the system's converter knows the encoding's name (cp1252, latin1, cp850, ...).
+bool KnownEncoding(const std::string& name);
+
+// The text of a file as UTF-8. Without an encoding the bytes are UTF-8 (a byte-order mark
+// at the start is dropped, and is checked no further here) or, after their byte-order
+// mark, UTF-16 little- or big-endian; with one, they are read in the encoding named.
+// Nullopt, and where and why in failure, when they are not text in that encoding.
+std::optional<std::string> DecodeText(std::string_view bytes, const std::string& encoding,
+                                      DecodeFailure& failure);
+
+// The first byte that is not part of well-formed UTF-8: its offset and its value.
+struct Utf8Fault {
+    std::size_t offset;
+    std::uint8_t byte;
+};
+std::optional<Utf8Fault> FirstUtf8Fault(std::string_view text);
+
+// Writes code page 437 bytes in another encoding (UTF-8 when none is named): each byte as
+// the glyph a PC shows for it, in that encoding, or with transliterate the nearest
+// characters that the encoding holds.
+class TextEncoder {
+  public:
+    // Throws std::invalid_argument when the system knows no such encoding.
+    explicit TextEncoder(const std::string& encoding = "", bool transliterate = false);
+
+    // False when the encoding holds neither the byte's glyph nor (with transliterate) a
+    // stand-in for it.
+    bool Holds(std::uint8_t code) const { return held[code]; }
+    // True when the byte is written as a stand-in for its glyph.
+    bool Replaces(std::uint8_t code) const { return replaced[code]; }
+    // The byte as written; empty for a byte the encoding cannot hold.
+    std::string_view Bytes(std::uint8_t code) const { return bytes[code]; }
+    // The text in the encoding, as the encoding writes it (a byte-order mark, a line end).
+    std::string Text(std::string_view utf8) const;
+    const std::string& Name() const { return name; }
+
+  private:
+    std::string name;
+    std::array<std::string, 256> bytes;
+    std::array<bool, 256> held{};
+    std::array<bool, 256> replaced{};
+};

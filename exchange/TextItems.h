@@ -1,0 +1,29 @@
+#pragma once
+// Items as a file from another program gives them, before they are stored: each field's
+// UTF-8 value and where in the file the item is.
+
+#include "store/InventoryRecord.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TextItem {
+    int line = 0; // the line the item begins on, from 1
+    // Absent where the file gives no value for the field.
+    std::array<std::optional<std::string>, FieldCount> values;
+};
+
+struct TextProblem {
+    int line = 0;
+    std::string message;
+};
+
+// What reading a file gave: its items in the file's order, what makes it unreadable, and
+// notes on what it holds that was left out (each said once).
+struct TextItems {
+    std::vector<TextItem> items;
+    std::vector<TextProblem> problems;
+    std::vector<std::string> notes;
+};

@@ -1,0 +1,153 @@
+// Tellico collections: what the export writes is valid against Tellico's DTD and reads
+// back to the same records; files in the shape Tellico writes them read as their items.
+
+#include "cli/FieldText.h"
+#include "exchange/Tellico.h"
+#include "tests/support/Files.h"
+#include "tests/support/Records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const std::filesystem::path DataDir = std::filesystem::path(TAPOLOG_SOURCE_DIR) / "tests/data";
+
+// The records the items read from a file stand for, as import stores them.
+std::vector<InventoryRecord> Stored(const TextItems& read) {
+    std::vector<InventoryRecord> records;
+    for (const TextItem& item : read.items) {
+        InventoryRecord record;
+        for (int f = 0; f < FieldCount; ++f) {
+            std::string problem;
+            const std::optional<std::string> value = StoredValue(
+                item.values[static_cast<std::size_t>(f)].value_or(""), Field(f), problem);
+            EXPECT_TRUE(value) << problem;
+            StoreField(record, Field(f), value.value_or(""));
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+
+// Exit status of xmllint checking the file against the DTD Debian's tellico-data installs.
+int ValidateAgainstDtd(const std::filesystem::path& file) {
+    const std::string command =
+        "xmllint --noout --dtdvalid '" TELLICO_DTD "' '" + file.string() + "' 2>&1";
+    return std::system(command.c_str());
+}
+
+std::vector<InventoryRecord> AwkwardRecords() {
+    return {
+        MakeRecord({{Field::ShowTitle, "Caf\x82 & <Crime> \"Night\""},
+                    {Field::EpisodeTitle, "Part 1"},
+                    {Field::DateYear, "12/25/86"},
+                    {Field::Starring, "Ames, Ann; Bell, Bo;Cole; ; Di"},
+                    {Field::TapeLabel, "T-12"},
+                    {Field::TapeCounter, "01234"},
+                    {Field::LengthMin, "95"},
+                    {Field::KeyPhrases, "heist; Paris"},
+                    {Field::Comments, "  two leading blanks, \x01\x0A\x09 glyphs"}}),
+        // What the add form stores for empty values, and fields of blanks only.
+        MakeRecord({{Field::ShowTitle, "n/a"},
+                    {Field::EpisodeTitle, "n/a"},
+                    {Field::DateYear, "n/a"},
+                    {Field::Starring, "n/a"},
+                    {Field::TapeLabel, "n/a"},
+                    {Field::TapeCounter, "n/a"},
+                    {Field::LengthMin, "n/a"},
+                    {Field::KeyPhrases, "n/a"},
+                    {Field::Comments, "n/a"}}),
+        MakeRecord({}),
+    };
+}
+
+TEST(Tellico, ExportIsValidAndReadsBackToTheSameRecords) {
+    const std::vector<InventoryRecord> records = AwkwardRecords();
+    const std::string xml = TellicoXml(records);
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "tellico.xml", xml);
+    EXPECT_EQ(ValidateAgainstDtd(dir.Path() / "tellico.xml"), 0) << xml;
+    EXPECT_NE(xml.find("<casts>\n    <cast><column>Ames, Ann</column></cast>\n"
+                       "    <cast><column>Bell, Bo;Cole</column></cast>\n"
+                       "    <cast><column></column></cast>\n"
+                       "    <cast><column>Di</column></cast>\n   </casts>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<title>Caf\xC3\xA9 &amp; &lt;Crime&gt; &quot;Night&quot;</title>"),
+              std::string::npos);
+
+    for (const std::string& file : {xml, TellicoArchive(xml)}) {
+        const TextItems read = ReadTellico(file);
+        EXPECT_TRUE(read.problems.empty()) << read.problems.front().message;
+        EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+        EXPECT_EQ(Stored(read), records);
+    }
+    // The archive is Tellico's: tellico.xml the zip file's first member.
+    EXPECT_EQ(TellicoArchive(xml).substr(0, 4), "PK\x03\x04");
+    EXPECT_EQ(TellicoArchive(xml).substr(30, 11), "tellico.xml");
+}
+
+TEST(Tellico, ReadsAVideoCollectionAsTellicoWritesIt) {
+    const TextItems read = ReadTellico(ReadFileBytes(DataDir / "tellico/videos.xml"));
+    ASSERT_TRUE(read.problems.empty()) << read.problems.front().message;
+    ASSERT_EQ(read.items.size(), 2u);
+    const TextItem& first = read.items[0];
+    EXPECT_EQ(first.line, 27);
+    const auto value = [&](const TextItem& item, Field field) {
+        return item.values[static_cast<std::size_t>(field)];
+    };
+    EXPECT_EQ(value(first, Field::ShowTitle), "Caf\xC3\xA9 & Crime");
+    EXPECT_EQ(value(first, Field::DateYear), "1987");
+    EXPECT_EQ(value(first, Field::Starring), "Ann Ames; Bo Bell");
+    EXPECT_EQ(value(first, Field::LengthMin), "95");
+    EXPECT_EQ(value(first, Field::KeyPhrases), "heist; Paris");
+    EXPECT_EQ(value(first, Field::Comments), "Taped off the air; the ending is cut.");
+    EXPECT_EQ(value(first, Field::EpisodeTitle), std::nullopt) << "subtitle languages";
+    EXPECT_EQ(value(read.items[1], Field::ShowTitle), "Zebra");
+    EXPECT_EQ(value(read.items[1], Field::Starring), std::nullopt);
+    const std::vector<std::string> notes{"Medium (medium) was not imported",
+                                         "Genre (genre) was not imported",
+                                         "the roles of the cast were not imported",
+                                         "Director (director) was not imported",
+                                         "Subtitle Languages (subtitle) was not imported",
+                                         "Cover (cover) was not imported"};
+    EXPECT_EQ(read.notes, notes);
+}
+
+// The archive with its member named other.xml.
+std::string Renamed(std::string archive) {
+    for (std::size_t at; (at = archive.find("tellico.xml")) != std::string::npos;)
+        archive.replace(at, 11, "other.xmlxx");
+    return archive;
+}
+
+TEST(Tellico, RefusesWhatIsNoVideoCollection) {
+    struct Case {
+        std::string bytes;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {ReadFileBytes(DataDir / "tellico/books.xml"), 3,
+         "a Tellico book collection; only video collections are imported"},
+        {"<?xml version=\"1.0\"?>\n<tellico>\n <collection type=\"3\" title=\"x\">\n"
+         "  <entry id=\"1\"><title>open</entry>\n",
+         4, "not valid XML"},
+        {"<?xml version=\"1.0\"?>\n<html/>\n", 2, "not a Tellico file"},
+        {"<tellico xmlns=\"http://periapsis.org/tellico/\"/>", 1, "without a collection"},
+        {Renamed(TellicoArchive("<tellico/>")), 1, "without tellico.xml"},
+        {"PK\x03\x04 broken", 1, "not a zip archive"},
+    };
+    for (const Case& c : cases) {
+        const TextItems read = ReadTellico(c.bytes);
+        ASSERT_EQ(read.problems.size(), 1u) << c.message;
+        EXPECT_EQ(read.problems[0].line, c.line) << c.message;
+        EXPECT_NE(read.problems[0].message.find(c.message), std::string::npos)
+            << read.problems[0].message;
+    }
+}
+
+} // namespace
