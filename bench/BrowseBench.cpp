@@ -4,8 +4,9 @@
 
 #include "app/Tapolog.h"
 #include "browse/ListView.h"
-#include "browse/MatchList.h"
-#include "browse/SortedList.h"
+#include "browse/BuildList.h"
+#include "catalogue/MatchList.h"
+#include "catalogue/SortedList.h"
 #include "platform/test/TestMachine.h"
 
 #include <benchmark/benchmark.h>

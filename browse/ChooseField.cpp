@@ -2,9 +2,10 @@
 
 #include "app/MainMenu.h"
 #include "app/Tapolog.h"
+#include "browse/BuildList.h"
 #include "browse/ListView.h"
-#include "browse/MatchList.h"
-#include "browse/SortedList.h"
+#include "catalogue/MatchList.h"
+#include "catalogue/SortedList.h"
 #include "ui/FieldEditor.h"
 #include "ui/HighlightMenu.h"
 #include "ui/Notice.h"

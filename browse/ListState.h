@@ -6,7 +6,7 @@
 // The current item list: the record numbers of the items the user is looking at, shared
 // by the list view, modifying, printing and deleting.
 
-#include "browse/SortKeyTable.h"
+#include "catalogue/SortKeyTable.h"
 
 #include <cstdint>
 #include <string>

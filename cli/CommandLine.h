@@ -1,9 +1,11 @@
 #pragma once
-// cli/ owns the shell's face of Tapolog: the command line (this header), the subcommands
-// (Commands.h), items as CSV or JSON text (ItemText.h, Csv.h, FieldText.h), importing
-// (Import.h) and case folding for searches (CaseFold.h). It stands on store/ and on the
-// screens' pure tables and builders (the list builders, the item form's labels, the
-// listing's bytes), never on a screen itself.
+// cli/ owns the shell's face of Tapolog: the command line (this header) and the commands,
+// each a file of its own (ExportCommand.cpp, ImportCommand.cpp, ListCommand.cpp,
+// PrintCommand.cpp) listed once in ShellCommands (Command.h), with what they share: the
+// selection options (Selection.h), the files beside the inventory (ShellFiles.h), the
+// directory's lock (LockedDirectory.h) and the import's all-or-none append (Import.h). It
+// stands on exchange/ for items as text, catalogue/ for lists, store/ and the printer,
+// never on a screen.
 //
 // The command line: the full-screen program without a subcommand, or one of the shell's
 // subcommands (export, import, list, print); -C DIR works in DIR for every form.

@@ -29,8 +29,3 @@ void DrawFormLabels(Pc& pc) {
     DrawBox(pc, 15, 2, 17, 79, Colour::Cyan, Colour::Black);
     DrawBox(pc, 20, 2, 22, 79, Colour::Cyan, Colour::Black);
 }
-
-std::string AcceptedValue(std::string_view value, int width) {
-    if (value.empty() || value == " ") return PadToWidth("n/a", width);
-    return PadToWidth(value, width);
-}

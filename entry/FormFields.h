@@ -28,10 +28,6 @@ struct FormField {
 
 extern const std::array<FormField, FieldCount> FormFieldTable;
 
-// What the add form stores for a value given for a field of this width: the value padded
-// with blanks, where an empty value, or one of a single blank, stands for "n/a".
-std::string AcceptedValue(std::string_view value, int width);
-
 struct Pc;
 // Writes the nine labels in brown and draws the two text boxes; leaves cyan on black.
 void DrawFormLabels(Pc& pc);

@@ -2,7 +2,7 @@
 
 #include "app/Tapolog.h"
 #include "browse/ListView.h"
-#include "print/Listing.h"
+#include "catalogue/Listing.h"
 #include "print/PrintDialog.h"
 #include "ui/Toolkit.h"
 

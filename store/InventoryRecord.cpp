@@ -26,3 +26,8 @@ std::string PadToWidth(std::string_view text, int width) {
     out.resize(static_cast<std::size_t>(width), ' ');
     return out;
 }
+
+std::string AcceptedValue(std::string_view value, int width) {
+    if (value.empty() || value == " ") return PadToWidth("n/a", width);
+    return PadToWidth(value, width);
+}

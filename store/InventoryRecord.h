@@ -39,13 +39,39 @@ struct FieldLayout {
     int offset;
     int width;
 };
-inline constexpr std::array<FieldLayout, FieldCount> RecordLayout{
-    {{0, 50}, {50, 50}, {100, 14}, {114, 60}, {174, 10}, {184, 5}, {189, 3}, {192, 74}, {266, 74}}};
+
+// One row per field, in record order: what the field is called and where it lies.
+struct FieldRow {
+    Field field;
+    const char* name; // its label on the item form and its name outside the program
+    FieldLayout layout;
+};
+inline constexpr std::array<FieldRow, FieldCount> FieldTable{{
+    {Field::ShowTitle, "Show Title", {0, 50}},
+    {Field::EpisodeTitle, "Episode Title", {50, 50}},
+    {Field::DateYear, "(c) Date/Year", {100, 14}},
+    {Field::Starring, "Starring", {114, 60}},
+    {Field::TapeLabel, "Tape Label/#", {174, 10}},
+    {Field::TapeCounter, "Tape Counter", {184, 5}},
+    {Field::LengthMin, "Length (min)", {189, 3}},
+    {Field::KeyPhrases, "Key Phrases", {192, 74}},
+    {Field::Comments, "Comments", {266, 74}},
+}};
+
+// A table indexed by field names every field once, in record order.
+template <typename Table> constexpr bool NamesEveryFieldInOrder(const Table& table) {
+    int next = 0;
+    for (const auto& row : table)
+        if (static_cast<int>(row.field) != next++) return false;
+    return next == FieldCount;
+}
+static_assert(NamesEveryFieldInOrder(FieldTable), "FieldTable must name every Field, in order");
 
 // Each field starts where the one before it ends, and the last one ends the record.
 constexpr bool FieldsFillTheRecord() {
     int end = 0;
-    for (const FieldLayout& layout : RecordLayout) {
+    for (const FieldRow& row : FieldTable) {
+        const FieldLayout& layout = row.layout;
         if (layout.offset != end || layout.width <= 0) return false;
         end += layout.width;
     }
@@ -54,7 +80,7 @@ constexpr bool FieldsFillTheRecord() {
 static_assert(FieldsFillTheRecord());
 
 constexpr FieldLayout LayoutOf(Field field) {
-    return RecordLayout[static_cast<int>(field)];
+    return FieldTable[static_cast<std::size_t>(field)].layout;
 }
 constexpr int FieldWidth(Field field) {
     return LayoutOf(field).width;
@@ -66,6 +92,10 @@ void StoreField(InventoryRecord& record, Field field, std::string_view text);
 // The field's bytes, exactly its width, trailing blanks included.
 std::string ReadField(const InventoryRecord& record, Field field);
 std::string_view FieldView(const InventoryRecord& record, Field field);
+
+// What the add form stores for a value given for a field of this width: the value padded
+// with blanks, where an empty value, or one of a single blank, stands for "n/a".
+std::string AcceptedValue(std::string_view value, int width);
 
 // The text brought to exactly the width: cut, or padded on the right with blanks.
 std::string PadToWidth(std::string_view text, int width);

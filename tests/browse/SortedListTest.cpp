@@ -1,4 +1,4 @@
-#include "browse/SortedList.h"
+#include "catalogue/SortedList.h"
 #include "tests/browse/BrowseScript.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // list: the list the full-screen program would show for the same choice, as the listing
 // its print dialog sends, or as CSV.
 
-#include "cli/CaseFold.h"
+#include "catalogue/CaseFold.h"
 #include "platform/Cp437.h"
 #include "tests/browse/BrowseScript.h"
 #include "tests/cli/RunTapolog.h"

@@ -32,9 +32,9 @@ TEST(RecordFields, StoreCutsOrPadsAndTouchesOnlyItsField) {
 
 TEST(RecordFields, LayoutCoversTheRecordWithoutGaps) {
     int offset = 0;
-    for (const FieldLayout& layout : RecordLayout) {
-        EXPECT_EQ(layout.offset, offset);
-        offset += layout.width;
+    for (const FieldRow& row : FieldTable) {
+        EXPECT_EQ(row.layout.offset, offset);
+        offset += row.layout.width;
     }
     EXPECT_EQ(offset, RecordSize);
 }

@@ -1,9 +1,6 @@
-#include "browse/MatchList.h"
+#include "catalogue/MatchList.h"
 
-#include "app/Tapolog.h"
-#include "browse/RecordPass.h"
-#include "ui/Colour.h"
-#include "ui/Toolkit.h"
+#include "catalogue/RecordPass.h"
 
 #include <string.h>
 
@@ -54,14 +51,8 @@ std::vector<std::int32_t> MatchingItemList(InventoryFile& inventory, Field field
     return found;
 }
 
-void BuildMatchList(Tapolog& t, Field field, std::string_view pattern) {
-    t.screen.PrintAt(25, 2, "Searching...", Blinking(Colour::Yellow), Colour::Black);
-    t.keyboard.HoldF1();
-
-    ListState& list = t.list;
-    PassOverMatches(
-        t.inventory, field, pattern, nullptr, [&t] { t.keyboard.StepPoint(); },
-        [&list](int r) { list.ItemList[static_cast<std::size_t>(list.ListCount++)] = r; });
-
-    t.keyboard.ReleaseF1();
+void ForEachMatch(InventoryFile& inventory, Field field, std::string_view pattern,
+                  const ByteFold* fold, const std::function<void()>& stepPoint,
+                  const std::function<void(int)>& found) {
+    PassOverMatches(inventory, field, pattern, fold, stepPoint, found);
 }

@@ -1,4 +1,4 @@
-#include "print/Listing.h"
+#include "catalogue/Listing.h"
 #include "tests/print/ExpectedListing.h"
 
 #include <gtest/gtest.h>

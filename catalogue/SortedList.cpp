@@ -1,10 +1,9 @@
-#include "browse/SortedList.h"
+#include "catalogue/SortedList.h"
 
-#include "app/Tapolog.h"
-#include "browse/RecordPass.h"
-#include "browse/SortItemList.h"
-#include "ui/Colour.h"
-#include "ui/Toolkit.h"
+#include "catalogue/RecordPass.h"
+#include "catalogue/SortItemList.h"
+
+#include <cstring>
 
 std::string SortedListTitle(const ListField& field) {
     return std::string("All items, sorted by ") + field.name;
@@ -28,13 +27,4 @@ std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field) 
     std::vector<std::int32_t> items;
     SortItems(inventory, field, keys, items);
     return items;
-}
-
-void BuildSortedList(Tapolog& t, Field field) {
-    ClearKeyLegend(t);
-    t.screen.PrintAt(25, 2, "Sorting... ", Blinking(Colour::Yellow), Colour::Black);
-    t.keyboard.HoldF1();
-    SortItems(t.inventory, field, t.list.SortKeys, t.list.ItemList,
-              [&t] { t.keyboard.StepPoint(); });
-    t.keyboard.ReleaseF1();
 }

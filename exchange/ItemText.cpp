@@ -1,7 +1,7 @@
-#include "cli/ItemText.h"
+#include "exchange/ItemText.h"
 
-#include "cli/Csv.h"
-#include "cli/FieldText.h"
+#include "exchange/Csv.h"
+#include "exchange/FieldText.h"
 
 #include <iterator>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "browse/MatchList.h"
+#include "catalogue/MatchList.h"
 #include "tests/support/Text.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "browse/SortItemList.h"
+#include "catalogue/SortItemList.h"
 #include "store/InventoryRecord.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-#include "cli/FieldText.h"
+#include "exchange/FieldText.h"
 
-#include "entry/FormFields.h"
 #include "platform/Cp437.h"
 
 #include <cstdio>
@@ -8,12 +7,8 @@
 const std::array<std::string, FieldCount>& FieldNames() {
     static const std::array<std::string, FieldCount> names = [] {
         std::array<std::string, FieldCount> table;
-        for (const FormField& form : FormFieldTable) {
-            std::string_view label = form.label;
-            label.remove_prefix(label.find_first_not_of(' '));
-            label.remove_suffix(1); // the colon or the dash that ends every label
-            table[static_cast<std::size_t>(form.field)] = std::string(label);
-        }
+        for (const FieldRow& row : FieldTable)
+            table[static_cast<std::size_t>(row.field)] = row.name;
         return table;
     }();
     return names;

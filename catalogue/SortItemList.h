@@ -1,7 +1,7 @@
 #pragma once
 // The in-memory sort of a list by its keys.
 
-#include "browse/SortKeyTable.h"
+#include "catalogue/SortKeyTable.h"
 
 #include <cstdint>
 #include <functional>

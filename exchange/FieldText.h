@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-// The nine fields' names outside the program: their labels on the item form without the
-// padding and the colon ("Show Title", ..., "Length (min)", "Key Phrases", "Comments").
+// The nine fields' names outside the program, as the field table has them: their labels on
+// the item form ("Show Title", ..., "Length (min)", "Key Phrases", "Comments").
 const std::array<std::string, FieldCount>& FieldNames();
 
 // The field's name, as FieldNames gives it.

@@ -1,4 +1,4 @@
-#include "browse/SortItemList.h"
+#include "catalogue/SortItemList.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "print/Listing.h"
+#include "catalogue/Listing.h"
 
 #include "platform/Glyph.h"
 

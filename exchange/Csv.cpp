@@ -1,4 +1,4 @@
-#include "cli/Csv.h"
+#include "exchange/Csv.h"
 
 std::string CsvRow(const std::vector<std::string>& fields) {
     std::string row;

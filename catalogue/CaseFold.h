@@ -2,7 +2,7 @@
 // Case folding of code page 437 text for a search that ignores case: ASCII letters and
 // the code page's letters that come in both cases.
 
-#include "browse/MatchList.h"
+#include "catalogue/ByteFold.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,14 @@
 #pragma once
+// catalogue/ holds the pure computations over records that the screens and the shell
+// share, below both: the sorted list (this header) and its in-memory sort (SortItemList.h,
+// SortKeyTable.h), the search (MatchList.h), case folding (CaseFold.h), the one pass over
+// the data file they make (RecordPass.h) and the printed listing's bytes (Listing.h). It
+// stands on store/ and platform/ alone: a list is built from the records and handed back,
+// so the list view and the shell show the same order by construction.
+//
 // The list of all items sorted by one field.
 
-#include "browse/SortKeyTable.h"
+#include "catalogue/SortKeyTable.h"
 #include "store/InventoryRecord.h"
 
 #include <array>
@@ -11,7 +18,6 @@
 #include <vector>
 
 class InventoryFile;
-struct Tapolog;
 
 // A field a list can be built on, with the name the browsing menus give it.
 struct ListField {
@@ -41,8 +47,3 @@ void SortItems(InventoryFile& inventory, Field field, SortKeyTable& keys,
 // The record numbers of every item of the open inventory in the order of the list sorted
 // by the field.
 std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field);
-
-// BuildSortedList: with "Sorting... " on row 25 and F1 held, reads every record once,
-// makes its field the sort key (full width, as stored), and sorts the list; a held F1
-// opens the help once afterwards. Expects the list created with ItemCount positions.
-void BuildSortedList(Tapolog& t, Field field);

@@ -1,8 +1,8 @@
 #pragma once
 // The list of the items whose chosen field contains a pattern.
 
-#include "browse/SortedList.h"
 #include "catalogue/ByteFold.h"
+#include "catalogue/SortedList.h"
 #include "store/InventoryRecord.h"
 
 #include <array>
@@ -13,7 +13,6 @@
 #include <vector>
 
 class InventoryFile;
-struct Tapolog;
 
 // The fields a list can be searched on, in the order of the "Find by:" menu.
 inline constexpr std::array<ListField, 7> MatchListFields{{
@@ -39,8 +38,7 @@ std::vector<std::int32_t> MatchingItemList(InventoryFile& inventory, Field field
                                            std::string_view pattern, const ByteFold* fold = nullptr,
                                            const std::function<void()>& stepPoint = {});
 
-// BuildMatchList: with "Searching..." on row 25 and F1 held, reads every record once and
-// appends the numbers of those whose field contains the pattern to the list, in record
-// order; a held F1 opens the help once afterwards. Expects ListCount 0 and room for
-// ItemCount items.
-void BuildMatchList(Tapolog& t, Field field, std::string_view pattern);
+// The same pass calling found(r) for each such record r in turn, in record order.
+void ForEachMatch(InventoryFile& inventory, Field field, std::string_view pattern,
+                  const ByteFold* fold, const std::function<void()>& stepPoint,
+                  const std::function<void(int)>& found);

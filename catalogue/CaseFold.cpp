@@ -1,4 +1,4 @@
-#include "cli/CaseFold.h"
+#include "catalogue/CaseFold.h"
 
 #include "platform/Cp437.h"
 

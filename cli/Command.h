@@ -1,0 +1,46 @@
+#pragma once
+// One command of the shell face: its options and arguments (and so its --help), and what
+// it does once they are parsed. Each command is a file of its own (ExportCommand.cpp,
+// ImportCommand.cpp, ...) and one row of ShellCommands, from which the command line is made.
+
+#include "platform/Errors.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <span>
+#include <stdexcept>
+
+// An argument the command line cannot take: its line on standard error, exit status 2.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A command that cannot do its work: one line on standard error, exit status 1.
+class CommandFailure : public Failure {
+  public:
+    using Failure::Failure;
+};
+
+class ShellCommand {
+  public:
+    virtual ~ShellCommand() = default;
+    // Adds the command's options and arguments to its subcommand of the command line.
+    virtual void Define(CLI::App& command) = 0;
+    // What the parsed options say beyond what the parser checks; throws UsageError. Runs
+    // before the working directory is changed.
+    virtual void Check() {}
+    // Does the command's work in the working directory: its exit status, 0 done or 1 (as
+    // grep: failed, or nothing found). Throws CommandFailure or FileError when it fails.
+    virtual int Run() = 0;
+};
+
+struct CommandEntry {
+    const char* name;
+    const char* summary; // its line in tapolog --help
+    std::unique_ptr<ShellCommand> (*make)();
+};
+
+// Every command of the shell, in the order tapolog --help lists them.
+std::span<const CommandEntry> ShellCommands();

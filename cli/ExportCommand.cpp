@@ -1,0 +1,59 @@
+// tapolog export [--format FORMAT] [FILE]: every item, in record order, to a file or to
+// standard output.
+
+#include "cli/Command.h"
+#include "cli/LockedDirectory.h"
+#include "cli/ShellFiles.h"
+#include "exchange/ItemText.h"
+#include "store/InventoryFile.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+std::vector<InventoryRecord> ReadEveryRecord(InventoryFile& inventory) {
+    std::vector<InventoryRecord> records(static_cast<std::size_t>(inventory.ItemCount));
+    if (!records.empty()) inventory.ReadRecords(1, inventory.ItemCount, records[0].data());
+    return records;
+}
+
+class ExportCommand : public ShellCommand {
+  public:
+    void Define(CLI::App& command) override {
+        command.add_option("--format", format, "csv (the default) or json")
+            ->check(CLI::IsMember({"csv", "json"}))
+            ->option_text("FORMAT");
+        command.add_option("FILE", file, "the file to write; - is standard output")
+            ->option_text(" ");
+    }
+
+    int Run() override {
+        std::vector<InventoryRecord> records;
+        {
+            LockedDirectory directory;
+            InventoryFile inventory(SystemFileSystem(), directory.Descriptor());
+            if (inventory.OpenForReading()) {
+                records = ReadEveryRecord(inventory);
+                // Writing the text over the data file would leave no inventory to import it
+                // into.
+                struct stat data, target;
+                if (!IsStandardStream(file) && ::fstat(inventory.Descriptor(), &data) == 0 &&
+                    ::stat(file.c_str(), &target) == 0 && data.st_dev == target.st_dev &&
+                    data.st_ino == target.st_ino)
+                    throw CommandFailure(file + " is the inventory itself; export to another file");
+            }
+            inventory.Close();
+        }
+        WriteOutput(file, ItemsText(format == "json" ? DataFormat::Json : DataFormat::Csv, records));
+        return 0;
+    }
+
+  private:
+    std::string format = "csv", file;
+};
+
+} // namespace
+
+std::unique_ptr<ShellCommand> MakeExportCommand() {
+    return std::make_unique<ExportCommand>();
+}

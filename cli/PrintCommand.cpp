@@ -1,0 +1,42 @@
+// tapolog print [--sort FIELD | --find FIELD=PATTERN [-i]]: a sorted or searched list
+// printed as the list view's F2 prints it, on the default printer.
+
+#include "cli/Command.h"
+#include "cli/Selection.h"
+#include "platform/Version.h"
+#include "platform/cups/CupsPrinter.h"
+
+namespace {
+
+class PrintCommand : public ShellCommand {
+  public:
+    void Define(CLI::App& command) override { options.AddTo(command); }
+
+    void Check() override { selection = options.Parse(); }
+
+    int Run() override {
+        const SelectedItems selected = Select(selection);
+        if (selected.records.empty()) throw CommandFailure("nothing to print: the list is empty");
+        const std::string listing = ListingOf(selected);
+        CupsPrinter printer;
+        const std::string title = std::string(TapologName) + ": " + selected.title;
+        bool printed = printer.Open(title.c_str());
+        for (std::size_t i = 0; printed && i < listing.size(); ++i)
+            printed = printer.Send(static_cast<std::uint8_t>(listing[i]));
+        if (!printer.Close()) printed = false;
+        if (!printed)
+            throw CommandFailure(
+                "there is a problem with the printer: the listing was not printed whole");
+        return 0;
+    }
+
+  private:
+    SelectionOptions options;
+    Selection selection;
+};
+
+} // namespace
+
+std::unique_ptr<ShellCommand> MakePrintCommand() {
+    return std::make_unique<PrintCommand>();
+}
