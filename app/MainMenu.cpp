@@ -1,9 +1,9 @@
 #include "app/MainMenu.h"
 
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "browse/ChooseListScope.h"
 #include "entry/AddItem.h"
-#include "help/HelpTopics.h"
+#include "ui/HelpTopics.h"
 #include "platform/Glyph.h"
 #include "platform/Version.h"
 #include "ui/HighlightMenu.h"

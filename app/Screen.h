@@ -2,9 +2,10 @@
 // Screens hand over, they do not return: each screen function ends by naming the screen
 // to enter next, and one loop enters it, so a session of any length keeps a flat stack.
 
-#include "platform/Errors.h" // AbortToMainMenuSignal
-
 struct Tapolog;
+
+// Thrown by the Esc trap's handler; the screen loop catches it and enters the main menu.
+struct AbortToMainMenuSignal {};
 
 struct Screen {
     using Entry = Screen (*)(Tapolog&);

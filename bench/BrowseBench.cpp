@@ -3,8 +3,8 @@
 // the same fields scanned with memmem. The ratios are printed at the end.
 
 #include "app/Tapolog.h"
-#include "browse/ListView.h"
 #include "browse/BuildList.h"
+#include "browse/ListView.h"
 #include "catalogue/MatchList.h"
 #include "catalogue/SortedList.h"
 #include "platform/test/TestMachine.h"

@@ -1,6 +1,6 @@
 #include "browse/BuildList.h"
 
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "catalogue/MatchList.h"
 #include "catalogue/SortedList.h"
 #include "ui/Colour.h"

@@ -1,7 +1,7 @@
 #include "browse/ChooseField.h"
 
 #include "app/MainMenu.h"
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "browse/BuildList.h"
 #include "browse/ListView.h"
 #include "catalogue/MatchList.h"

@@ -1,7 +1,7 @@
 #include "browse/ChooseListScope.h"
 
 #include "app/MainMenu.h"
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "browse/ChooseField.h"
 #include "ui/HighlightMenu.h"
 #include "ui/Toolkit.h"

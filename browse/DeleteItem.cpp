@@ -1,7 +1,7 @@
 #include "browse/DeleteItem.h"
 
 #include "app/MainMenu.h"
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "browse/ListView.h"
 #include "platform/Errors.h"
 #include "ui/Notice.h"

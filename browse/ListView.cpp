@@ -1,11 +1,11 @@
 #include "browse/ListView.h"
 
 #include "app/MainMenu.h"
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "browse/DeleteItem.h"
 #include "browse/ModifyItem.h"
 #include "entry/FormFields.h"
-#include "help/HelpTopics.h"
+#include "ui/HelpTopics.h"
 #include "print/PrintList.h"
 #include "ui/PcKey.h"
 #include "ui/ScrollKeys.h"

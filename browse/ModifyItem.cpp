@@ -1,6 +1,6 @@
 #include "browse/ModifyItem.h"
 
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "browse/ListView.h"
 #include "entry/FormFields.h"
 #include "ui/FieldEditor.h"

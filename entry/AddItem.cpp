@@ -1,7 +1,7 @@
 #include "entry/AddItem.h"
 
 #include "app/MainMenu.h"
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "entry/FormFields.h"
 #include "ui/FieldEditor.h"
 #include "ui/Toolkit.h"

@@ -1,6 +1,6 @@
 #include "entry/FormFields.h"
 
-#include "help/HelpTopics.h"
+#include "ui/HelpTopics.h"
 #include "ui/Toolkit.h"
 
 const std::array<FormField, FieldCount> FormFieldTable{{

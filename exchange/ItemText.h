@@ -1,4 +1,9 @@
 #pragma once
+// exchange/ holds the readers and writers of items outside the program: items as CSV or
+// JSON text (this header), comma-separated values themselves (Csv.h) and a field as text
+// (FieldText.h). It stands on catalogue/ and store/; the shell's commands call it, the
+// screens never do.
+//
 // Items as text for other programs: CSV with a header row of the field names, or a JSON
 // array of objects keyed by them; and such text read back into records.
 

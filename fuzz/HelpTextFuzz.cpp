@@ -1,7 +1,7 @@
 // The help file's bytes, whole and in pieces of fuzzer-chosen sizes: the same lines
 // either way, none longer than the cap, none holding a line end.
 
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "help/HelpText.h"
 
 #include <cstddef>

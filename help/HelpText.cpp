@@ -1,6 +1,6 @@
 #include "help/HelpText.h"
 
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "platform/Errors.h"
 #include "platform/RetryIo.h"
 

@@ -1,6 +1,6 @@
 #include "help/HelpViewer.h"
 
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "platform/Glyph.h"
 #include "ui/PcKey.h"
 #include "ui/ScrollKeys.h"

@@ -57,9 +57,6 @@ class TerminalRefused : public Failure {
 
 // --- Control-flow signals -------------------------------------------------------------
 
-// Thrown by the Esc trap's handler; the screen loop catches it and enters the main menu.
-struct AbortToMainMenuSignal {};
-
 // Thrown out of the terminal's input and present calls after a signal that ends the run
 // (SIGTERM, SIGHUP, SIGINT, SIGQUIT and the other terminating ones), so the run unwinds,
 // closes its files and restores the terminal; main exits with 128 + the signal. Signal 0:

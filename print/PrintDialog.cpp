@@ -1,6 +1,6 @@
 #include "print/PrintDialog.h"
 
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "ui/HighlightMenu.h"
 #include "ui/Notice.h"
 #include "ui/PcKey.h"

@@ -1,6 +1,6 @@
 #include "print/PrintList.h"
 
-#include "app/Tapolog.h"
+#include "state/Tapolog.h"
 #include "browse/ListView.h"
 #include "catalogue/Listing.h"
 #include "print/PrintDialog.h"

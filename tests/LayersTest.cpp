@@ -1,6 +1,9 @@
 // The layers of the source tree, read from its #include lines: platform/ stands on nothing
-// of ours, ui/ and store/ stand on platform/ alone, catalogue/ on store/, and only
-// platform/ reaches curses or CUPS. A screen or store include that slips into a lower layer fails here, not in review.
+// of ours; ui/ and store/ on platform/; catalogue/ on store/; state/ on ui/, store/ and
+// catalogue/; the screens on state/ and below, and on each other to hand over; exchange/
+// on catalogue/ and store/; cli/ on exchange/ and below, never on a screen. Only
+// platform/ reaches curses or CUPS. An include that slips into a lower layer fails here,
+// not in review.
 
 #include <gtest/gtest.h>
 
@@ -45,42 +48,88 @@ std::string FolderOf(const std::string& header) {
     return slash == std::string::npos ? "" : header.substr(0, slash);
 }
 
-TEST(Layers, EachLowerLayerIncludesOnlyItselfAndTheLayersBelow) {
-    struct Case {
-        const char* folder;
-        std::set<std::string> mayInclude;
-    };
-    const Case cases[] = {
+// Each folder of the program and what it may include. The screens name each other's entry
+// points to hand over; app/main.cpp, the program's one entry, alone stands above them all.
+struct LayerRule {
+    const char* folder;
+    std::set<std::string> mayInclude;
+};
+
+const std::set<std::string> Screens = {"app", "browse", "entry", "print", "help"};
+
+std::set<std::string> ScreenLayer() {
+    std::set<std::string> layer = Screens;
+    layer.insert({"state", "ui", "store", "catalogue", "platform"});
+    return layer;
+}
+
+const std::vector<LayerRule>& LayerRules() {
+    static const std::vector<LayerRule> rules = {
         {"platform", {"platform"}},
         {"ui", {"ui", "platform"}},
         {"store", {"store", "platform"}},
         {"catalogue", {"catalogue", "store", "platform"}},
+        {"state", {"state", "ui", "store", "catalogue", "platform"}},
+        {"app", ScreenLayer()},
+        {"browse", ScreenLayer()},
+        {"entry", ScreenLayer()},
+        {"print", ScreenLayer()},
+        {"help", ScreenLayer()},
+        {"exchange", {"exchange", "catalogue", "store", "platform"}},
+        {"cli", {"cli", "exchange", "catalogue", "store", "platform"}},
     };
-    const std::set<std::string> ours = {"app",   "ui",   "store", "catalogue",    "browse", "entry",
-                                        "print", "help", "platform", "cli",    "tests"};
-    for (const Case& c : cases) {
-        const std::vector<fs::path> files = SourcesUnder(c.folder);
-        EXPECT_FALSE(files.empty()) << c.folder;
-        for (const fs::path& file : files)
+    return rules;
+}
+
+// The folders outside the program: they may include anything.
+const std::set<std::string> NotProgram = {"tests", "bench", "fuzz", "tools"};
+
+TEST(Layers, EachFolderIncludesOnlyItselfAndTheLayersBelow) {
+    std::set<std::string> ours = NotProgram;
+    for (const LayerRule& rule : LayerRules()) ours.insert(rule.folder);
+    for (const LayerRule& rule : LayerRules()) {
+        const std::vector<fs::path> files = SourcesUnder(rule.folder);
+        EXPECT_FALSE(files.empty()) << rule.folder;
+        for (const fs::path& file : files) {
+            const std::string name = file.lexically_relative(TAPOLOG_SOURCE_DIR).string();
+            if (name == "app/main.cpp") continue;
             for (const std::string& header : Includes(file)) {
                 const std::string folder = FolderOf(header);
                 if (ours.count(folder) == 0) continue; // a system or library header
-                EXPECT_TRUE(c.mayInclude.count(folder))
-                    << file.lexically_relative(TAPOLOG_SOURCE_DIR).string() << " includes "
-                    << header;
+                EXPECT_TRUE(rule.mayInclude.count(folder)) << name << " includes " << header;
             }
+        }
+    }
+}
+
+// A folder of sources with no rule would stand on anything unseen.
+TEST(Layers, EveryFolderOfSourcesHasARule) {
+    std::set<std::string> ruled = NotProgram;
+    for (const LayerRule& rule : LayerRules()) ruled.insert(rule.folder);
+    for (const auto& entry : fs::directory_iterator(TAPOLOG_SOURCE_DIR)) {
+        const std::string folder = entry.path().filename().string();
+        if (!entry.is_directory() || folder.front() == '.' || folder.rfind("build", 0) == 0)
+            continue;
+        bool sources = false;
+        for (const auto& inside : fs::recursive_directory_iterator(entry.path())) {
+            const auto extension = inside.path().extension();
+            sources = sources || extension == ".h" || extension == ".cpp";
+        }
+        EXPECT_TRUE(!sources || ruled.count(folder)) << folder << "/ holds sources but no rule";
     }
 }
 
 TEST(Layers, OnlyPlatformIncludesCursesOrCups) {
-    for (const char* folder : {"app", "ui", "store", "browse", "entry", "print", "help", "cli"})
-        for (const fs::path& file : SourcesUnder(folder))
+    for (const LayerRule& rule : LayerRules()) {
+        if (std::string(rule.folder) == "platform") continue;
+        for (const fs::path& file : SourcesUnder(rule.folder))
             for (const std::string& header : Includes(file)) {
                 const bool curses = header.find("curses") != std::string::npos;
                 const bool cups = header.rfind("cups/", 0) == 0;
                 EXPECT_FALSE(curses || cups) << file.lexically_relative(TAPOLOG_SOURCE_DIR).string()
                                              << " includes " << header;
             }
+    }
 }
 
 } // namespace

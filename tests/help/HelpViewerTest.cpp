@@ -1,3 +1,4 @@
+#include "app/Screen.h"
 #include "help/HelpViewer.h"
 #include "tests/support/HelpFiles.h"
 #include "tests/support/Keys.h"

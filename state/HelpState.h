@@ -1,10 +1,7 @@
 #pragma once
-// help/ owns the help: the help text read once at start-up (HelpText.h), the topic at which
-// each screen opens it (HelpTopics.h) and the F1 window over the screen (HelpViewer.h).
-//
 // The help's state for the whole run.
 
-#include "help/HelpTopics.h"
+#include "ui/HelpTopics.h"
 
 #include <string>
 #include <vector>

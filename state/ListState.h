@@ -1,8 +1,4 @@
 #pragma once
-// browse/ owns looking through the inventory: the scope and field menus (ChooseListScope.h,
-// ChooseField.h), building the sorted or matching list (SortedList.h, MatchList.h), the list
-// view (ListView.h), modifying (ModifyItem.h) and deleting (DeleteItem.h) the item on view.
-//
 // The current item list: the record numbers of the items the user is looking at, shared
 // by the list view, modifying, printing and deleting.
 

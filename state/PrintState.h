@@ -1,8 +1,4 @@
 #pragma once
-// print/ owns printing: the print dialog and the printer's messages on row 25
-// (PrintDialog.h), the listing's bytes and page format (Listing.h), and the road from the
-// list view's F2 to the printer and back (PrintList.h).
-//
 // The print dialog's remembered choice and the position of a listing in progress.
 
 // The print dialog's two options, as PrintChoice counts them.

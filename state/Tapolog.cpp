@@ -1,0 +1,21 @@
+#include "state/Tapolog.h"
+
+#include "platform/Errors.h"
+
+#include <unistd.h>
+
+Tapolog::Tapolog(Machine& machine, const std::filesystem::path& directory,
+                 std::vector<std::filesystem::path> helpSearchPath, FileSystem& files)
+    : Pc(machine), directoryPath(directory), directory(OpenWorkingDirectory(directory)),
+      helpSearchPath(std::move(helpSearchPath)), files(files), inventory(files, this->directory) {}
+
+Tapolog::~Tapolog() {
+    // The quit command closes the file and reports a failure; here the run is already over,
+    // often through an error of its own that a failing close must not overwrite.
+    try {
+        inventory.Close();
+    } catch (const FileError&) {
+    }
+    lock.Release();
+    if (directory >= 0) ::close(directory);
+}
