@@ -2,7 +2,7 @@
 // stored bytes and in UTF-8 for a typed pattern; with case folding é, É and e alike.
 
 #include "catalogue/AccentFold.h"
-#include "cli/CaseFold.h"
+#include "catalogue/CaseFold.h"
 #include "platform/Cp437.h"
 
 #include <gtest/gtest.h>
