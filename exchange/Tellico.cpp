@@ -1,6 +1,6 @@
 #include "exchange/Tellico.h"
 
-#include "cli/FieldText.h"
+#include "exchange/FieldText.h"
 
 #include <algorithm>
 #include <map>

@@ -1,7 +1,7 @@
 // Tellico collections: what the export writes is valid against Tellico's DTD and reads
 // back to the same records; files in the shape Tellico writes them read as their items.
 
-#include "cli/FieldText.h"
+#include "exchange/FieldText.h"
 #include "exchange/Tellico.h"
 #include "tests/support/Files.h"
 #include "tests/support/Records.h"
