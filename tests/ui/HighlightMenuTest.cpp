@@ -26,8 +26,8 @@ constexpr std::array<MenuItem, 3> RowItems{{
     {25, 22, "Gamma", 43},
 }};
 
-// Whether the screen shows the option at choice (1-based) highlighted and every other one
-// as the others are.
+// Whether the screen shows the option at choice (1-based) highlighted, with the focus on its
+// first cell, and every other one as the others are.
 testing::AssertionResult ShowsChoice(const TextScreen& screen, std::span<const MenuItem> items,
                                      int choice) {
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -37,6 +37,10 @@ testing::AssertionResult ShowsChoice(const TextScreen& screen, std::span<const M
         testing::AssertionResult shown = ShowsText(screen, item.row, item.column, item.text,
                                                    highlighted ? 0 : 6, highlighted ? 7 : 0);
         if (!shown) return shown << " (option " << i + 1 << ", choice " << choice << ")";
+        if (highlighted && (screen.focusRow != item.row || screen.focusColumn != item.column))
+            return testing::AssertionFailure()
+                   << "the focus is at row " << screen.focusRow << " column " << screen.focusColumn
+                   << ", not on option " << choice;
     }
     return testing::AssertionSuccess();
 }

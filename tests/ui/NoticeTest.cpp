@@ -50,15 +50,18 @@ TEST_F(NoticeTest, TheColumnAndABackgroundOfThePenAreTheCallers) {
     EXPECT_EQ(ScreenText(pc.screen, 25, 2, 38), std::string(38, ' '));
 }
 
-TEST_F(NoticeTest, WaitingShowsTheNoticeThenTakesOneKeyWithoutAClick) {
+TEST_F(NoticeTest, WaitingShowsTheNoticeInFocusThenTakesOneKeyWithoutAClick) {
     pc.KeyCode = 'q';
     pc.KeyText = "q";
     machine.Check([&] {
-        EXPECT_TRUE(ShowsText(machine.Shown(), 25, 2, "Saved. ", 14));
-        EXPECT_TRUE(ShowsText(machine.Shown(), 25, 9, "Press any key...", 6));
+        EXPECT_TRUE(ShowsText(machine.Shown(), 25, 12, "Saved. ", 14));
+        EXPECT_TRUE(ShowsText(machine.Shown(), 25, 19, "Press any key...", 6));
+        EXPECT_EQ(machine.Shown().focusRow, 25);
+        EXPECT_EQ(machine.Shown().focusColumn, 12) << "the message has the focus";
     });
     machine.Key(Enter).Char('z');
-    ShowNoticeAndWait(pc, "Saved. ", Pen{Colour::Yellow});
+    ShowNoticeAndWait(pc, "Saved. ", Pen{Colour::Yellow}, 12);
+    EXPECT_EQ(pc.screen.focusRow, 0) << "the focus goes once the key has come";
     EXPECT_EQ(pc.KeyCode, 'q') << "the key waited for is not the screen's last key";
     EXPECT_EQ(pc.KeyText, "q");
     EXPECT_TRUE(machine.sounds.empty());
