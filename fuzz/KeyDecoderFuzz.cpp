@@ -13,8 +13,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     KeyDecoder decoder;
     std::vector<KeyEvent> keys;
-    // The first byte chooses where reads split the input and where the Esc timeout falls.
+    // The first byte chooses where reads split the input and where the Esc timeout falls,
+    // and whether the terminal's character set is UTF-8 or ISO-8859-1.
     const std::uint8_t split = size > 0 ? data[0] : 0;
+    if (split & 0x40) {
+        HighByteCharacters latin1{};
+        for (std::size_t i = 0; i < latin1.size(); ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
+        decoder.ReadHighBytes(latin1);
+    }
     std::size_t at = size > 0 ? 1 : 0;
     std::size_t chunk = 1 + (split & 7);
     while (at < size) {

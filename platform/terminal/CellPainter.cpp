@@ -1,14 +1,17 @@
 #include "platform/terminal/CellPainter.h"
 
-#include "platform/Cp437.h"
 #include "platform/TextScreen.h"
 #include "platform/terminal/Curses.h"
+#include "platform/terminal/LocaleCharset.h"
 
 void CellPainter::SetUp() {
     colours.SetUp();
     const ColourDepth depth = colours.Depth();
-    for (int code = 0; code < 256; ++code)
-        glyphs[code] = static_cast<wchar_t>(Cp437CodePoint(static_cast<std::uint8_t>(code)));
+    const std::array<TerminalGlyph, 256> chosen = ChooseTerminalGlyphs(LocaleCharset());
+    for (int code = 0; code < 256; ++code) {
+        glyphs[code] = static_cast<wchar_t>(chosen[code].character);
+        lineDrawing[code] = chosen[code].lineDrawing;
+    }
     for (int attribute = 0; attribute < 256; ++attribute) {
         const auto byte = static_cast<std::uint8_t>(attribute);
         const CellStyle style = StyleForAttribute(byte, depth);
@@ -29,10 +32,12 @@ void CellPainter::SetUp() {
 void CellPainter::Put(int row, int column, std::uint16_t cell) const {
     const auto code = static_cast<std::uint8_t>(cell & 0xFF);
     const auto attribute = static_cast<std::uint8_t>(cell >> 8);
-    const wchar_t text[2] = {blank[attribute] ? L' ' : glyphs[code], L'\0'};
+    const bool shown = !blank[attribute];
+    const wchar_t text[2] = {shown ? glyphs[code] : L' ', L'\0'};
+    attr_t attrs = static_cast<attr_t>(attributes[attribute]);
+    if (shown && lineDrawing[code]) attrs |= A_ALTCHARSET;
     cchar_t character;
-    setcchar(&character, text, static_cast<attr_t>(attributes[attribute]), pairs[attribute],
-             nullptr);
+    setcchar(&character, text, attrs, pairs[attribute], nullptr);
     mvwadd_wch(stdscr, row, column, &character);
 }
 

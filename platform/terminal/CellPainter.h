@@ -1,6 +1,7 @@
 #pragma once
-// Draws PC cells into the curses window: each code page 437 byte as its glyph, each
-// attribute byte as its colour pair and video attributes, worked out once for all 256.
+// Draws PC cells into the curses window: each code page 437 byte as its glyph (in the
+// locale's character set or the terminal's line-drawing set), each attribute byte as its
+// colour pair and video attributes, worked out once for all 256.
 
 #include "platform/terminal/ColourPairs.h"
 
@@ -9,7 +10,7 @@
 
 class CellPainter {
   public:
-    // Sets up the colours and the tables; needs curses started.
+    // Sets up the colours and the tables; needs curses started in the locale.
     void SetUp();
 
     // Puts the cell (character in the low byte, attribute in the high) at the window's
@@ -21,6 +22,7 @@ class CellPainter {
   private:
     ColourPairs colours;
     std::array<wchar_t, 256> glyphs{};
+    std::array<bool, 256> lineDrawing{}; // the glyph is a letter of the line-drawing set
     std::array<unsigned, 256> attributes{}; // curses attr_t
     std::array<short, 256> pairs{};
     std::array<bool, 256> blank{};

@@ -143,6 +143,10 @@ bool KeyDecoder::StepGround(std::uint8_t byte, std::vector<KeyEvent>& out) {
         out.push_back(ByteKey(byte));
         return true;
     }
+    if (highBytes) {
+        EmitHighByte(byte, false, out);
+        return true;
+    }
     // A lead byte begins a character; any other byte of 0x80 and above is dropped.
     if (utf8.Take(byte) == Utf8Decoder::Result::Pending) state = State::Utf8;
     return true;
@@ -244,10 +248,19 @@ bool KeyDecoder::StepPaste(std::uint8_t byte, std::vector<KeyEvent>& out) {
         pasteAfterCr = byte == '\r';
     } else if (byte >= 0x20 && byte < 0x7F) {
         out.push_back(Pasted(KeyEvent::Char(byte)));
+    } else if (byte >= 0x80 && highBytes) {
+        EmitHighByte(byte, true, out);
     } else if (byte >= 0x80 && utf8.Take(byte) == Utf8Decoder::Result::Pending) {
         state = State::PasteUtf8;
     }
     return true; // any other control byte is dropped
+}
+
+void KeyDecoder::EmitHighByte(std::uint8_t byte, bool pasted, std::vector<KeyEvent>& out) {
+    if (auto key = CharacterKey((*highBytes)[byte - 0x80u])) {
+        key->pasted = pasted;
+        out.push_back(*key);
+    }
 }
 
 bool KeyDecoder::StepPasteEnd(std::uint8_t byte) {

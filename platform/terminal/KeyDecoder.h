@@ -3,6 +3,8 @@
 // table, UTF-8 into code page 437 characters, and a lone ESC into the Esc key once it is
 // told that no further byte followed in time (Flush). Unknown sequences and invalid UTF-8
 // are consumed and dropped; the decoder holds at most one short sequence in progress.
+// A terminal whose character set is not UTF-8 sends one byte a character: the decoder is
+// then given the characters of the bytes 0x80-0xFF.
 //
 // A bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~) is text: its characters and its line
 // breaks (CR, LF or CR LF, each an Enter) come out marked as pasted, every other control
@@ -14,11 +16,21 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+// The characters of the bytes 0x80-0xFF in a character set of one byte a character (0
+// for a byte that is none).
+using HighByteCharacters = std::array<char32_t, 128>;
+
 class KeyDecoder {
   public:
+    // Bytes of 0x80 and above are read as UTF-8 (nothing given) or through the table.
+    void ReadHighBytes(const std::optional<HighByteCharacters>& characters) {
+        highBytes = characters;
+    }
+
     // Decodes the bytes, appending every complete key to out.
     void Feed(std::string_view bytes, std::vector<KeyEvent>& out);
 
@@ -64,6 +76,8 @@ class KeyDecoder {
     bool StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out);
     bool StepPaste(std::uint8_t byte, std::vector<KeyEvent>& out);
     bool StepPasteEnd(std::uint8_t byte);
+    // A byte of 0x80 and above that is a whole character in the terminal's character set.
+    void EmitHighByte(std::uint8_t byte, bool pasted, std::vector<KeyEvent>& out);
     // Emits the key of a complete sequence; returns the state that follows it.
     State FinishSequence(char final, std::vector<KeyEvent>& out);
 
@@ -73,6 +87,7 @@ class KeyDecoder {
     std::array<char, MaxParameters> parameters{};
     std::size_t parameterLength = 0;
     Utf8Decoder utf8;
+    std::optional<HighByteCharacters> highBytes;
     bool pasteAfterCr = false;       // the last pasted byte was CR: an LF now is the same break
     std::size_t pasteEndMatched = 0; // bytes of the end marker seen
 };

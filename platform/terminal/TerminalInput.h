@@ -8,11 +8,18 @@
 #include "platform/terminal/KeyDecoder.h"
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 class TerminalInput {
   public:
     TerminalInput();
+
+    // The characters of the bytes of 0x80 and above, where the terminal's character set is
+    // not UTF-8 (see KeyDecoder).
+    void ReadHighBytes(const std::optional<HighByteCharacters>& characters) {
+        decoder.ReadHighBytes(characters);
+    }
 
     // Decodes every byte that has arrived, and what is pending once the escape delay has
     // passed. A closed terminal ends the run as a hang-up.

@@ -3,6 +3,7 @@
 #include "platform/cups/CupsPrinter.h"
 #include "platform/terminal/CursorShape.h"
 #include "platform/terminal/Curses.h"
+#include "platform/terminal/LocaleCharset.h"
 #include "platform/terminal/ScreenOutput.h"
 #include "platform/terminal/TerminalInput.h"
 #include "platform/terminal/TerminalModes.h"
@@ -69,6 +70,7 @@ void TerminalMachine::State::Suspend() {
 TerminalMachine::TerminalMachine() : state(std::make_unique<State>()) {
     State& s = *state;
     s.modes.Check();
+    s.input.ReadHighBytes(LocaleHighBytes());
     // Installed before curses starts, so that curses leaves these signals to us.
     s.signals.Install();
     try {

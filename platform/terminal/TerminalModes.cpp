@@ -2,16 +2,15 @@
 
 #include "platform/Errors.h"
 #include "platform/terminal/Curses.h"
+#include "platform/terminal/LocaleCharset.h"
 #include "platform/terminal/TerminalWrite.h"
 
 #include <term.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <string>
 #include <string_view>
 
@@ -19,17 +18,13 @@
 
 namespace {
 
-bool LocaleIsUtf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
 bool HasString(const char* name) {
     const char* value = TerminfoString(name);
     return value != nullptr && *value != '\0';
 }
 
-// Refuses a terminal type that cannot show a full screen, naming what it lacks.
+// Refuses a terminal type that cannot show a full screen, naming what it lacks: the cursor
+// movement, or a way to draw boxes where the locale's character set has none.
 void ProbeTerminalType() {
     const char* term = std::getenv("TERM");
     if (!term || !*term)
@@ -50,8 +45,14 @@ void ProbeTerminalType() {
         missing = " is a generic (dumb) terminal, which cannot move the cursor";
     else if (!HasString("cup"))
         missing = " cannot move the cursor (its terminfo has no cup)";
+    const bool lineDrawingSet = HasString("acsc");
     del_curterm(cur_term);
     if (!missing.empty()) throw TerminalRefused(type + missing);
+    if (!lineDrawingSet && !HoldsEveryBoxGlyph(LocaleCharset()))
+        throw TerminalRefused("the locale " + LocaleName() + " has no box-drawing characters in " +
+                              "its character set " + LocaleCodeset() + ", and " + type +
+                              " has no line-drawing set (acsc) either; start Tapolog under a "
+                              "UTF-8 locale");
 }
 
 // Bracketed paste: the terminal marks pasted text, so a paste is told from typing.
@@ -71,10 +72,8 @@ void TerminalModes::Check() {
     if (tcgetattr(STDIN_FILENO, &saved) != 0)
         throw TerminalRefused(std::string("cannot read the terminal's settings: ") +
                               std::strerror(errno));
-    // The glyphs go out as UTF-8 whatever the locale says.
-    std::setlocale(LC_ALL, "");
-    if (!LocaleIsUtf8() && !std::setlocale(LC_CTYPE, "C.UTF-8"))
-        std::setlocale(LC_CTYPE, "en_US.UTF-8");
+    // The screen goes out in the locale's character set, as UTF-8 under C and POSIX.
+    TakeLocale();
 }
 
 void TerminalModes::Start() {

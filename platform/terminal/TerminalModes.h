@@ -1,6 +1,7 @@
 #pragma once
-// The terminal taken over and given back: its line modes saved, a UTF-8 locale for the
-// glyphs, a terminal type that can address the cursor, curses started on it (raw keys but
+// The terminal taken over and given back: its line modes saved, the locale taken (UTF-8
+// under C and POSIX), a terminal type that can address the cursor and draw boxes in that
+// locale, curses started on it (raw keys but
 // the terminal's own signal keys, no echo, hidden cursor, alternate screen, bracketed
 // paste), and everything as it was found at the end and while suspended.
 
@@ -10,11 +11,12 @@ struct screen;
 
 class TerminalModes {
   public:
-    // Saves the line modes and chooses a UTF-8 locale. Throws TerminalRefused when
-    // standard input or output is not a terminal.
+    // Saves the line modes and takes the locale. Throws TerminalRefused when standard
+    // input or output is not a terminal.
     void Check();
     // Starts curses on the terminal. Throws TerminalRefused naming what is missing when
-    // the terminal's type is not set, not known, or cannot address the cursor.
+    // the terminal's type is not set, not known, or cannot address the cursor, or when
+    // neither the locale's character set nor the terminal can draw boxes.
     void Start();
     // Gives the terminal back as Check found it, in two steps so that what curses does not
     // know of can be undone between them: curses ends (its output flushed), then the line

@@ -67,9 +67,18 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
     }
 }
 
+// Every byte as the ISO-8859-1 character of its value (libvterm reads only UTF-8 beyond
+// ASCII; its line-drawing set it keeps either way).
+std::string Latin1ToUtf8(std::string_view bytes) {
+    std::string out;
+    for (unsigned char byte : bytes) AppendUtf8(out, byte);
+    return out;
+}
+
 } // namespace
 
-TerminalSession::TerminalSession(Options options) : rows(options.rows), columns(options.columns) {
+TerminalSession::TerminalSession(Options options)
+    : rows(options.rows), columns(options.columns), latin1(options.latin1) {
     vterm = vterm_new(rows, columns);
     vterm_set_utf8(vterm, 1);
     vterm_output_set_callback(vterm, OnOutput, this);
@@ -196,7 +205,8 @@ void TerminalSession::Pump(std::chrono::milliseconds wait) {
         const ssize_t got = read(master, buffer, sizeof buffer);
         if (got <= 0) return; // nothing more for now, or the program has closed the terminal
         output.append(buffer, static_cast<std::size_t>(got));
-        const std::string bytes = WithoutColourSpace(std::string_view(buffer, got));
+        std::string bytes = WithoutColourSpace(std::string_view(buffer, got));
+        if (latin1) bytes = Latin1ToUtf8(bytes);
         vterm_input_write(vterm, bytes.data(), bytes.size());
     }
 }

@@ -49,6 +49,9 @@ class TerminalSession {
         std::vector<std::pair<std::string, std::string>> environment;
         std::string executable = TAPOLOG_EXECUTABLE;
         std::vector<std::string> arguments; // after the program's name
+        // The terminal's character set: UTF-8, or ISO-8859-1 (one byte a character), as a
+        // terminal set to Latin-1 reads what the program writes.
+        bool latin1 = false;
     };
 
     static constexpr std::chrono::milliseconds DefaultTimeout{5000};
@@ -117,6 +120,7 @@ class TerminalSession {
     VTerm* vterm = nullptr;
     VTermScreen* screen = nullptr;
     int rows, columns;
+    bool latin1;
     bool cursorVisible = true;
     bool alternateScreen = false;
     int cursorShape = 0;

@@ -346,6 +346,28 @@ TEST(KeyDecoder, APasteWaitsForItsEndThroughAnyPause) {
     EXPECT_EQ(out, std::vector<KeyEvent>{Key(27, 1)});
 }
 
+// A terminal set to ISO-8859-1: one byte a character, typed or pasted, and what code page 437
+// lacks (the C1 control 0x85, ©, and the Ã of UTF-8 read as Latin-1) types nothing.
+TEST(KeyDecoder, ASingleByteCharacterSetReadsEachHighByteAsItsCharacter) {
+    HighByteCharacters latin1{};
+    for (std::size_t i = 0; i < latin1.size(); ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
+    latin1[0xFF - 0x80] = 0; // a byte that is no character on its own
+    const auto decode = [&](std::string_view bytes) {
+        KeyDecoder decoder;
+        decoder.ReadHighBytes(latin1);
+        std::vector<KeyEvent> out;
+        decoder.Feed(bytes, out);
+        decoder.Flush(out);
+        return out;
+    };
+    EXPECT_EQ(decode("\xe9\xb0\xfc"), (std::vector{Key(130, 0), Key(0xF8, 0), Key(0x81, 0)}));
+    EXPECT_EQ(decode("\x85\xa9\xc3\xa9\xff"), std::vector<KeyEvent>{});
+    EXPECT_EQ(decode("\xe9\x1bOP\xe9"), (std::vector{Key(130, 0), Ext(59), Key(130, 0)}));
+    KeyEvent pasted = Key(164, 0);
+    pasted.pasted = true;
+    EXPECT_EQ(decode("\x1b[200~\xf1\x85\x1b[201~"), std::vector{pasted});
+}
+
 TEST(KeyDecoder, ResetEndsAPaste) {
     KeyDecoder decoder;
     std::vector<KeyEvent> out;
