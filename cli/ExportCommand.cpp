@@ -44,7 +44,8 @@ class ExportCommand : public ShellCommand {
             }
             inventory.Close();
         }
-        WriteOutput(file, ItemsText(format == "json" ? DataFormat::Json : DataFormat::Csv, records));
+        WriteOutput(file,
+                    ItemsText(format == "json" ? DataFormat::Json : DataFormat::Csv, records));
         return 0;
     }
 

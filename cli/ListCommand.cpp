@@ -26,8 +26,8 @@ class ListCommand : public ShellCommand {
         if (format == "text") {
             if (!selected.records.empty()) text = Cp437ToUtf8ForPrinter(ListingOf(selected));
         } else {
-            text = ItemsText(format == "csv" ? DataFormat::Csv : DataFormat::Json,
-                             selected.records);
+            text =
+                ItemsText(format == "csv" ? DataFormat::Csv : DataFormat::Json, selected.records);
         }
         WriteOutput("", text);
         return 0;

@@ -56,13 +56,12 @@ void SelectionOptions::AddTo(CLI::App& command) {
                 "all items sorted by FIELD: show (the default), episode,\nstarring or label")
             ->check(CLI::IsMember(sorts))
             ->option_text("FIELD");
-    CLI::Option* findOption =
-        command
-            .add_option("--find", find,
-                        "the items whose FIELD contains PATTERN, in record\n"
-                        "order; FIELD is show, episode, date, starring,\n"
-                        "label, phrases or comments")
-            ->option_text("FIELD=PATTERN");
+    CLI::Option* findOption = command
+                                  .add_option("--find", find,
+                                              "the items whose FIELD contains PATTERN, in record\n"
+                                              "order; FIELD is show, episode, date, starring,\n"
+                                              "label, phrases or comments")
+                                  ->option_text("FIELD=PATTERN");
     sortOption->excludes(findOption);
     command.add_flag("-i,--ignore-case", ignoreCase, "--find takes upper and lower case alike")
         ->needs(findOption)
