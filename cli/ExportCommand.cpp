@@ -4,7 +4,7 @@
 #include "cli/Command.h"
 #include "cli/LockedDirectory.h"
 #include "cli/ShellFiles.h"
-#include "exchange/ItemText.h"
+#include "exchange/Formats.h"
 #include "store/InventoryFile.h"
 
 #include <sys/stat.h>
@@ -20,8 +20,8 @@ std::vector<InventoryRecord> ReadEveryRecord(InventoryFile& inventory) {
 class ExportCommand : public ShellCommand {
   public:
     void Define(CLI::App& command) override {
-        command.add_option("--format", format, "csv (the default) or json")
-            ->check(CLI::IsMember({"csv", "json"}))
+        command.add_option("--format", format, FormatChoices(ExportUse, Format::Csv))
+            ->check(CLI::IsMember(FormatNames(ExportUse)))
             ->option_text("FORMAT");
         command.add_option("FILE", file, "the file to write; - is standard output")
             ->option_text(" ");
@@ -44,8 +44,7 @@ class ExportCommand : public ShellCommand {
             }
             inventory.Close();
         }
-        WriteOutput(file,
-                    ItemsText(format == "json" ? DataFormat::Json : DataFormat::Csv, records));
+        WriteOutput(file, FormatOf(*FormatNamed(format)).write({records, "", DateTime{}}));
         return 0;
     }
 

@@ -31,9 +31,9 @@ class SignalsHeld {
 
 } // namespace
 
-ReadItemsResult ImportText(int directory, FileSystem& files, DataFormat format,
+ReadItemsResult ImportText(int directory, FileSystem& files, Format format,
                            std::string_view text, std::string_view source, bool check) {
-    ReadItemsResult items = ReadItems(format, text, source);
+    ReadItemsResult items = FormatOf(format).read(text, source);
     InventoryFile inventory(files, directory);
     const bool existed = inventory.OpenForReading();
     const int before = inventory.ItemCount;

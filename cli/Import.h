@@ -1,7 +1,7 @@
 #pragma once
 // Importing items: read, checked whole, then appended to the data file all or none.
 
-#include "exchange/ItemText.h"
+#include "exchange/Formats.h"
 #include "store/FileSystem.h"
 #include "store/InventoryFile.h"
 
@@ -13,5 +13,5 @@
 // them. The result's problems include the item limit; a data file is made only to hold
 // items. A signal that would end the process waits until the append is done or undone.
 // Throws FileError when the data file cannot be read or written.
-ReadItemsResult ImportText(int directory, FileSystem& files, DataFormat format,
+ReadItemsResult ImportText(int directory, FileSystem& files, Format format,
                            std::string_view text, std::string_view source, bool check);

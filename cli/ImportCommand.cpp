@@ -12,8 +12,8 @@ namespace {
 class ImportCommand : public ShellCommand {
   public:
     void Define(CLI::App& command) override {
-        command.add_option("--format", format, "csv (the default) or json")
-            ->check(CLI::IsMember({"csv", "json"}))
+        command.add_option("--format", format, FormatChoices(ImportUse, Format::Csv))
+            ->check(CLI::IsMember(FormatNames(ImportUse)))
             ->option_text("FORMAT");
         command.add_flag("--check", check, "only report what is wrong; write nothing");
         command.add_option("FILE", file, "the file to read; - is standard input")
@@ -26,9 +26,8 @@ class ImportCommand : public ShellCommand {
         const std::string text = ReadInput(file);
         const std::string source = IsStandardStream(file) ? "(standard input)" : file;
         LockedDirectory directory;
-        const ReadItemsResult items =
-            ImportText(directory.Descriptor(), SystemFileSystem(),
-                       format == "json" ? DataFormat::Json : DataFormat::Csv, text, source, check);
+        const ReadItemsResult items = ImportText(directory.Descriptor(), SystemFileSystem(),
+                                                 *FormatNamed(format), text, source, check);
         for (const std::string& problem : items.problems) PrintErrorLine(problem);
         if (items.Ok()) return 0;
         const int unreported = items.problemCount - static_cast<int>(items.problems.size());

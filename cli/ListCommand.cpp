@@ -4,8 +4,7 @@
 #include "cli/Command.h"
 #include "cli/Selection.h"
 #include "cli/ShellFiles.h"
-#include "exchange/ItemText.h"
-#include "platform/Cp437.h"
+#include "exchange/Formats.h"
 
 namespace {
 
@@ -13,8 +12,8 @@ class ListCommand : public ShellCommand {
   public:
     void Define(CLI::App& command) override {
         options.AddTo(command);
-        command.add_option("--format", format, "text (the printed listing), csv or json")
-            ->check(CLI::IsMember({"text", "csv", "json"}))
+        command.add_option("--format", format, FormatChoices(ListUse, Format::Text))
+            ->check(CLI::IsMember(FormatNames(ListUse)))
             ->option_text("FORMAT");
     }
 
@@ -22,14 +21,8 @@ class ListCommand : public ShellCommand {
 
     int Run() override {
         const SelectedItems selected = Select(selection);
-        std::string text;
-        if (format == "text") {
-            if (!selected.records.empty()) text = Cp437ToUtf8ForPrinter(ListingOf(selected));
-        } else {
-            text =
-                ItemsText(format == "csv" ? DataFormat::Csv : DataFormat::Json, selected.records);
-        }
-        WriteOutput("", text);
+        WriteOutput("", FormatOf(*FormatNamed(format))
+                            .write({selected.records, selected.title, LocalDateTime()}));
         return 0;
     }
 

@@ -9,9 +9,7 @@
 #include <strings.h>
 #include <utility>
 
-namespace {
-
-std::string ItemsCsv(std::span<const InventoryRecord> records) {
+std::string CsvItemsText(std::span<const InventoryRecord> records) {
     std::vector<std::string> fields(FieldNames().begin(), FieldNames().end());
     std::string text = CsvRow(fields);
     for (const InventoryRecord& record : records) {
@@ -22,7 +20,7 @@ std::string ItemsCsv(std::span<const InventoryRecord> records) {
     return text;
 }
 
-std::string ItemsJson(std::span<const InventoryRecord> records) {
+std::string JsonItemsText(std::span<const InventoryRecord> records) {
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
     for (const InventoryRecord& record : records) {
         nlohmann::ordered_json item = nlohmann::ordered_json::object();
@@ -32,6 +30,8 @@ std::string ItemsJson(std::span<const InventoryRecord> records) {
     }
     return items.dump(2) + "\n";
 }
+
+namespace {
 
 // Collects the problems of one reading, each under its source and line.
 struct Problems {
@@ -82,7 +82,7 @@ bool StoreItem(const std::array<std::optional<std::string>, FieldCount>& values,
     return fits;
 }
 
-void ReadCsvItems(std::string_view text, Problems& problems) {
+void ReadCsvInto(std::string_view text, Problems& problems) {
     std::vector<CsvRecord> rows;
     CsvError error;
     if (!ReadCsv(text, rows, error)) {
@@ -157,7 +157,7 @@ class CountingIterator {
     const char** reached = nullptr;
 };
 
-void ReadJsonItems(std::string_view text, Problems& problems) {
+void ReadJsonInto(std::string_view text, Problems& problems) {
     const char* reached = text.data();
     const char* counted = text.data();
     int line = 1;
@@ -238,19 +238,22 @@ void ReadJsonItems(std::string_view text, Problems& problems) {
     }
 }
 
-} // namespace
-
-std::string ItemsText(DataFormat format, std::span<const InventoryRecord> records) {
-    return format == DataFormat::Csv ? ItemsCsv(records) : ItemsJson(records);
-}
-
-ReadItemsResult ReadItems(DataFormat format, std::string_view text, std::string_view source) {
+// Reads with the reader, then keeps the records only when there was no problem at all.
+template <typename Reader>
+ReadItemsResult ReadAllOrNone(std::string_view text, std::string_view source, Reader&& read) {
     ReadItemsResult result;
     Problems problems{source, result};
-    if (format == DataFormat::Csv)
-        ReadCsvItems(text, problems);
-    else
-        ReadJsonItems(text, problems);
+    read(text, problems);
     if (!result.Ok()) result.records.clear();
     return result;
+}
+
+} // namespace
+
+ReadItemsResult ReadCsvItems(std::string_view text, std::string_view source) {
+    return ReadAllOrNone(text, source, ReadCsvInto);
+}
+
+ReadItemsResult ReadJsonItems(std::string_view text, std::string_view source) {
+    return ReadAllOrNone(text, source, ReadJsonInto);
 }

@@ -1,9 +1,4 @@
 #pragma once
-// exchange/ holds the readers and writers of items outside the program: items as CSV or
-// JSON text (this header), comma-separated values themselves (Csv.h) and a field as text
-// (FieldText.h). It stands on catalogue/ and store/; the shell's commands call it, the
-// screens never do.
-//
 // Items as text for other programs: CSV with a header row of the field names, or a JSON
 // array of objects keyed by them; and such text read back into records.
 
@@ -14,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-enum class DataFormat { Csv, Json };
-
-// The records in their order, every field as ExportedValue gives it.
-std::string ItemsText(DataFormat format, std::span<const InventoryRecord> records);
+// The records in their order, every field as ExportedValue gives it: CSV with a header row,
+// or a JSON array of objects.
+std::string CsvItemsText(std::span<const InventoryRecord> records);
+std::string JsonItemsText(std::span<const InventoryRecord> records);
 
 // What reading a file of items gave: the records in the file's order, or the problems
 // found, each "SOURCE:LINE: what is wrong" (at most MaxReportedProblems of them; the
@@ -33,5 +28,6 @@ inline constexpr int MaxReportedProblems = 20;
 
 // Columns (CSV) or keys (JSON) are matched by field name in any order, a missing one is an
 // empty field; each value is stored as the add form stores it. source names the text in
-// the problems.
-ReadItemsResult ReadItems(DataFormat format, std::string_view text, std::string_view source);
+// the problems. Records only when there is no problem.
+ReadItemsResult ReadCsvItems(std::string_view text, std::string_view source);
+ReadItemsResult ReadJsonItems(std::string_view text, std::string_view source);

@@ -19,7 +19,7 @@ void Require(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const DataFormat format = data[0] % 2 == 0 ? DataFormat::Csv : DataFormat::Json;
+    const Format format = data[0] % 2 == 0 ? Format::Csv : Format::Json;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     // Two items and a piece of a third, which an append writes over.
     const std::string before = std::string(2 * RecordSize, 'b') + std::string(99, 'p');

@@ -1,11 +1,14 @@
 // The bash completion: commands, their options and the field names, as bash offers them.
 
+#include "exchange/Formats.h"
 #include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +64,21 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         {"tapolog -C list ", "export import list print "}, // a directory named list
     };
     for (const Case& c : cases) EXPECT_EQ(Offered(c.line), c.offered) << c.line;
+}
+
+// Each command's --format completes to the format table's names for it, no more, no less.
+TEST(BashCompletion, OffersTheFormatTablesFormatsForEachCommand) {
+    if (::access(BashCompletion, R_OK) != 0)
+        GTEST_SKIP() << BashCompletion << " is missing (Debian package bash-completion)";
+    const std::pair<const char*, FormatUse> commands[] = {
+        {"export", ExportUse}, {"import", ImportUse}, {"list", ListUse}};
+    for (const auto& [command, use] : commands) {
+        std::vector<std::string> names = FormatNames(use);
+        std::sort(names.begin(), names.end());
+        std::string expected;
+        for (const std::string& name : names) expected += name + " ";
+        EXPECT_EQ(Offered(std::string("tapolog ") + command + " --format "), expected) << command;
+    }
 }
 
 } // namespace

@@ -379,7 +379,7 @@ TEST(ExportImport, AFailedAppendPutsBackEveryByte) {
         WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
         const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
         FullDisk disk(room);
-        EXPECT_THROW(ImportText(directory, disk, DataFormat::Csv, text, "in", false), FileError);
+        EXPECT_THROW(ImportText(directory, disk, Format::Csv, text, "in", false), FileError);
         ::close(directory);
         EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before) << room;
     }
@@ -388,7 +388,7 @@ TEST(ExportImport, AFailedAppendPutsBackEveryByte) {
     WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
     const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
     FullDisk disk(10 * RecordSize);
-    EXPECT_TRUE(ImportText(directory, disk, DataFormat::Csv, text, "in", false).Ok());
+    EXPECT_TRUE(ImportText(directory, disk, Format::Csv, text, "in", false).Ok());
     ::close(directory);
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat").size(), 5u * RecordSize);
 }
@@ -421,7 +421,7 @@ TEST(ExportImport, ASignalDuringTheAppendComesAfterEveryItemIsWritten) {
             ::signal(signal, SIG_DFL);
             const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
             SignalMidWrite files(signal);
-            ImportText(directory, files, DataFormat::Csv, text, "in", false);
+            ImportText(directory, files, Format::Csv, text, "in", false);
             _exit(0); // not reached: the signal ends the child once the items are written
         }
         int status = 0;

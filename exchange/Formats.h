@@ -1,0 +1,73 @@
+#pragma once
+// exchange/ holds the readers and writers of items outside the program and the one table
+// of the formats the shell speaks (this header): items as CSV or JSON text (ItemText.h,
+// over Csv.h and FieldText.h), the listing as text (ListingText.h), and what the formats
+// of other programs need. It stands on catalogue/ and store/; the shell's commands call
+// it, the screens never do.
+//
+// The formats: each one row, with its name on the command line, the file extensions and
+// first bytes it is known by, its reader and its writer (either may be absent), the
+// commands that offer it and what their --help says of it.
+
+#include "exchange/ItemText.h"
+#include "platform/Machine.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Every format, in the order of the table (and of --help, completion and the manual page).
+enum class Format {
+    Text,
+    Csv,
+    Json // the last format
+};
+inline constexpr int FormatCount = static_cast<int>(Format::Json) + 1;
+
+// The commands that offer a format for --format.
+enum FormatUse : unsigned { ImportUse = 1u << 0, ExportUse = 1u << 1, ListUse = 1u << 2 };
+
+// What a writer is given: the records in their order and, for a listing, the list's title
+// and the moment on its page headers.
+struct ItemsToWrite {
+    std::span<const InventoryRecord> records;
+    std::string_view listTitle;
+    DateTime now;
+};
+
+struct FormatRow {
+    Format format;
+    const char* name;                             // its --format value
+    std::span<const std::string_view> extensions; // of a file name in it, with the dot
+    // Whether a file's first bytes are in this format; none: never told by its bytes.
+    bool (*recognise)(std::string_view firstBytes);
+    ReadItemsResult (*read)(std::string_view text, std::string_view source); // none: not read
+    std::string (*write)(const ItemsToWrite& items);                         // none: not written
+    unsigned uses;    // FormatUse bits: import needs read, export and list need write
+    const char* note; // said after its name in --help, in parentheses; none: nothing
+};
+
+// The format's row.
+const FormatRow& FormatOf(Format format);
+
+// The rows, one for each format in enum order.
+std::span<const FormatRow> Formats();
+
+// The format of that --format name, if there is one.
+std::optional<Format> FormatNamed(std::string_view name);
+
+// The --format names a command offers, in the table's order.
+std::vector<std::string> FormatNames(FormatUse use);
+
+// What a command's --help says of its --format values: "csv (the default) or json". Each
+// name with its note, the default's being "the default" where it has none of its own.
+std::string FormatChoices(FormatUse use, Format byDefault);
+
+// The format a file name's extension says (case ignored), among those the command offers.
+std::optional<Format> FormatOfName(std::string_view fileName, FormatUse use);
+
+// The format the first bytes of a file say, among those the command offers.
+std::optional<Format> FormatOfBytes(std::string_view firstBytes, FormatUse use);

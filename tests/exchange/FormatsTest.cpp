@@ -1,0 +1,100 @@
+// The table of formats: what each command offers and says of it, how a file's name and first
+// bytes name its format, and the manual page and the completion kept to the table.
+
+#include "exchange/Formats.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Formats, EachCommandOffersAndDescribesItsOwn) {
+    struct Case {
+        FormatUse use;
+        Format byDefault;
+        std::vector<std::string> names;
+        const char* help;
+    };
+    const Case cases[] = {
+        {ExportUse, Format::Csv, {"csv", "json"}, "csv (the default) or json"},
+        {ImportUse, Format::Csv, {"csv", "json"}, "csv (the default) or json"},
+        {ListUse, Format::Text, {"text", "csv", "json"}, "text (the printed listing), csv or json"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatNames(c.use), c.names) << c.help;
+        EXPECT_EQ(FormatChoices(c.use, c.byDefault), c.help);
+        for (const std::string& name : c.names) {
+            ASSERT_TRUE(FormatNamed(name)) << name;
+            EXPECT_EQ(FormatOf(*FormatNamed(name)).name, name);
+        }
+    }
+    EXPECT_FALSE(FormatNamed("CSV"));
+    EXPECT_FALSE(FormatNamed(""));
+}
+
+TEST(Formats, AFilesNameOrFirstBytesTellItsFormat) {
+    struct Case {
+        const char* what;
+        std::optional<Format> format;
+    };
+    const Case names[] = {
+        {"tapes.csv", Format::Csv},   {"TAPES.CSV", Format::Csv},     {"a/b.json", Format::Json},
+        {"tapes.Json", Format::Json}, {"tapes.txt", std::nullopt},    {"csv", std::nullopt},
+        {".csv", std::nullopt},       {"tapes.csv.gz", std::nullopt},
+    };
+    for (const Case& c : names) EXPECT_EQ(FormatOfName(c.what, ImportUse), c.format) << c.what;
+    const Case bytes[] = {
+        {"[{\"Show Title\": \"x\"}]", Format::Json},
+        {" \r\n\t{", Format::Json},
+        {"\xEF\xBB\xBF[", Format::Json},
+        {"Show Title,Starring\r\n", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+    };
+    for (const Case& c : bytes) EXPECT_EQ(FormatOfBytes(c.what, ImportUse), c.format) << c.what;
+    // The listing is written, never read: nothing names it for import.
+    for (const FormatRow& row : Formats())
+        if (!(row.uses & ImportUse)) EXPECT_EQ(row.read, nullptr) << row.name;
+}
+
+// The values the manual page's synopsis gives --format under each command: the .BR line
+// after ".RB [ \-\-format", "csv | json ]" as {"csv", "json"}.
+std::map<std::string, std::vector<std::vector<std::string>>> ManualFormatLists() {
+    std::ifstream page(TAPOLOG_SOURCE_DIR "/doc/tapolog.1.in");
+    EXPECT_TRUE(page) << "doc/tapolog.1.in";
+    std::map<std::string, std::vector<std::vector<std::string>>> lists;
+    std::string command, line;
+    bool formatNext = false;
+    while (std::getline(page, line)) {
+        for (const char* name : {"export", "import", "list", "print"})
+            if (line == std::string(".B ") + name || line == std::string(".B tapolog ") + name)
+                command = name;
+        if (formatNext && line.rfind(".BR ", 0) == 0) {
+            std::vector<std::string> names;
+            std::istringstream words(line.substr(4));
+            for (std::string word; words >> word;)
+                if (word != "|" && word != "]") names.push_back(word);
+            lists[command].push_back(names);
+        }
+        formatNext = line == ".RB [ \\-\\-format";
+    }
+    return lists;
+}
+
+TEST(Formats, TheManualPageListsTheTablesFormatsForEachCommand) {
+    const auto lists = ManualFormatLists();
+    const std::pair<const char*, FormatUse> commands[] = {
+        {"export", ExportUse}, {"import", ImportUse}, {"list", ListUse}};
+    for (const auto& [command, use] : commands) {
+        ASSERT_TRUE(lists.count(command)) << command << " has no --format in the manual page";
+        for (const std::vector<std::string>& names : lists.at(command))
+            EXPECT_EQ(names, FormatNames(use)) << command;
+    }
+}
+
+} // namespace
