@@ -119,8 +119,18 @@ void EditField(Pc& pc, int row, int column, int width, int foreground, int backg
     pc.keyboard.FlushTyped();
     s.Locate(row, column);
     s.cursorVisible = true;
+    // Once a pasted character has filled the last cell, the rest of its line is dropped
+    // (with one beep) rather than typed over that cell again and again.
+    enum class PasteEnd { Open, Filled, Cut } pasteEnd = PasteEnd::Open;
     for (;;) {
         const KeyEvent key = pc.keyboard.Wait();
+        const bool pastedText = key.pasted && !key.Extended() && IsText(key.character);
+        if (pastedText && pasteEnd != PasteEnd::Open) {
+            if (pasteEnd == PasteEnd::Filled) ErrorBeep(pc);
+            pasteEnd = PasteEnd::Cut;
+            continue;
+        }
+        pasteEnd = PasteEnd::Open;
         bool accepted = true;
         if (key.Extended()) {
             accepted = ActOnExtended(pc, e, key.scan);
@@ -132,7 +142,10 @@ void EditField(Pc& pc, int row, int column, int width, int foreground, int backg
                 accepted = false;
             }
         } else if (IsText(key.character)) {
+            const bool lastCell = e.p == e.width;
             accepted = Type(e, static_cast<char>(key.character));
+            // Typed over a full field's last cell it has beeped already.
+            if (pastedText && lastCell) pasteEnd = accepted ? PasteEnd::Filled : PasteEnd::Cut;
         }
         if (!accepted) ErrorBeep(pc);
         Redisplay(pc, e, row, column);

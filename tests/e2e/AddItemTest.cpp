@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -98,6 +99,23 @@ TEST_F(AddItemThroughTheTerminal, APasteLongerThanTheFieldKeepsItsFirstCellsAndL
     ASSERT_TRUE(session->WaitForText(25, 2, Prompts[1])) << "the editor still takes keys";
     EXPECT_EQ(session->Text(4, 17, 50), expected);
     EXPECT_TRUE(session->Running());
+}
+
+// A bracketed paste is cut at the field's end: the rest of its line is dropped with one
+// bell, and its next line goes to the next field.
+TEST_F(AddItemThroughTheTerminal, APasteLongerThanTheFieldIsCutAtItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    std::string line;
+    for (int i = 0; i < 300; ++i) line.push_back(static_cast<char>('a' + i % 26));
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    session->WaitQuiet();
+    const int bells = session->Bells();
+    session->Send(PasteStart + line + "\rThe Pilot" + PasteEnd);
+    ASSERT_TRUE(session->WaitForText(5, 17, "The Pilot")) << session->ScreenText();
+    EXPECT_EQ(session->Text(4, 17, 50), line.substr(0, 50));
+    EXPECT_EQ(session->Bells(), bells + 1);
+    EXPECT_EQ(session->Text(25, 2, static_cast<int>(std::strlen(Prompts[1]))), Prompts[1]);
 }
 
 // An accented name typed as UTF-8 and pasted: stored as code page 437 bytes, shown as

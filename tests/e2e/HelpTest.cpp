@@ -124,3 +124,20 @@ TEST_F(Help, LettersSentWithF1AreTypedBeforeHelpOpens) {
 }
 
 } // namespace
+
+namespace {
+
+// The help file that comes with Tapolog (found beside the executable): its page on adding
+// an item says which letters a field takes.
+class ShippedHelp : public TapologInTerminal {};
+
+TEST_F(ShippedHelp, SaysWhichLettersTheFieldsTake) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu()); // the empty inventory highlights Add
+    session->WaitQuiet();
+    session->Send(F1);
+    ASSERT_TRUE(session->WaitForText(7, 12, "ADDING AN ITEM")) << session->ScreenText();
+    EXPECT_EQ(session->Text(20, 12, 58),
+              "every field starts in overtype. Letters: A-Z, é ñ ü ç ß.  ");
+}
+
+} // namespace

@@ -400,7 +400,7 @@ TEST(AddItemPaste, NineLinesFillTheNineFieldsInOrder) {
     const std::array<std::string, 9> stored = {PadToWidth("Am\x82lie", 50),
                                                PadToWidth("Le fabuleux destin", 50),
                                                PadToWidth("2001", 14),
-                                               starring.substr(0, 59) + starring.back(),
+                                               starring.substr(0, 60),
                                                PadToWidth("T-7", 10),
                                                "0042 ",
                                                "122",
@@ -411,8 +411,8 @@ TEST(AddItemPaste, NineLinesFillTheNineFieldsInOrder) {
     const std::vector<InventoryRecord> records = run.ReadRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(RecordText(records[0]), RecordBytes(stored));
-    EXPECT_EQ(run.machine.CountSounds(SoundName::ErrorBeep), static_cast<int>(starring.size()) - 60)
-        << "as typed: each character past the last cell beeps";
+    EXPECT_EQ(run.machine.CountSounds(SoundName::ErrorBeep), 1)
+        << "the line too long for its field is cut with one beep";
     EXPECT_EQ(run.tapolog->shell.MenuChoice, 3) << "the leftover line did not move the menu";
 }
 

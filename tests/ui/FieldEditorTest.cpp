@@ -230,7 +230,7 @@ TEST(FieldEditor, KeysArrivingTogetherAreAllProcessedInOrder) {
     EXPECT_TRUE(machine.ScriptDone());
 }
 
-TEST(FieldEditor, PasteIntoANarrowerFieldKeepsTheFirstCellsAndTheLastCharacter) {
+TEST(FieldEditor, PasteIntoANarrowerFieldKeepsItsFirstCellsAndDropsTheRestOfTheLine) {
     TestMachine machine;
     Pc pc(machine);
     std::string pasted;
@@ -239,12 +239,40 @@ TEST(FieldEditor, PasteIntoANarrowerFieldKeepsTheFirstCellsAndTheLastCharacter) 
     machine.Paste(pasted).Check([&] { shown = machine.Shown(); }).Key(Enter);
     std::string text;
     EditField(pc, FieldRow, 1, 50, 0, 7, text);
-    EXPECT_EQ(text, pasted.substr(0, 49) + pasted.back());
-    EXPECT_EQ(machine.CountSounds(SoundName::ErrorBeep), 250) << "one per replaced last cell";
-    EXPECT_EQ(machine.sounds.size(), 250u);
+    EXPECT_EQ(text, pasted.substr(0, 50));
+    EXPECT_EQ(machine.CountSounds(SoundName::ErrorBeep), 1) << "once, as the paste is cut";
+    EXPECT_EQ(machine.sounds.size(), 1u);
     EXPECT_EQ(shown.cursorColumn, 50);
     EXPECT_EQ(ScreenText(shown, FieldRow, 1, 50), text);
     EXPECT_TRUE(machine.ScriptDone());
+}
+
+// Over a full field's text, in either mode: the paste writes up to the last cell, its
+// one beep is the refused last cell's, and typing afterwards is typing again.
+TEST(FieldEditor, APasteOverAFullFieldStopsAtItsLastCell) {
+    struct Case {
+        const char* what;
+        std::vector<KeyEvent> before; // keys before the paste
+        std::string text;                // the field's text once "!" is typed after it
+    };
+    const Case cases[] = {
+        {"overtype from the start", Script({"0123456789", Home}), "ABCDEFGHI!"},
+        {"insert from the start", Script({"0123456789", Home, Ins}), "ABCDEFGHI!"},
+        {"overtype at the last cell", Script({"0123456789"}), "012345678!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine machine;
+        Pc pc(machine);
+        machine.Keys(c.before).Paste("ABCDEFGHIJKLMNOP").Keys(Script({"!", Enter}));
+        std::string text;
+        EditField(pc, FieldRow, 1, 10, 0, 7, text);
+        EXPECT_EQ(text, c.text);
+        // The paste's last cell over text beeps, and so does "!" typed over it, as typing
+        // always did.
+        EXPECT_EQ(machine.CountSounds(SoundName::ErrorBeep), 2);
+        EXPECT_TRUE(machine.ScriptDone());
+    }
 }
 
 TEST(FieldEditor, APasteEndsTheFieldAtItsLineBreakAndKeepsTheRestForTheNextField) {
