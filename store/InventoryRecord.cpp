@@ -31,3 +31,9 @@ std::string AcceptedValue(std::string_view value, int width) {
     if (value.empty() || value == " ") return PadToWidth("n/a", width);
     return PadToWidth(value, width);
 }
+
+std::optional<Field> FieldOfShellName(std::string_view name) {
+    for (const FieldRow& row : FieldTable)
+        if (name == row.shellName) return row.field;
+    return std::nullopt;
+}

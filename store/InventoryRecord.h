@@ -15,6 +15,7 @@
 //                        340
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,20 +44,24 @@ struct FieldLayout {
 // One row per field, in record order: what the field is called and where it lies.
 struct FieldRow {
     Field field;
-    const char* name; // its label on the item form and its name outside the program
+    const char* name;      // its label on the item form and its name outside the program
+    const char* shellName; // its name on the shell's command line
     FieldLayout layout;
 };
 inline constexpr std::array<FieldRow, FieldCount> FieldTable{{
-    {Field::ShowTitle, "Show Title", {0, 50}},
-    {Field::EpisodeTitle, "Episode Title", {50, 50}},
-    {Field::DateYear, "(c) Date/Year", {100, 14}},
-    {Field::Starring, "Starring", {114, 60}},
-    {Field::TapeLabel, "Tape Label/#", {174, 10}},
-    {Field::TapeCounter, "Tape Counter", {184, 5}},
-    {Field::LengthMin, "Length (min)", {189, 3}},
-    {Field::KeyPhrases, "Key Phrases", {192, 74}},
-    {Field::Comments, "Comments", {266, 74}},
+    {Field::ShowTitle, "Show Title", "show", {0, 50}},
+    {Field::EpisodeTitle, "Episode Title", "episode", {50, 50}},
+    {Field::DateYear, "(c) Date/Year", "date", {100, 14}},
+    {Field::Starring, "Starring", "starring", {114, 60}},
+    {Field::TapeLabel, "Tape Label/#", "label", {174, 10}},
+    {Field::TapeCounter, "Tape Counter", "counter", {184, 5}},
+    {Field::LengthMin, "Length (min)", "length", {189, 3}},
+    {Field::KeyPhrases, "Key Phrases", "phrases", {192, 74}},
+    {Field::Comments, "Comments", "comments", {266, 74}},
 }};
+
+// The field the shell calls by the name ("show", "counter", ...), if there is one.
+std::optional<Field> FieldOfShellName(std::string_view name);
 
 // A table indexed by field names every field once, in record order.
 template <typename Table> constexpr bool NamesEveryFieldInOrder(const Table& table) {
