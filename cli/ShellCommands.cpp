@@ -5,6 +5,9 @@ std::unique_ptr<ShellCommand> MakeExportCommand();
 std::unique_ptr<ShellCommand> MakeImportCommand();
 std::unique_ptr<ShellCommand> MakeListCommand();
 std::unique_ptr<ShellCommand> MakePrintCommand();
+std::unique_ptr<ShellCommand> MakeTapesCommand();
+std::unique_ptr<ShellCommand> MakeDuplicatesCommand();
+std::unique_ptr<ShellCommand> MakeStatsCommand();
 
 namespace {
 
@@ -13,6 +16,9 @@ const CommandEntry Commands[] = {
     {"import", "add the items of a CSV or JSON file, all or none", MakeImportCommand},
     {"list", "write a sorted or searched list: a listing, CSV, JSON", MakeListCommand},
     {"print", "print a sorted or searched list as F2 prints it", MakePrintCommand},
+    {"tapes", "the tapes: minutes recorded and free, tapes with room", MakeTapesCommand},
+    {"duplicates", "the items recorded twice, in groups, the largest first", MakeDuplicatesCommand},
+    {"stats", "the inventory in figures: items, tapes, time, decades", MakeStatsCommand},
 };
 
 } // namespace

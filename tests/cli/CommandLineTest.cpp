@@ -13,7 +13,8 @@ namespace {
 
 TEST(CommandLine, HelpListsTheCommandsWithinEightyColumns) {
     TempDir dir;
-    for (const char* command : {"", "export ", "import ", "list ", "print "}) {
+    for (const char* command :
+         {"", "export ", "import ", "list ", "print ", "tapes ", "duplicates ", "stats "}) {
         for (const char* flag : {"--help", "-h"}) {
             const ProgramOutcome help = RunTapologIn(dir.Path(), std::string(command) + flag);
             EXPECT_EQ(help.status, 0) << command << flag;

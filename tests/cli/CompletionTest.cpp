@@ -47,9 +47,17 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         const char* offered;
     };
     const Case cases[] = {
-        {"tapolog ", "export import list print "},
+        {"tapolog ", "duplicates export import list print stats tapes "},
         {"tapolog l", "list "},
-        {"tapolog -C /tmp ", "export import list print "},
+        {"tapolog -C /tmp ", "duplicates export import list print stats tapes "},
+        {"tapolog t", "tapes "},
+        {"tapolog tapes --", "--directory --format --help --length --room "},
+        {"tapolog tapes --format ", "csv json text "},
+        {"tapolog stats --format ", "json text "},
+        {"tapolog duplicates --by ",
+         "comments counter date episode label length phrases show starring "},
+        {"tapolog duplicates --by show,e", "show,episode "},
+        {"tapolog duplicates --by=la", "label "},
         {"tapolog --v", "--version "},
         {"tapolog list --", "--directory --find --format --help --ignore-case --sort "},
         {"tapolog import --", "--check --directory --format --help "},
@@ -61,7 +69,8 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         {"tapolog print --find=st", "starring= "},
         {"tapolog export --format=j", "json "},
         {"tapolog --directory=x list --i", "--ignore-case "},
-        {"tapolog -C list ", "export import list print "}, // a directory named list
+        {"tapolog -C list ",
+         "duplicates export import list print stats tapes "}, // a directory named list
     };
     for (const Case& c : cases) EXPECT_EQ(Offered(c.line), c.offered) << c.line;
 }

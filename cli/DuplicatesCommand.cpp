@@ -1,0 +1,151 @@
+// tapolog duplicates [--by FIELDS] [--format FORMAT]: the groups of items equal on the
+// fields, without regard to case, accents or runs of blanks, the largest groups first.
+// Exit status 1 when there are none, as grep has it.
+
+#include "catalogue/DuplicateGroups.h"
+#include "catalogue/FieldValue.h"
+#include "cli/Command.h"
+#include "cli/ShellFiles.h"
+#include "cli/WholeInventory.h"
+#include "exchange/Csv.h"
+#include "exchange/FieldText.h"
+#include "platform/SafeText.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+
+std::string Value(const InventoryRecord& record, Field field) {
+    return ExportedValue(Trimmed(FieldView(record, field)));
+}
+
+// The shell's names of the fields, "show, episode, ...", a line break before a name that
+// would go past the width of a line of --help.
+std::string ShellFieldList(std::size_t width = 1000) {
+    std::string names;
+    std::size_t line = 0;
+    for (const FieldRow& row : FieldTable) {
+        const std::string name = row.shellName;
+        if (!names.empty()) {
+            names += ',';
+            ++line;
+            if (line + 1 + name.size() + 1 > width) {
+                names += '\n';
+                line = 0;
+            } else {
+                names += ' ';
+                ++line;
+            }
+        }
+        names += name;
+        line += name.size();
+    }
+    return names;
+}
+
+class DuplicatesCommand : public ShellCommand {
+  public:
+    void Define(CLI::App& command) override {
+        command
+            .add_option("--by", by,
+                        "the fields to compare, separated by commas (show,episode\n"
+                        "unless told) of\n" +
+                            ShellFieldList(54))
+            ->option_text("FIELDS");
+        command.add_option("--format", format, "text (the default), csv or json")
+            ->check(CLI::IsMember({"text", "csv", "json"}))
+            ->option_text("FORMAT");
+    }
+
+    void Check() override {
+        fields.clear();
+        std::string_view rest = by;
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            const std::string name(rest.substr(0, comma));
+            const std::optional<Field> field = FieldOfShellName(name);
+            if (!field)
+                throw UsageError("--by: '" + name + "' is not a field; the fields are " +
+                                 ShellFieldList());
+            if (std::find(fields.begin(), fields.end(), *field) == fields.end())
+                fields.push_back(*field);
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+
+    int Run() override {
+        const std::vector<InventoryRecord> records = ReadWholeInventory();
+        const std::vector<DuplicateGroup> groups = FindDuplicates(records, fields);
+        const auto record = [&](std::int32_t item) -> const InventoryRecord& {
+            return records[static_cast<std::size_t>(item - 1)];
+        };
+        std::string text;
+        // Each item with the fields compared, then where it is on the shelf.
+        std::vector<Field> columns = fields;
+        for (const Field field : {Field::TapeLabel, Field::TapeCounter})
+            if (std::find(columns.begin(), columns.end(), field) == columns.end())
+                columns.push_back(field);
+        if (format == "csv") {
+            std::vector<std::string> header = {"Group", "Item"};
+            for (const Field field : columns) header.push_back(FieldName(field));
+            text = CsvRow(header);
+            for (std::size_t g = 0; g < groups.size(); ++g)
+                for (const std::int32_t item : groups[g].items) {
+                    std::vector<std::string> row = {std::to_string(g + 1), std::to_string(item)};
+                    for (const Field field : columns) row.push_back(Value(record(item), field));
+                    text += CsvRow(row);
+                }
+        } else if (format == "json") {
+            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            for (const DuplicateGroup& group : groups) {
+                nlohmann::ordered_json items = nlohmann::ordered_json::array();
+                for (const std::int32_t item : group.items) {
+                    nlohmann::ordered_json entry;
+                    entry["item"] = item;
+                    for (const Field field : columns)
+                        entry[FieldName(field)] = Value(record(item), field);
+                    items.push_back(std::move(entry));
+                }
+                list.push_back({{"count", group.items.size()}, {"items", std::move(items)}});
+            }
+            text = list.dump(2) + "\n";
+        } else {
+            for (const DuplicateGroup& group : groups) {
+                if (!text.empty()) text += '\n';
+                std::string names;
+                for (const Field field : fields) {
+                    const std::string value = Value(record(group.items.front()), field);
+                    names += (names.empty() ? "" : " / ") + (value.empty() ? "(blank)" : value);
+                }
+                text += names + ": " + std::to_string(group.items.size()) + " items\n";
+                for (const std::int32_t item : group.items) {
+                    const std::string label = Value(record(item), Field::TapeLabel);
+                    const std::string counter = Value(record(item), Field::TapeCounter);
+                    text += "  item " + std::to_string(item) + ", tape " +
+                            (label.empty() ? "(no label)" : label) + ", counter " +
+                            (counter.empty() ? "(none)" : counter) + "\n";
+                }
+            }
+        }
+        WriteOutput("", text);
+        if (groups.empty()) {
+            PrintErrorLine(records.empty() ? "no duplicates: the inventory is empty"
+                                           : "no duplicates");
+            return 1;
+        }
+        return 0;
+    }
+
+  private:
+    std::string by = "show,episode", format = "text";
+    std::vector<Field> fields;
+};
+
+} // namespace
+
+std::unique_ptr<ShellCommand> MakeDuplicatesCommand() {
+    return std::make_unique<DuplicatesCommand>();
+}

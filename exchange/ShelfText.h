@@ -1,0 +1,15 @@
+#pragma once
+// Pieces of the shelf commands' output: code page 437 text in columns of the terminal,
+// numbers with thousands marks, a time in hours and minutes.
+
+#include <string>
+#include <string_view>
+
+// The code page 437 text as UTF-8, padded with blanks to width characters (never cut).
+std::string LeftColumn(std::string_view cp437, std::size_t width);
+// The text right-aligned in width characters.
+std::string RightColumn(const std::string& text, std::size_t width);
+// 9999 as "9,999".
+std::string WithThousands(int number);
+// 725 minutes as "12 h 05 min".
+std::string HoursAndMinutes(int minutes);
