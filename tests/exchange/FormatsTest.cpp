@@ -71,7 +71,8 @@ std::map<std::string, std::vector<std::vector<std::string>>> ManualFormatLists()
     std::string command, line;
     bool formatNext = false;
     while (std::getline(page, line)) {
-        for (const char* name : {"export", "import", "list", "print"})
+        for (const char* name :
+             {"export", "import", "list", "print", "tapes", "duplicates", "stats"})
             if (line == std::string(".B ") + name || line == std::string(".B tapolog ") + name)
                 command = name;
         if (formatNext && line.rfind(".BR ", 0) == 0) {
