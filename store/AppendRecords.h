@@ -6,6 +6,7 @@
 #include <vector>
 
 // Appends the records after the last item as the add form appends one: at the offset of
-// record ItemCount + 1, flushed to disk. A write or flush that fails puts back the bytes
-// it touched and the length, so the file is exactly as it was; then throws FileError.
+// record ItemCount + 1, flushed to disk, as InventoryFile::WriteRecords writes them: a
+// write or flush that fails puts back the bytes it went over and the length, so the file
+// is exactly as it was; then throws FileError.
 void AppendRecords(InventoryFile& inventory, const std::vector<InventoryRecord>& records);

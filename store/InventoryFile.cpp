@@ -237,28 +237,39 @@ void InventoryFile::ReadRecord(int n) {
 }
 
 void InventoryFile::WriteRecord(int n) {
+    WriteRecords(n, RecordBuffer.data(), 1);
+}
+
+void InventoryFile::WriteRecords(int first, const std::uint8_t* from, int count) {
     struct stat info;
     if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
-    const off_t offset = static_cast<off_t>(n - 1) * RecordSize;
-    const TransferResult written =
-        WriteFully(RecordBuffer.size(), [&](std::size_t done, std::size_t left) {
-            return files.PWrite(fd, RecordBuffer.data() + done, left,
-                                offset + static_cast<off_t>(done));
+    const off_t offset = static_cast<off_t>(first - 1) * RecordSize;
+    const std::size_t total = static_cast<std::size_t>(count) * RecordSize;
+    // What the write goes over (an item being modified, a damaged file's piece of a record
+    // beyond the last item) is kept, to be put back with the length if the write fails.
+    std::vector<std::uint8_t> over;
+    if (info.st_size > offset) {
+        over.resize(std::min<std::size_t>(total, static_cast<std::size_t>(info.st_size - offset)));
+        const TransferResult read = ReadFully(over.size(), [&](std::size_t done, std::size_t left) {
+            return files.PRead(fd, over.data() + done, left, offset + static_cast<off_t>(done));
         });
-    if (written.error != 0) {
-        // An append that did not go through whole is taken back.
-        if (offset + static_cast<off_t>(RecordSize) > info.st_size)
-            files.FTruncate(fd, info.st_size);
-        throw FileError(DataFileName, "write", written.error);
+        if (read.error != 0) throw FileError(DataFileName, "read", read.error);
+        over.resize(read.done);
     }
-    if (files.FSync(fd) != 0) {
-        const int error = errno;
-        if (offset + static_cast<off_t>(RecordSize) > info.st_size)
-            files.FTruncate(fd, info.st_size);
+    const TransferResult written = WriteFully(total, [&](std::size_t done, std::size_t left) {
+        return files.PWrite(fd, from + done, left, offset + static_cast<off_t>(done));
+    });
+    int error = written.error;
+    if (error == 0 && files.FSync(fd) != 0) error = errno;
+    if (error != 0) {
+        // Putting back is the best that can be done: the run ends on the first failure.
+        if (!over.empty()) files.PWrite(fd, over.data(), over.size(), offset);
+        if (offset + static_cast<off_t>(total) > info.st_size) files.FTruncate(fd, info.st_size);
+        files.FSync(fd);
         throw FileError(DataFileName, "write", error);
     }
-    // A file without a name (its directory removed, or the file itself) takes the record
-    // and loses it as the run ends: that is said now, not found out later.
+    // A file without a name (its directory removed, or the file itself) takes the records
+    // and loses them as the run ends: that is said now, not found out later.
     if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
     if (info.st_nlink == 0) throw DataFileRemoved(DataFileName);
 }

@@ -48,10 +48,14 @@ class InventoryFile {
     bool OpenForReading();
     // Reads record n (from 1) into RecordBuffer; bytes beyond the end of the file read as NUL.
     void ReadRecord(int n);
-    // Writes RecordBuffer as record n and flushes it to disk. A failed append leaves the
-    // file as it was, so no half record is left behind. Throws FileError, or
-    // DataFileRemoved when the file has no name any more (its directory was removed).
+    // Writes RecordBuffer as record n and flushes it to disk, as WriteRecords does.
     void WriteRecord(int n);
+    // Writes count records from the bytes as records first on, and flushes them to disk. A
+    // write or flush that fails puts back the bytes it went over (a damaged file's piece
+    // of a record beyond the last item too) and the file's length, so that the file is as
+    // it was. Throws FileError, or DataFileRemoved when the file has no name any more (its
+    // directory was removed).
+    void WriteRecords(int first, const std::uint8_t* from, int count);
     // Reads count records from record first on into the bytes, as ReadRecord would.
     void ReadRecords(int first, int count, std::uint8_t* into);
     void Close();

@@ -161,6 +161,67 @@ TEST(InventoryFileTest, FailedAppendLeavesWholeRecordsOnly) {
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), std::string(RecordSize, 'a'));
 }
 
+// A file layer whose first write or first flush fails as disks fail; what follows (the
+// putting back) goes through.
+class FirstWriteFails : public FileSystem {
+  public:
+    enum class Fault { WriteFails, WriteStopsShort, FlushFails };
+    explicit FirstWriteFails(Fault fault) : fault(fault) {}
+    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        ++writes;
+        // Stopping short, the first write moves 200 bytes and the next finds the disk full.
+        if (fault == Fault::WriteStopsShort && writes == 1)
+            return FileSystem::PWrite(fd, buffer, std::min<size_t>(count, 200), offset);
+        if ((fault == Fault::WriteFails && writes == 1) ||
+            (fault == Fault::WriteStopsShort && writes == 2)) {
+            errno = fault == Fault::WriteFails ? EIO : ENOSPC;
+            return -1;
+        }
+        return FileSystem::PWrite(fd, buffer, count, offset);
+    }
+    int FSync(int fd) override {
+        if (fault != Fault::FlushFails || flushes++ > 0) return FileSystem::FSync(fd);
+        errno = EIO;
+        return -1;
+    }
+
+  private:
+    Fault fault;
+    int writes = 0;
+    int flushes = 0;
+};
+
+TEST(InventoryFileTest, AFailedWritePutsBackWhatItWentOver) {
+    // A damaged file: two items and a piece of a third, which an append writes over.
+    const std::string items = RecordBytes({TitledRecord("One"), TitledRecord("Two")});
+    struct Case {
+        const char* name;
+        std::string before;
+        int record;
+    };
+    const Case cases[] = {
+        {"an append over a piece of a record", items + std::string(100, 'p'), 3},
+        {"an append over a piece counted as a record", items + std::string(300, 'p'), 3},
+        {"a modification", items, 2},
+    };
+    using Fault = FirstWriteFails::Fault;
+    for (const Case& c : cases) {
+        for (const Fault fault : {Fault::WriteFails, Fault::WriteStopsShort, Fault::FlushFails}) {
+            SCOPED_TRACE(std::string(c.name) + ", fault " +
+                         std::to_string(static_cast<int>(fault)));
+            TempDir dir;
+            WriteFileBytes(dir.Path() / "Tapolog.Dat", c.before);
+            OpenDirectory d(dir.Path());
+            FirstWriteFails disk(fault);
+            InventoryFile file(disk, d.fd);
+            file.Open();
+            file.RecordBuffer = TitledRecord("Lost");
+            EXPECT_THROW(file.WriteRecord(c.record), FileError);
+            EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), c.before);
+        }
+    }
+}
+
 // A file layer that says every entry is a regular file, as a FIFO put in the data file's
 // place between the look at its name and the open would seem.
 class EveryEntryRegular : public FileSystem {
