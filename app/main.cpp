@@ -46,11 +46,16 @@ int main(int argc, char** argv) {
         PrintErrorLine(error.what());
         return 1;
     }
-    // Every way out restores the terminal before one line on standard error.
-    return RunReportingFailures(
+    // Every way out restores the terminal before one line on standard error, and the
+    // warnings of a run that ended well come after it.
+    std::vector<std::string> warnings;
+    const int status = RunReportingFailures(
         [&] {
             Tapolog tapolog(*machine, ".", HelpSearchPath());
             RunTapolog(tapolog);
+            warnings = tapolog.inventory.Warnings;
         },
         [&] { machine->Restore(); });
+    PrintWarnings(warnings);
+    return status;
 }

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -95,6 +96,9 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
         return UsageFailure(error.what());
     }
     if (!changeDirectory()) return 1;
+    // Past a file size limit (ulimit -f) a write fails with EFBIG, which is told in one line,
+    // instead of the signal's ending the command with nothing said.
+    std::signal(SIGXFSZ, SIG_IGN);
     int result = 0;
     const int status = RunReportingFailures([&] { result = chosen->Run(); }, [] {});
     return status == 0 ? result : status;

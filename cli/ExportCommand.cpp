@@ -7,6 +7,8 @@
 #include "exchange/Formats.h"
 #include "store/InventoryFile.h"
 
+#include <filesystem>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace {
@@ -15,6 +17,17 @@ std::vector<InventoryRecord> ReadEveryRecord(InventoryFile& inventory) {
     std::vector<InventoryRecord> records(static_cast<std::size_t>(inventory.ItemCount));
     if (!records.empty()) inventory.ReadRecords(1, inventory.ItemCount, records[0].data());
     return records;
+}
+
+// The file is named as the data file is in any case (TAPOLOG.DAT) and is in the working
+// directory, where start-up would take it for the inventory.
+bool NamesADataFileHere(const std::string& file) {
+    const std::filesystem::path path = file;
+    if (strcasecmp(path.filename().c_str(), DefaultDataFileName) != 0) return false;
+    struct stat here, there;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    return ::stat(".", &here) == 0 && ::stat(folder.c_str(), &there) == 0 &&
+           here.st_dev == there.st_dev && here.st_ino == there.st_ino;
 }
 
 class ExportCommand : public ShellCommand {
@@ -32,6 +45,9 @@ class ExportCommand : public ShellCommand {
         {
             LockedDirectory directory;
             InventoryFile inventory(SystemFileSystem(), directory.Descriptor());
+            if (!IsStandardStream(file) && NamesADataFileHere(file))
+                throw CommandFailure(file +
+                                     " is the data file's name here; export to another file");
             if (inventory.OpenForReading()) {
                 records = ReadEveryRecord(inventory);
                 // Writing the text over the data file would leave no inventory to import it

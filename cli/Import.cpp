@@ -49,8 +49,9 @@ ReadItemsResult ImportText(int directory, FileSystem& files, Format format,
     }
     if (!items.Ok() || check || items.records.empty()) return items;
 
-    inventory.Open();
+    // Held from before the data file may be made, so that no stop leaves it empty.
     const SignalsHeld held;
+    inventory.Open();
     try {
         AppendRecords(inventory, items.records);
     } catch (...) {
@@ -59,5 +60,6 @@ ReadItemsResult ImportText(int directory, FileSystem& files, Format format,
         throw;
     }
     inventory.Close();
+    items.warnings = inventory.Warnings;
     return items;
 }

@@ -10,8 +10,9 @@
 
 // Reads the items of the text; when every one fits, the inventory of the directory (a
 // descriptor, its lock held by the caller) can take them all and check is false, appends
-// them. The result's problems include the item limit; a data file is made only to hold
-// items. A signal that would end the process waits until the append is done or undone.
+// them. The result's problems include the item limit, its warnings a close that failed after
+// the items were flushed; a data file is made only to hold items. A signal that would end
+// the process waits until the append is done or undone, from before the data file is made.
 // Throws FileError when the data file cannot be read or written.
 ReadItemsResult ImportText(int directory, FileSystem& files, Format format,
                            std::string_view text, std::string_view source, bool check);

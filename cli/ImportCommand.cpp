@@ -29,6 +29,7 @@ class ImportCommand : public ShellCommand {
         const ReadItemsResult items = ImportText(directory.Descriptor(), SystemFileSystem(),
                                                  *FormatNamed(format), text, source, check);
         for (const std::string& problem : items.problems) PrintErrorLine(problem);
+        PrintWarnings(items.warnings);
         if (items.Ok()) return 0;
         const int unreported = items.problemCount - static_cast<int>(items.problems.size());
         PrintErrorLine(unreported > 0 ? "... and " + std::to_string(unreported) +

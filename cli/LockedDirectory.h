@@ -3,28 +3,14 @@
 // full-screen program holds it for its run.
 
 #include "store/DirectoryLock.h"
-
-#include <unistd.h>
+#include "store/UniqueFd.h"
 
 class LockedDirectory {
   public:
-    LockedDirectory() : fd(OpenWorkingDirectory(".")) {
-        try {
-            lock.Acquire(fd);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-    }
-    ~LockedDirectory() {
-        lock.Release();
-        ::close(fd);
-    }
-    LockedDirectory(const LockedDirectory&) = delete;
-    LockedDirectory& operator=(const LockedDirectory&) = delete;
-    int Descriptor() const { return fd; }
+    LockedDirectory() : fd(OpenWorkingDirectory(".")) { lock.Acquire(fd.Get()); }
+    int Descriptor() const { return fd.Get(); }
 
   private:
-    int fd;
-    DirectoryLock lock;
+    UniqueFd fd;
+    DirectoryLock lock; // released before the directory is closed
 };

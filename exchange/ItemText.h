@@ -21,6 +21,8 @@ struct ReadItemsResult {
     std::vector<InventoryRecord> records;
     std::vector<std::string> problems;
     int problemCount = 0;
+    // What went wrong after the items were safe on disk (a failed close): told, not failed.
+    std::vector<std::string> warnings;
     bool Ok() const { return problemCount == 0; }
 };
 

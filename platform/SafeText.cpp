@@ -44,3 +44,7 @@ void PrintErrorLine(std::string_view message) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
+
+void PrintWarnings(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) PrintErrorLine("warning: " + warning);
+}

@@ -7,13 +7,18 @@
 Tapolog::Tapolog(Machine& machine, const std::filesystem::path& directory,
                  std::vector<std::filesystem::path> helpSearchPath, FileSystem& files)
     : Pc(machine), directoryPath(directory), directory(OpenWorkingDirectory(directory)),
-      helpSearchPath(std::move(helpSearchPath)), files(files), inventory(files, this->directory) {}
+      helpSearchPath(std::move(helpSearchPath)), files(files), lock(files),
+      inventory(files, this->directory) {}
 
 Tapolog::~Tapolog() {
     // The quit command closes the file and reports a failure; here the run is already over,
-    // often through an error of its own that a failing close must not overwrite.
+    // often through an error or a signal of its own that nothing here may overwrite. A data
+    // file this run made and left empty goes with it, as a quit would take it away.
     try {
-        inventory.Close();
+        if (inventory.CreatedEmpty())
+            inventory.CloseAndRemoveIfEmpty();
+        else
+            inventory.Close();
     } catch (const FileError&) {
     }
     lock.Release();

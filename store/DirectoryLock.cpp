@@ -15,15 +15,11 @@ constexpr const char* DirectoryName = "the working directory";
 
 } // namespace
 
-DirectoryLock::~DirectoryLock() {
-    Release();
-}
-
 void DirectoryLock::Acquire(int directory, const char* inUse) {
     Release();
-    fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw FileError(DirectoryName, "read", errno);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    fd = UniqueFd(files, files.OpenAt(directory, ".", O_RDONLY | O_DIRECTORY, 0));
+    if (!fd.IsOpen()) throw FileError(DirectoryName, "read", errno);
+    if (files.Flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         Release();
         if (error == EWOULDBLOCK) throw DirectoryInUse(inUse);
@@ -32,13 +28,13 @@ void DirectoryLock::Acquire(int directory, const char* inUse) {
 }
 
 void DirectoryLock::Release() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+    fd.Close();
 }
 
 bool DirectoryLock::HoldsDirectory(dev_t device, ino_t inode) const {
     struct stat info;
-    return fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode;
+    return fd.IsOpen() && files.FStat(fd.Get(), &info) == 0 && info.st_dev == device &&
+           info.st_ino == inode;
 }
 
 int OpenWorkingDirectory(const std::filesystem::path& directory) {

@@ -2,6 +2,9 @@
 // The run's claim on its directory: an exclusive lock on the directory itself, which a
 // rename of the data file cannot replace, so a second Tapolog there is refused.
 
+#include "store/FileSystem.h"
+#include "store/UniqueFd.h"
+
 #include <filesystem>
 #include <sys/types.h>
 
@@ -10,8 +13,7 @@ inline constexpr const char* DirectoryInUseMessage =
 
 class DirectoryLock {
   public:
-    DirectoryLock() = default;
-    ~DirectoryLock();
+    explicit DirectoryLock(FileSystem& files = SystemFileSystem()) : files(files) {}
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
@@ -23,7 +25,8 @@ class DirectoryLock {
     bool HoldsDirectory(dev_t device, ino_t inode) const;
 
   private:
-    int fd = -1;
+    FileSystem& files;
+    UniqueFd fd;
 };
 
 // Opens the directory a run works in, for reading: the lock, the data file's name and the

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 int FileSystem::OpenAt(int directory, const char* name, int flags, mode_t mode) {
@@ -13,6 +14,9 @@ ssize_t FileSystem::PRead(int fd, void* buffer, size_t count, off_t offset) {
 ssize_t FileSystem::PWrite(int fd, const void* buffer, size_t count, off_t offset) {
     return ::pwrite(fd, buffer, count, offset);
 }
+ssize_t FileSystem::Write(int fd, const void* buffer, size_t count) {
+    return ::write(fd, buffer, count);
+}
 int FileSystem::FSync(int fd) {
     return ::fsync(fd);
 }
@@ -21,6 +25,9 @@ int FileSystem::FTruncate(int fd, off_t length) {
 }
 int FileSystem::FStat(int fd, struct stat* info) {
     return ::fstat(fd, info);
+}
+int FileSystem::FChmod(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
 }
 int FileSystem::StatAt(int directory, const char* name, struct stat* info) {
     return ::fstatat(directory, name, info, AT_SYMLINK_NOFOLLOW);
@@ -36,6 +43,13 @@ int FileSystem::UnlinkAt(int directory, const char* name) {
 }
 int FileSystem::Close(int fd) {
     return ::close(fd);
+}
+
+ssize_t FileSystem::ReadLinkAt(int directory, const char* name, char* buffer, size_t size) {
+    return ::readlinkat(directory, name, buffer, size);
+}
+int FileSystem::Flock(int fd, int operation) {
+    return ::flock(fd, operation);
 }
 
 FileSystem& SystemFileSystem() {

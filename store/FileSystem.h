@@ -1,6 +1,7 @@
 #pragma once
 // The system calls the store makes, behind one interface so that a test can make any of
-// them fail at a chosen moment.
+// them fail at a chosen moment: the data file's reads and writes, the rewrite, following
+// its links and taking the locks.
 
 #include <string>
 #include <sys/stat.h>
@@ -12,15 +13,22 @@ class FileSystem {
     virtual int OpenAt(int directory, const char* name, int flags, mode_t mode);
     virtual ssize_t PRead(int fd, void* buffer, size_t count, off_t offset);
     virtual ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset);
+    // At the descriptor's position, for what has none (a terminal, a pipe).
+    virtual ssize_t Write(int fd, const void* buffer, size_t count);
     virtual int FSync(int fd);
     virtual int FTruncate(int fd, off_t length);
     virtual int FStat(int fd, struct stat* info);
+    virtual int FChmod(int fd, mode_t mode);
     // The entry itself, never what a symbolic link of that name points to.
     virtual int StatAt(int directory, const char* name, struct stat* info);
     virtual int LinkAt(int directory, const char* existing, const char* name);
     virtual int RenameAt(int directory, const char* from, const char* to);
     virtual int UnlinkAt(int directory, const char* name);
     virtual int Close(int fd);
+    // What the symbolic link of that name holds: its length, or -1 with errno.
+    virtual ssize_t ReadLinkAt(int directory, const char* name, char* buffer, size_t size);
+    // flock(2): LOCK_EX | LOCK_NB and the like.
+    virtual int Flock(int fd, int operation);
 };
 
 // The real system calls.

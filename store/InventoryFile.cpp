@@ -22,7 +22,7 @@ constexpr int MaxLinkHops = 40;
 } // namespace
 
 InventoryFile::InventoryFile(FileSystem& files, int directory)
-    : files(files), directory(directory) {}
+    : files(files), directory(directory), realDirectoryLock(files) {}
 
 InventoryFile::~InventoryFile() {
     if (fd >= 0) files.Close(fd);
@@ -101,7 +101,7 @@ void InventoryFile::FollowLinks() {
         if (hops == MaxLinkHops) throw FileError(DataFileName, "open", ELOOP);
         char buffer[PATH_MAX];
         const ssize_t length =
-            ::readlinkat(RealDirectory(), realName.c_str(), buffer, sizeof buffer);
+            files.ReadLinkAt(RealDirectory(), realName.c_str(), buffer, sizeof buffer);
         if (length < 0) throw FileError(DataFileName, "examine", errno);
         target.assign(buffer, static_cast<std::size_t>(length));
         // The link's folder (relative to the link's own directory) and the name in it.
@@ -119,7 +119,7 @@ void InventoryFile::FollowLinks() {
         }
         if (!folder.empty()) {
             const int next =
-                ::openat(RealDirectory(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                files.OpenAt(RealDirectory(), folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
             if (next < 0 && (errno == ENOENT || errno == ENOTDIR))
                 throw DataFileRefused(DataFileName + " is a symbolic link to " + target +
                                       ", which does not exist");
@@ -137,7 +137,7 @@ void InventoryFile::FollowLinks() {
 void InventoryFile::LockRealDirectory() {
     if (realDirectory < 0) return;
     struct stat here, there;
-    if (::fstat(directory, &here) != 0 || ::fstat(realDirectory, &there) != 0)
+    if (files.FStat(directory, &here) != 0 || files.FStat(realDirectory, &there) != 0)
         throw FileError("the directory of " + DataFileName, "examine", errno);
     if (here.st_dev == there.st_dev && here.st_ino == there.st_ino) return;
     if (realDirectoryLock.HoldsDirectory(there.st_dev, there.st_ino)) return;
@@ -150,7 +150,7 @@ void InventoryFile::LockRealDirectory() {
 // different directories: the file itself is locked too, so that two of them never append
 // over each other. A file system without locks has nothing to say.
 void InventoryFile::LockDataFile() {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+    if (files.Flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
     Close();
     throw DirectoryInUse("another Tapolog is already using " + DataFileName +
                          " under another name");
@@ -171,7 +171,7 @@ void InventoryFile::Open() {
     if (fd >= 0) Close();
     FollowLinks();
     const int at = RealDirectory();
-    bool created = false;
+    created = false;
     // Never waiting: what is put in the file's place meanwhile is refused, not waited on.
     constexpr int Flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK;
     fd = files.OpenAt(at, realName.c_str(), Flags, 0);
@@ -181,10 +181,19 @@ void InventoryFile::Open() {
         if (fd < 0 && errno == EEXIST) fd = files.OpenAt(at, realName.c_str(), Flags, 0);
     }
     if (fd < 0) RefuseOpenFailure();
+    writable = true;
     // The new file's directory entry reaches the disk with the first items added to it.
     // Some file systems cannot flush a directory (EINVAL); there is nothing to wait for.
-    if (created && files.FSync(at) != 0 && errno != EINVAL)
-        throw FileError("the directory of " + DataFileName, "flush", errno);
+    // The run cannot go on without it, and takes the empty file it made away again.
+    if (created && files.FSync(at) != 0 && errno != EINVAL) {
+        const int error = errno;
+        try {
+            CloseAndRemoveIfEmpty();
+        } catch (const FileError&) {
+            // The flush that failed is what the user is told.
+        }
+        throw FileError("the directory of " + DataFileName, "flush", error);
+    }
     CountRecordsOfOpenFile();
     LockRealDirectory();
     LockDataFile();
@@ -278,7 +287,12 @@ void InventoryFile::Close() {
     if (fd < 0) return;
     const int closing = fd;
     fd = -1;
-    if (files.Close(closing) != 0 && errno != EINTR) throw FileError(DataFileName, "close", errno);
+    // Every write was flushed before it was reported done: what the close says can only be
+    // told, and a file only read has nothing to tell.
+    if (files.Close(closing) != 0 && errno != EINTR && writable)
+        Warnings.push_back(FileError(DataFileName, "close", errno).what() +
+                           std::string(" (everything written had reached the disk)"));
+    writable = false;
 }
 
 void InventoryFile::CloseAndRemoveIfEmpty() {

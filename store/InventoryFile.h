@@ -58,12 +58,16 @@ class InventoryFile {
     void WriteRecords(int first, const std::uint8_t* from, int count);
     // Reads count records from record first on into the bytes, as ReadRecord would.
     void ReadRecords(int first, int count, std::uint8_t* into);
+    // Closes the data file. A close that fails loses nothing (every write was flushed) and
+    // becomes one of the Warnings when the file was open for writing.
     void Close();
     // Closes the data file and deletes it if it holds no byte at all: a file of a few
     // bytes counts no item but is somebody's, and a file reached through a link or under
     // other names stays for them.
     void CloseAndRemoveIfEmpty();
     bool IsOpen() const { return fd >= 0; }
+    // Open made the data file, and no item is in it yet.
+    bool CreatedEmpty() const { return created && ItemCount == 0; }
 
     // The data file has names other than its own (hard links), which a rewrite would part
     // from the inventory; the program's own backup of it does not count.
@@ -106,6 +110,8 @@ class InventoryFile {
     FileSystem& files;
     int directory;
     int fd = -1;
+    bool writable = false;  // opened by Open, not OpenForReading
+    bool created = false;   // made by Open
     int realDirectory = -1; // owned; -1 while the file is in the working directory
     std::string realName = DefaultDataFileName;
     DirectoryLock realDirectoryLock;

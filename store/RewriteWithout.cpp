@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/RetryIo.h"
 #include "store/InventoryFile.h"
+#include "store/ReplacementFile.h"
 #include "store/UniqueFd.h"
 
 #include <algorithm>
@@ -14,18 +15,6 @@
 
 namespace {
 
-// Temp.Dat while the copy is made: removed again unless it was renamed.
-struct Copy {
-    FileSystem& files;
-    int directory;
-    UniqueFd fd;
-    bool exists = false;
-    ~Copy() {
-        fd.Close();
-        if (exists) files.UnlinkAt(directory, TempFileName);
-    }
-};
-
 // Reads count bytes at offset; those beyond the end of the file read as NUL, as ReadRecord
 // gives a last record cut short.
 void ReadPadded(FileSystem& files, int fd, const std::string& name, std::uint8_t* into,
@@ -35,15 +24,6 @@ void ReadPadded(FileSystem& files, int fd, const std::string& name, std::uint8_t
     });
     if (read.error != 0) throw FileError(name, "read", read.error);
     std::fill(into + read.done, into + count, 0);
-}
-
-// Writes all count bytes at offset; a write that makes no progress is a full disk.
-void WriteAll(FileSystem& files, int fd, const std::string& name, const std::uint8_t* from,
-              std::size_t count, off_t offset) {
-    const TransferResult written = WriteFully(count, [&](std::size_t done, std::size_t left) {
-        return files.PWrite(fd, from + done, left, offset + static_cast<off_t>(done));
-    });
-    if (written.error != 0) throw FileError(name, "write", written.error);
 }
 
 // Gives the data file the second name Tapolog.Bak, in place of the previous backup; a
@@ -60,18 +40,6 @@ bool MakeBackup(FileSystem& files, int directory, const std::string& dataFileNam
         return false;
     }
     return files.LinkAt(directory, dataFileName.c_str(), BackupFileName) == 0;
-}
-
-// Creates Temp.Dat afresh beside the data file, for writing. A Temp.Dat left by a rewrite
-// that was cut short, or anybody's file or link of that name, has the name taken away from
-// it first: nothing of it is read or followed.
-UniqueFd OpenTempFile(FileSystem& files, int directory, mode_t mode) {
-    if (files.UnlinkAt(directory, TempFileName) != 0 && errno != ENOENT)
-        throw FileError(TempFileName, "remove", errno);
-    UniqueFd fd(files, files.OpenAt(directory, TempFileName,
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
-    if (!fd.IsOpen()) throw FileError(TempFileName, "create", errno);
-    return fd;
 }
 
 } // namespace
@@ -112,9 +80,8 @@ std::vector<std::string> RewriteWithout(FileSystem& files, int directory,
         throw DataFileRefused(dataFileName + " has other names (hard links): a rewrite would " +
                               "part them from the inventory");
 
-    Copy copy{files, directory, OpenTempFile(files, directory, info.st_mode & 0777)};
-    copy.exists = true;
-
+    // A stale Temp.Dat, or anybody's file or link of that name, loses the name first.
+    ReplacementFile copy(files, directory, TempFileName, info.st_mode & 0777);
     std::vector<std::uint8_t> block(static_cast<std::size_t>(RewriteBlockRecords) * RecordSize);
     off_t written = 0;
     for (int first = 1; first <= count; first += RewriteBlockRecords) {
@@ -129,25 +96,19 @@ std::vector<std::string> RewriteWithout(FileSystem& files, int directory,
                          bytes - at - RecordSize);
             bytes -= RecordSize;
         }
-        WriteAll(files, copy.fd.Get(), TempFileName, block.data(), bytes, written);
+        copy.Write(block.data(), bytes, written);
         written += static_cast<off_t>(bytes);
     }
-
-    if (files.FSync(copy.fd.Get()) != 0) throw FileError(TempFileName, "flush", errno);
     std::vector<std::string> warnings;
-    // Flushed, the copy is on the disk whatever its close says.
-    if (copy.fd.Close() != 0 && errno != EINTR)
-        warnings.push_back(FileError(TempFileName, "close", errno).what());
+    copy.Finish(warnings);
 
     const bool backedUp = MakeBackup(files, directory, dataFileName);
-    if (files.RenameAt(directory, TempFileName, dataFileName.c_str()) != 0) {
-        const int error = errno;
-        if (backedUp) files.UnlinkAt(directory, BackupFileName);
-        throw FileError(TempFileName, "rename", error);
+    try {
+        copy.RenameOver(dataFileName, directoryName);
+    } catch (const FileError& error) {
+        // Only a failed rename leaves the old file under its name: its second one goes too.
+        if (error.operation == "rename" && backedUp) files.UnlinkAt(directory, BackupFileName);
+        throw;
     }
-    copy.exists = false;
-    // Some file systems cannot flush a directory (EINVAL); there is nothing to wait for.
-    if (files.FSync(directory) != 0 && errno != EINVAL)
-        throw FileError(directoryName, "flush", errno);
     return warnings;
 }

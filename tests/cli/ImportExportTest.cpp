@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -393,44 +395,135 @@ TEST(ExportImport, AFailedAppendPutsBackEveryByte) {
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat").size(), 5u * RecordSize);
 }
 
-// A file layer that sends the process a signal halfway through the first write.
+// A file layer that sends the process a signal halfway through the first write, or right
+// after the data file is made.
 class SignalMidWrite : public FileSystem {
   public:
-    explicit SignalMidWrite(int signal) : signal(signal) {}
+    SignalMidWrite(int signal, bool atCreation) : signal(signal), atCreation(atCreation) {}
+    int OpenAt(int directory, const char* name, int flags, mode_t mode) override {
+        const int fd = FileSystem::OpenAt(directory, name, flags, mode);
+        if (atCreation && (flags & O_CREAT) && fd >= 0) ::raise(signal);
+        return fd;
+    }
     ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
-        if (sent || count < 2) return FileSystem::PWrite(fd, buffer, count, offset);
+        if (atCreation || sent || count < 2) return FileSystem::PWrite(fd, buffer, count, offset);
         sent = true;
         const ssize_t half = FileSystem::PWrite(fd, buffer, count / 2, offset);
         ::raise(signal);
         return half;
     }
     int signal;
+    bool atCreation;
     bool sent = false;
 };
 
 TEST(ExportImport, ASignalDuringTheAppendComesAfterEveryItemIsWritten) {
-    const std::string before = Bytes({TitledRecord("First")});
+    const std::string first = Bytes({TitledRecord("First")});
     const std::string text = "Show Title\nA\nB\nC\n";
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        TempDir dir;
-        WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // A test run started in the background may inherit the signal as ignored.
-            ::signal(signal, SIG_DFL);
-            const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
-            SignalMidWrite files(signal);
-            ImportText(directory, files, Format::Csv, text, "in", false);
-            _exit(0); // not reached: the signal ends the child once the items are written
+        // Without a data file the signal comes as it is made: never an empty file left.
+        for (const bool atCreation : {false, true}) {
+            SCOPED_TRACE(std::to_string(signal) + (atCreation ? " at creation" : " mid-write"));
+            const std::string before = atCreation ? "" : first;
+            TempDir dir;
+            if (!atCreation) WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // A test run started in the background may inherit the signal as ignored.
+                ::signal(signal, SIG_DFL);
+                const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+                SignalMidWrite files(signal, atCreation);
+                ImportText(directory, files, Format::Csv, text, "in", false);
+                _exit(0); // not reached: the signal ends the child once the items are written
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            const std::string after = ReadFileBytes(dir.Path() / "Tapolog.Dat");
+            ASSERT_EQ(after.size(), before.size() + 3u * RecordSize);
+            EXPECT_EQ(after.substr(0, before.size()), before);
+            EXPECT_EQ(after.substr(after.size() - RecordSize, 1), "C");
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    }
+}
+
+// A file layer whose every close fails, as a network file system's may after the data
+// was flushed.
+struct FailingClose : FileSystem {
+    int Close(int fd) override {
+        FileSystem::Close(fd);
+        errno = EIO;
+        return -1;
+    }
+};
+
+TEST(ExportImport, ACloseThatFailsAfterTheItemsAreFlushedIsAWarning) {
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "onto a data file" : "into a new data file");
+        const std::string before = existed ? Bytes({TitledRecord("First")}) : "";
+        TempDir dir;
+        if (existed) WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+        const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        FailingClose files;
+        const ReadItemsResult items =
+            ImportText(directory, files, Format::Csv, "Show Title\nA\nB\n", "in", false);
+        ::close(directory);
+        EXPECT_TRUE(items.Ok());
+        EXPECT_EQ(items.warnings,
+                  std::vector<std::string>{
+                      "cannot close Tapolog.Dat: " + std::string(std::strerror(EIO)) +
+                      " (everything written had reached the disk)"});
         const std::string after = ReadFileBytes(dir.Path() / "Tapolog.Dat");
-        ASSERT_EQ(after.size(), 4u * RecordSize) << signal;
-        EXPECT_EQ(after.substr(0, RecordSize), before);
-        EXPECT_EQ(after.substr(3 * RecordSize, 1), "C");
+        ASSERT_EQ(after.size(), before.size() + 2u * RecordSize);
+        EXPECT_EQ(after.substr(0, before.size()), before);
+        EXPECT_EQ(after.substr(before.size() + RecordSize, 2), "B ");
+    }
+}
+
+TEST(ExportImport, PastAFileSizeLimitACommandSaysSoInOneLine) {
+    // The shell's limit in 512-byte blocks, the signal left as the shell has it.
+    TempDir dir;
+    const std::string before = Bytes({TitledRecord("First")});
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+    WriteFileBytes(dir.Path() / "in.csv", "Show Title\nA\nB\nC\n");
+    const struct {
+        const char* arguments;
+        const char* line;
+    } cases[] = {
+        {"import in.csv", "tapolog: cannot write Tapolog.Dat: File too large\n"},
+        {"export --format json out.json", "tapolog: cannot write out.json: File too large\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramOutcome outcome =
+            RunTapologIn(dir.Path(), c.arguments, "", "", "trap - XFSZ; ulimit -f 1;");
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, c.line);
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before);
+        EXPECT_EQ(DirectoryEntries(dir.Path()), (std::set<std::string>{"Tapolog.Dat", "in.csv"}));
+    }
+}
+
+TEST(ExportImport, AnExportNamedAsTheDataFileInAnyCaseIsRefused) {
+    for (const bool existed : {true, false}) {
+        TempDir dir;
+        const std::filesystem::path folder = dir.Path() / "here";
+        std::filesystem::create_directory(folder);
+        const std::string before = Bytes({TitledRecord("First")});
+        if (existed) WriteFileBytes(folder / "Tapolog.Dat", before);
+        for (const char* target : {"./TAPOLOG.DAT", "tapolog.dat", "../here/Tapolog.DAT"}) {
+            SCOPED_TRACE(std::string(target) + (existed ? "" : " without a data file"));
+            const ProgramOutcome outcome = RunTapologIn(folder, std::string("export ") + target);
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.err, std::string("tapolog: ") + target +
+                                       " is the data file's name here; export to another file\n");
+            EXPECT_EQ(DirectoryEntries(folder),
+                      existed ? std::set<std::string>{"Tapolog.Dat"} : std::set<std::string>{});
+        }
+        // The name in another directory is another file.
+        EXPECT_EQ(RunTapologIn(folder, "export ../TAPOLOG.DAT").status, 0);
+        EXPECT_TRUE(std::filesystem::exists(dir.Path() / "TAPOLOG.DAT"));
     }
 }
 

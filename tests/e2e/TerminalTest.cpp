@@ -202,6 +202,8 @@ TEST(Terminal, EveryStopSignalRestoresTheTerminal) {
         EXPECT_TRUE(session.CursorVisible());
         EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
         EXPECT_TRUE(session.TerminalModes().c_lflag & ICANON);
+        // The data file the run made at start-up held no item: it goes with the run.
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
     }
 }
 

@@ -161,6 +161,35 @@ TEST(InventoryFileTest, FailedAppendLeavesWholeRecordsOnly) {
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), std::string(RecordSize, 'a'));
 }
 
+// A file layer that cannot flush a directory (the data file's entry would not be durable).
+class DirectoryFlushFails : public FileSystem {
+  public:
+    int FSync(int fd) override {
+        struct stat info;
+        if (FileSystem::FStat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            errno = EIO;
+            return -1;
+        }
+        return FileSystem::FSync(fd);
+    }
+};
+
+TEST(InventoryFileTest, ADataFileMadeForARunThatCannotGoOnIsTakenAwayAgain) {
+    TempDir dir;
+    OpenDirectory d(dir.Path());
+    DirectoryFlushFails disk;
+    InventoryFile file(disk, d.fd);
+    try {
+        file.Open();
+        ADD_FAILURE() << "opening should have failed";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.operation, "flush");
+        EXPECT_EQ(error.error, EIO);
+    }
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(DirectoryEntries(dir.Path()), std::set<std::string>{});
+}
+
 // A file layer whose first write or first flush fails as disks fail; what follows (the
 // putting back) goes through.
 class FirstWriteFails : public FileSystem {
@@ -317,6 +346,69 @@ TEST(DirectoryLockTest, SecondRunInTheSameDirectoryIsRefusedUntilTheFirstEnds) {
     EXPECT_THROW(second.Acquire(d.fd), DirectoryInUse);
     first.Release();
     EXPECT_NO_THROW(second.Acquire(d.fd));
+}
+
+// A file layer that fails the locks or the reading of links with the error given.
+class LockAndLinkFaults : public FileSystem {
+  public:
+    int directoryLockError = 0, fileLockError = 0, linkError = 0;
+    int Flock(int fd, int operation) override {
+        struct stat info;
+        FileSystem::FStat(fd, &info);
+        const int error = S_ISDIR(info.st_mode) ? directoryLockError : fileLockError;
+        if (error == 0) return FileSystem::Flock(fd, operation);
+        errno = error;
+        return -1;
+    }
+    ssize_t ReadLinkAt(int directory, const char* name, char* buffer, size_t size) override {
+        if (linkError == 0) return FileSystem::ReadLinkAt(directory, name, buffer, size);
+        errno = linkError;
+        return -1;
+    }
+};
+
+TEST(DirectoryLockTest, TheLocksAndTheLinksFailThroughTheFileLayer) {
+    enum class Outcome { InUse, LockFails, LinkFails, Opens };
+    struct Case {
+        const char* name;
+        int directoryLockError, fileLockError, linkError;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"the directory is locked", EWOULDBLOCK, 0, 0, Outcome::InUse},
+        {"the directory cannot be locked", EIO, 0, 0, Outcome::LockFails},
+        {"the file is locked under another name", 0, EWOULDBLOCK, 0, Outcome::InUse},
+        // A file system without locks has nothing to say of the file's other names.
+        {"the file cannot be locked", 0, ENOLCK, 0, Outcome::Opens},
+        {"the link cannot be read", 0, 0, EIO, Outcome::LinkFails},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFileBytes(dir.Path() / "Real.Dat", RecordBytes({TitledRecord("Mars")}));
+        std::filesystem::create_symlink("Real.Dat", dir.Path() / "Tapolog.Dat");
+        OpenDirectory d(dir.Path());
+        LockAndLinkFaults files;
+        files.directoryLockError = c.directoryLockError;
+        files.fileLockError = c.fileLockError;
+        files.linkError = c.linkError;
+        DirectoryLock lock(files);
+        InventoryFile inventory(files, d.fd);
+        try {
+            lock.Acquire(d.fd);
+            inventory.Open();
+            EXPECT_EQ(c.outcome, Outcome::Opens);
+            EXPECT_EQ(inventory.ItemCount, 1);
+        } catch (const DirectoryInUse&) {
+            EXPECT_EQ(c.outcome, Outcome::InUse);
+        } catch (const FileError& error) {
+            EXPECT_EQ(c.outcome, error.operation == "lock"      ? Outcome::LockFails
+                                 : error.operation == "examine" ? Outcome::LinkFails
+                                                                : Outcome::Opens)
+                << error.what();
+            EXPECT_EQ(error.error, EIO);
+        }
+    }
 }
 
 } // namespace

@@ -87,6 +87,18 @@ class StopAt : public FileSystem {
     int Close(int fd) override {
         return Around([&] { return FileSystem::Close(fd); });
     }
+    ssize_t Write(int fd, const void* b, size_t n) override {
+        return Around([&] { return FileSystem::Write(fd, b, n); });
+    }
+    int FChmod(int fd, mode_t mode) override {
+        return Around([&] { return FileSystem::FChmod(fd, mode); });
+    }
+    ssize_t ReadLinkAt(int d, const char* name, char* b, size_t n) override {
+        return Around([&] { return FileSystem::ReadLinkAt(d, name, b, n); });
+    }
+    int Flock(int fd, int operation) override {
+        return Around([&] { return FileSystem::Flock(fd, operation); });
+    }
 
   private:
     int stopAt;

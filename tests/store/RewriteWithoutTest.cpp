@@ -428,7 +428,9 @@ TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileOrTheNewOneAndNoTempDat) {
         faulted.insert(files.failed);
         EXPECT_EQ(warnings, files.failed == "close Temp.Dat"
                                 ? std::vector<std::string>{"cannot close Temp.Dat: " +
-                                                           std::string(std::strerror(EIO))}
+                                                           std::string(std::strerror(EIO)) +
+                                                           " (everything written had reached "
+                                                           "the disk)"}
                                 : std::vector<std::string>{});
         const auto it = expected.find(files.failed);
         ASSERT_NE(it, expected.end());

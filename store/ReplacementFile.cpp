@@ -1,0 +1,144 @@
+#include "store/ReplacementFile.h"
+
+#include "platform/Errors.h"
+#include "platform/RetryIo.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace {
+
+constexpr int CreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+
+// Writes the file where it is: for what is not a regular file (a terminal, a pipe, a
+// device) and where no new file can be made beside it.
+void WriteInPlace(FileSystem& files, const std::string& file, std::string_view bytes) {
+    UniqueFd fd(files, files.OpenAt(AT_FDCWD, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
+    if (!fd.IsOpen()) throw FileError(file, "create", errno);
+    const TransferResult written =
+        WriteFully(bytes.size(), [&](std::size_t done, std::size_t count) {
+            return files.Write(fd.Get(), bytes.data() + done, count);
+        });
+    if (written.error != 0) throw FileError(file, "write", written.error);
+    // Nothing was flushed: what the close says is the last word on the bytes.
+    if (fd.Close() != 0 && errno != EINTR) throw FileError(file, "write", errno);
+}
+
+} // namespace
+
+ReplacementFile::ReplacementFile(FileSystem& files, int directory, std::string name,
+                                 std::string shown, UniqueFd fd)
+    : files(files), directory(directory), name(std::move(name)), shown(std::move(shown)),
+      fd(std::move(fd)) {}
+
+ReplacementFile::ReplacementFile(FileSystem& files, int directory, std::string name, mode_t mode)
+    : files(files), directory(directory), name(std::move(name)), shown(this->name) {
+    if (files.UnlinkAt(directory, this->name.c_str()) != 0 && errno != ENOENT)
+        throw FileError(shown, "remove", errno);
+    fd = UniqueFd(files, files.OpenAt(directory, this->name.c_str(), CreateFlags, mode));
+    if (!fd.IsOpen()) {
+        exists = false;
+        throw FileError(shown, "create", errno);
+    }
+}
+
+ReplacementFile ReplacementFile::Beside(FileSystem& files, int directory, const std::string& target,
+                                        std::string shown, mode_t mode) {
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<int> pick(0, sizeof Letters - 2);
+    const std::string base = std::filesystem::path(target).filename().string();
+    for (int attempt = 0;; ++attempt) {
+        std::string name = "." + base + ".";
+        for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
+        UniqueFd fd(files, files.OpenAt(directory, name.c_str(), CreateFlags, mode));
+        if (fd.IsOpen())
+            return ReplacementFile(files, directory, name, std::move(shown), std::move(fd));
+        if (errno != EEXIST || attempt == 100) throw FileError(shown, "create", errno);
+    }
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : files(other.files), directory(other.directory), name(std::move(other.name)),
+      shown(std::move(other.shown)), fd(std::move(other.fd)), exists(other.exists) {
+    other.exists = false;
+}
+
+ReplacementFile::~ReplacementFile() {
+    fd.Close();
+    if (exists) files.UnlinkAt(directory, name.c_str());
+}
+
+void ReplacementFile::Write(const std::uint8_t* bytes, std::size_t count, off_t offset) {
+    const TransferResult written = WriteFully(count, [&](std::size_t done, std::size_t left) {
+        return files.PWrite(fd.Get(), bytes + done, left, offset + static_cast<off_t>(done));
+    });
+    if (written.error != 0) throw FileError(shown, "write", written.error);
+}
+
+void ReplacementFile::SetMode(mode_t mode) {
+    if (files.FChmod(fd.Get(), mode) != 0) throw FileError(shown, "write", errno);
+}
+
+void ReplacementFile::Finish(std::vector<std::string>& warnings) {
+    if (files.FSync(fd.Get()) != 0) throw FileError(shown, "flush", errno);
+    // Flushed, the new file is on the disk whatever its close says.
+    if (fd.Close() != 0 && errno != EINTR)
+        warnings.push_back(FileError(shown, "close", errno).what() +
+                           std::string(" (everything written had reached the disk)"));
+}
+
+void ReplacementFile::RenameOver(const std::string& target, const std::string& directoryName) {
+    if (files.RenameAt(directory, name.c_str(), target.c_str()) != 0)
+        throw FileError(shown, "rename", errno);
+    exists = false;
+    // Some file systems cannot flush a directory (EINVAL); there is nothing to wait for.
+    if (files.FSync(directory) != 0 && errno != EINVAL)
+        throw FileError(directoryName, "flush", errno);
+}
+
+std::vector<std::string> ReplaceFileWith(FileSystem& files, const std::string& file,
+                                         std::string_view bytes) {
+    std::vector<std::string> warnings;
+    struct stat old;
+    const bool existed = ::stat(file.c_str(), &old) == 0;
+    const bool dangling = !existed && files.StatAt(AT_FDCWD, file.c_str(), &old) == 0;
+    if ((existed && !S_ISREG(old.st_mode)) || dangling) {
+        WriteInPlace(files, file, bytes);
+        return warnings;
+    }
+    std::error_code error;
+    std::filesystem::path target = file;
+    if (existed) target = std::filesystem::canonical(file, error);
+    if (error) {
+        WriteInPlace(files, file, bytes);
+        return warnings;
+    }
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const UniqueFd directory(files,
+                             files.OpenAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY, 0));
+    if (!directory.IsOpen()) throw FileError(file, "create", errno);
+    const std::string name = target.filename().string();
+    std::optional<ReplacementFile> replacement;
+    try {
+        // A newly created file gets the permissions the umask leaves; the old file's are
+        // set exactly.
+        replacement.emplace(ReplacementFile::Beside(files, directory.Get(), name, file, 0666));
+    } catch (const FileError& refused) {
+        if (refused.error != EACCES && refused.error != EPERM) throw;
+        WriteInPlace(files, file, bytes);
+        return warnings;
+    }
+    replacement->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
+    if (existed) replacement->SetMode(old.st_mode & 07777);
+    replacement->Finish(warnings);
+    replacement->RenameOver(name, "the directory of " + file);
+    return warnings;
+}
