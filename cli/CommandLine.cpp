@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/Command.h"
+#include "cli/UsageErrors.h"
 #include "platform/Errors.h"
 #include "platform/SafeText.h"
 #include "platform/Version.h"
@@ -28,9 +29,10 @@ bool WriteStandardOutput(const std::string& text) {
     return false;
 }
 
-// A usage error: its line on standard error, with where to read more, and exit status 2.
-int UsageFailure(const std::string& message) {
-    PrintErrorLine(message + "; see 'tapolog --help'");
+// A usage error: its line on standard error, with the help of the command it is in, and
+// exit status 2.
+int UsageFailure(const std::string& message, const CLI::App& command) {
+    PrintErrorLine(message + "; see '" + HelpHint(command) + "'");
     return 2;
 }
 
@@ -59,9 +61,17 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
         commands.emplace_back(subcommand, std::move(command));
     }
 
+    CheckedArguments checked;
+    try {
+        checked = CheckArguments(app, std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageFault& fault) {
+        return UsageFailure(fault.message, *fault.command);
+    }
+    std::vector<char*> words{argv[0]};
+    for (std::string& word : checked.arguments) words.push_back(word.data());
     try {
         try {
-            app.parse(argc, argv);
+            app.parse(static_cast<int>(words.size()), words.data());
         } catch (const CLI::Success&) {
             // Help or version asked for, but an argument beside it is still a usage error.
             const std::vector<std::string> extra = app.remaining(true);
@@ -75,9 +85,9 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp&) {
         return WriteStandardOutput(app.help("", CLI::AppFormatMode::All)) ? 0 : 1;
     } catch (const UsageError& error) {
-        return UsageFailure(error.what());
+        return UsageFailure(error.what(), *checked.command);
     } catch (const CLI::ParseError& error) {
-        return UsageFailure(error.what());
+        return UsageFailure(UsageMessage(error, *checked.command), *checked.command);
     }
 
     // As if started in the directory: its data file, and the files named, are taken there.
@@ -87,13 +97,17 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
         return false;
     };
     ShellCommand* chosen = nullptr;
+    const CLI::App* chosenApp = &app;
     for (const auto& [subcommand, command] : commands)
-        if (*subcommand) chosen = command.get();
+        if (*subcommand) {
+            chosen = command.get();
+            chosenApp = subcommand;
+        }
     if (!chosen) return changeDirectory() ? std::nullopt : std::optional<int>(1);
     try {
         chosen->Check();
     } catch (const UsageError& error) {
-        return UsageFailure(error.what());
+        return UsageFailure(error.what(), *chosenApp);
     }
     if (!changeDirectory()) return 1;
     // Past a file size limit (ulimit -f) a write fails with EFBIG, which is told in one line,

@@ -47,8 +47,8 @@ std::vector<InventoryRecord> ReadAll(InventoryFile& inventory,
 } // namespace
 
 void SelectionOptions::AddTo(CLI::App& command) {
-    std::vector<std::string> sorts;
-    for (const auto& [name, field] : SortNames) sorts.push_back(name);
+    // In the order of the screen's menu.
+    const std::vector<std::string> sorts{"show", "episode", "starring", "label"};
     CLI::Option* sortOption =
         command
             .add_option(

@@ -84,6 +84,61 @@ TEST(CommandLine, UsageErrorsNameTheArgumentAtFault) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
 }
 
+// The whole line of each usage error: what was wrong and what was expected, in Tapolog's
+// words, and the help of the command it was in.
+TEST(CommandLine, UsageErrorsSpeakPlainly) {
+    struct Case {
+        const char* arguments;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"lst", "unknown command 'lst' (did you mean 'list'?); see 'tapolog --help'"},
+        {"Tapolog.Dat", "unknown command 'Tapolog.Dat'; see 'tapolog --help'"},
+        {"list --fromat csv",
+         "unknown option '--fromat' (did you mean '--format'?); see 'tapolog list --help'"},
+        {"list --f csv", "option '--f' is ambiguous: it may be --find or --format; see 'tapolog "
+                         "list --help'"},
+        {"import -x", "unknown option '-x'; see 'tapolog import --help'"},
+        {"list --sort", "--sort needs FIELD; see 'tapolog list --help'"},
+        {"list --sort date", "--sort takes one of show, episode, starring or label, not 'date'; "
+                             "see 'tapolog list --help'"},
+        {"list --so date", "--sort takes one of show, episode, starring or label, not 'date'; "
+                           "see 'tapolog list --help'"},
+        {"-C", "-C (--directory) needs DIR; see 'tapolog --help'"},
+        {"-C a list -C b", "-C (--directory) may be given only once; see 'tapolog list --help'"},
+        {"list --format csv --format json",
+         "--format may be given only once; see 'tapolog list --help'"},
+        {"list --ignore-case=yes", "--ignore-case takes no value; see 'tapolog list --help'"},
+        {"export a.csv b.csv", "unexpected argument 'b.csv'; see 'tapolog export --help'"},
+        {"list --help extra", "unexpected argument 'extra'; see 'tapolog list --help'"},
+        {"import", "import needs FILE; see 'tapolog import --help'"},
+        {"list --sort show --find show=x",
+         "--sort and --find cannot be given together; see 'tapolog list --help'"},
+        {"list -i", "--ignore-case needs --find; see 'tapolog list --help'"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const ProgramOutcome outcome = RunTapologIn(dir.Path(), c.arguments);
+        EXPECT_EQ(outcome.status, 2) << c.arguments;
+        EXPECT_EQ(outcome.err, "tapolog: " + std::string(c.line) + "\n") << c.arguments;
+    }
+}
+
+// A long option may be shortened to any prefix that no other option of the command shares.
+TEST(CommandLine, UniquePrefixesOfLongOptionsAreTaken) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "tapes");
+    WriteFileBytes(dir.Path() / "tapes" / "Tapolog.Dat", std::string(RecordSize, 'm'));
+    const ProgramOutcome whole = RunTapologIn(dir.Path(), "--directory tapes list --format csv");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    for (const char* arguments :
+         {"--dir tapes list --form csv", "--d=tapes list --fo=csv", "list --forma csv --di tapes"}) {
+        const ProgramOutcome shortened = RunTapologIn(dir.Path(), arguments);
+        EXPECT_EQ(shortened.status, 0) << arguments << ": " << shortened.err;
+        EXPECT_EQ(shortened.out, whole.out) << arguments;
+    }
+}
+
 TEST(CommandLine, DirectoryOptionWorksBeforeAndAfterTheCommand) {
     TempDir dir;
     std::filesystem::create_directory(dir.Path() / "tapes");
