@@ -208,8 +208,7 @@ std::string TellicoXml(std::span<const InventoryRecord> records) {
         xml.append("  <entry id=\"").append(std::to_string(++id)).append("\">\n");
         for (const TellicoField& tellico : TellicoFieldTable) {
             // An entry has at least its title.
-            if (tellico.field != Field::ShowTitle && StoredAsEmpty(record, tellico.field))
-                continue;
+            if (tellico.field != Field::ShowTitle && StoredAsEmpty(record, tellico.field)) continue;
             const std::string value = ExportedValue(FieldView(record, tellico.field));
             const std::string open = std::string("<") + tellico.name + ">";
             const std::string close = std::string("</") + tellico.name + ">";

@@ -12,7 +12,8 @@
 #include <string_view>
 
 // The items as one Tellico video collection in XML: a field other than the title that
-// holds what the add form stores for an empty value ("n/a") is left out, the cast and the keywords are split at
+// holds what the add form stores for an empty value ("n/a") is left out, the cast and the keywords
+// are split at
 // "; " into a value each.
 std::string TellicoXml(std::span<const InventoryRecord> records);
 

@@ -1,0 +1,122 @@
+#include "exchange/StoreItems.h"
+
+#include "cli/FieldText.h"
+#include "entry/FormFields.h"
+#include "exchange/Transliteration.h"
+#include "platform/Cp437.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string CodePointName(char32_t c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+    return name;
+}
+
+// Characters that change how a terminal lays out the rest of the line (direction marks
+// and overrides, invisible separators): named by number only in a message.
+bool ShownInMessages(char32_t c) {
+    return c >= 0xA0 && !(c >= 0x200B && c <= 0x200F) && !(c >= 0x2028 && c <= 0x202E) &&
+           !(c >= 0x2060 && c <= 0x206F) && c != 0xFEFF && !(c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+} // namespace
+
+std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
+                                      const StoreOptions& options, std::string& problem) {
+    const std::string quoted = "field \"" + FieldName(field) + "\"";
+    const std::size_t width = static_cast<std::size_t>(FieldWidth(field));
+    StoredField stored;
+    std::string bytes;
+    std::size_t characters = 0;
+    std::size_t at = 0;
+    const auto put = [&](std::uint8_t code) {
+        ++characters;
+        if (characters <= width || !options.truncate) bytes.push_back(static_cast<char>(code));
+    };
+    while (at < utf8.size()) {
+        const std::optional<Utf8Character> next = FirstUtf8Character(utf8.substr(at));
+        if (!next) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<std::uint8_t>(utf8[at]));
+            problem = quoted + " is not valid UTF-8: the byte " + byte + " after " +
+                      std::to_string(characters) +
+                      " characters; name the file's encoding, as --encoding cp1252 for what "
+                      "Windows programs write";
+            return std::nullopt;
+        }
+        const char32_t c = next->character;
+        const std::string_view character = utf8.substr(at, next->length);
+        at += next->length;
+        if (c < 0x20 || c == 0x7F) {
+            problem = quoted + " holds a control character (" + CodePointName(c) +
+                      "), which an item cannot hold";
+            return std::nullopt;
+        }
+        if (options.transliterate) {
+            if (const std::optional<std::string_view> standIn = Transliteration(c)) {
+                // Stand-ins are ASCII or characters the code page holds.
+                for (std::string_view rest = *standIn; !rest.empty();) {
+                    const std::optional<Utf8Character> one = FirstUtf8Character(rest);
+                    put(UnicodeToCp437(one->character).value_or('?'));
+                    rest.remove_prefix(one->length);
+                }
+                ++stored.replaced;
+                continue;
+            }
+        }
+        const std::optional<std::uint8_t> code = UnicodeToCp437(c);
+        if (!code) {
+            problem = quoted + " holds " + CodePointName(c) + ", which code page 437 cannot hold";
+            if (ShownInMessages(c)) problem += " (" + std::string(character) + ")";
+            problem += Transliteration(c) ? "; --transliterate puts the nearest character"
+                                          : "; no character of code page 437 stands in for it";
+            return std::nullopt;
+        }
+        put(*code);
+    }
+    if (characters > width) {
+        if (!options.truncate) {
+            problem = quoted + " is " + std::to_string(characters) + " characters, at most " +
+                      std::to_string(width) + "; --truncate cuts it to " + std::to_string(width);
+            return std::nullopt;
+        }
+        stored.cutFrom = static_cast<int>(characters);
+    }
+    stored.bytes = AcceptedValue(bytes, static_cast<int>(width));
+    return stored;
+}
+
+StoredItems StoreItems(std::span<const TextItem> items, const StoreOptions& options) {
+    StoredItems result;
+    result.records.reserve(items.size());
+    result.lines.reserve(items.size());
+    for (const TextItem& item : items) {
+        InventoryRecord record;
+        bool fits = true;
+        for (int f = 0; f < FieldCount; ++f) {
+            std::string problem;
+            const std::optional<std::string>& value = item.values[static_cast<std::size_t>(f)];
+            const std::optional<StoredField> stored = StoreValue(
+                value ? std::string_view(*value) : std::string_view(), Field(f), options, problem);
+            if (!stored) {
+                result.problems.push_back({item.line, problem});
+                fits = false;
+                continue;
+            }
+            result.replaced += stored->replaced;
+            if (stored->cutFrom > 0)
+                result.cuts.push_back(
+                    {item.line, "field \"" + FieldName(Field(f)) + "\" cut from " +
+                                    std::to_string(stored->cutFrom) + " to " +
+                                    std::to_string(FieldWidth(Field(f))) + " characters"});
+            StoreField(record, Field(f), stored->bytes);
+        }
+        if (!fits) continue;
+        result.records.push_back(record);
+        result.lines.push_back(item.line);
+    }
+    return result;
+}
