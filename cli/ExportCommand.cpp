@@ -1,13 +1,16 @@
-// tapolog export [--format FORMAT] [FILE]: every item, in record order, to a file or to
-// standard output.
+// tapolog export [--format FORMAT] [options] [FILE]: every item, in record order, to a
+// file or to standard output.
 
 #include "cli/Command.h"
 #include "cli/LockedDirectory.h"
 #include "cli/ShellFiles.h"
+#include "cli/Summary.h"
 #include "exchange/Formats.h"
+#include "platform/SafeText.h"
 #include "store/InventoryFile.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -30,18 +33,58 @@ bool NamesADataFileHere(const std::string& file) {
            here.st_dev == there.st_dev && here.st_ino == there.st_ino;
 }
 
+bool NamedXml(const std::string& file) {
+    return file.size() > 4 && strcasecmp(file.c_str() + file.size() - 4, ".xml") == 0;
+}
+
 class ExportCommand : public ShellCommand {
   public:
     void Define(CLI::App& command) override {
-        command.add_option("--format", format, FormatChoices(ExportUse, Format::Csv))
+        command
+            .add_option("--format", format,
+                        FormatChoices(ExportUse, Format::Csv) +
+                            "; by default\nwhat the file's name says, else csv; tellico is\n"
+                            "a .tc file, its XML to standard output or .xml")
             ->check(CLI::IsMember(FormatNames(ExportUse)))
             ->option_text("FORMAT");
+        command.add_flag("--bom", dialect.byteOrderMark,
+                         "begin CSV with a byte-order mark, for spreadsheets");
+        command.add_option("--delimiter", delimiter, "the character between CSV fields (tab)")
+            ->option_text("CHAR");
+        command
+            .add_option("--encoding", encoding,
+                        "write CSV in this encoding (cp1252, ...), not UTF-8")
+            ->option_text("NAME");
+        command.add_flag("--transliterate", transliterate,
+                         "write characters the encoding lacks as the nearest ones");
+        command.add_flag("-q,--quiet", quiet, "no summary line at the end");
         command.add_option("FILE", file, "the file to write; - is standard output")
             ->option_text(" ");
     }
 
+    void Check() override {
+        if (!delimiter.empty()) dialect.delimiter = DelimiterNamed(delimiter);
+        if (!encoding.empty() && !KnownEncoding(encoding))
+            throw UsageError("--encoding: the system knows no encoding named '" + encoding +
+                             "' (iconv -l lists them)");
+        if (dialect.byteOrderMark && !encoding.empty() &&
+            !TextEncoder(encoding).Text("\xEF\xBB\xBF"))
+            throw UsageError("--bom: " + encoding + " has no byte-order mark");
+    }
+
     int Run() override {
+        const bool standard = IsStandardStream(file);
+        const Format chosen =
+            !format.empty()
+                ? *FormatNamed(format)
+                : (standard ? std::nullopt : FormatOfName(file, ExportUse)).value_or(Format::Csv);
+        if (chosen != Format::Csv &&
+            (!delimiter.empty() || !encoding.empty() || dialect.byteOrderMark || transliterate))
+            throw CommandFailure(
+                "--bom, --delimiter, --encoding and --transliterate are for CSV; " +
+                std::string(FormatOf(chosen).title) + " is written in UTF-8 as it is");
         std::vector<InventoryRecord> records;
+        std::string dataFile = DefaultDataFileName;
         {
             LockedDirectory directory;
             InventoryFile inventory(SystemFileSystem(), directory.Descriptor());
@@ -53,19 +96,48 @@ class ExportCommand : public ShellCommand {
                 // Writing the text over the data file would leave no inventory to import it
                 // into.
                 struct stat data, target;
-                if (!IsStandardStream(file) && ::fstat(inventory.Descriptor(), &data) == 0 &&
+                if (!standard && ::fstat(inventory.Descriptor(), &data) == 0 &&
                     ::stat(file.c_str(), &target) == 0 && data.st_dev == target.st_dev &&
                     data.st_ino == target.st_ino)
                     throw CommandFailure(file + " is the inventory itself; export to another file");
             }
+            dataFile = inventory.DataFileName;
             inventory.Close();
         }
-        WriteOutput(file, FormatOf(*FormatNamed(format)).write({records, "", DateTime{}}));
+        const TextEncoder encoder(encoding, transliterate);
+        ItemsToWrite items{records, "", DateTime{}};
+        items.dialect = dialect;
+        items.encoder = &encoder;
+        items.bareXml = standard || NamedXml(file);
+        const WrittenItems written = FormatOf(chosen).write(items);
+        for (const std::string& problem : written.problems) PrintErrorLine(problem);
+        if (written.problemCount > 0) {
+            const int more = written.problemCount - static_cast<int>(written.problems.size());
+            PrintErrorLine((more > 0 ? "... and " + std::to_string(more) + " more; " : "") +
+                           std::string("nothing was exported"));
+            return 1;
+        }
+        replaced = written.replaced;
+        const std::string& bytes = written.text;
+        WriteOutput(file, bytes);
+        if (!quiet)
+            PrintErrorLine("exported " + ItemCount(static_cast<long>(records.size())) + " from " +
+                           DataFilePath(dataFile) + " to " +
+                           (standard ? std::string("standard output") : file) + ": " +
+                           Thousands(static_cast<long>(records.size())) + " of " +
+                           Thousands(MaxItemCount) +
+                           (replaced > 0 ? "; " + Thousands(replaced) +
+                                               (replaced == 1 ? " character" : " characters") +
+                                               " transliterated"
+                                         : std::string()));
         return 0;
     }
 
   private:
-    std::string format = "csv", file;
+    std::string format, file, delimiter, encoding;
+    CsvDialect dialect;
+    bool transliterate = false, quiet = false;
+    int replaced = 0;
 };
 
 } // namespace

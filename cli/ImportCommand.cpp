@@ -1,36 +1,109 @@
-// tapolog import [--format FORMAT] [--check] FILE: the file's items appended to the
-// inventory, all or none.
+// tapolog import [--format FORMAT] [--check] [options] FILE: the file's items appended to
+// the inventory, all or none.
 
 #include "cli/Command.h"
 #include "cli/Import.h"
 #include "cli/LockedDirectory.h"
 #include "cli/ShellFiles.h"
+#include "cli/Summary.h"
+#include "exchange/Formats.h"
+#include "exchange/TextEncoding.h"
 #include "platform/SafeText.h"
+
+#include <stdexcept>
 
 namespace {
 
 class ImportCommand : public ShellCommand {
   public:
     void Define(CLI::App& command) override {
-        command.add_option("--format", format, FormatChoices(ImportUse, Format::Csv))
+        command
+            .add_option("--format", format,
+                        FormatChoices(ImportUse, Format::Csv) +
+                            "; dat is another\nTapolog.Dat; by default what the file's name\n"
+                            "and first bytes say")
             ->check(CLI::IsMember(FormatNames(ImportUse)))
             ->option_text("FORMAT");
         command.add_flag("--check", check, "only report what is wrong; write nothing");
+        command
+            .add_option("--delimiter", delimiter,
+                        "the character between CSV fields (tab for a tab);\n"
+                        "by default the one the header line shows")
+            ->option_text("CHAR");
+        command
+            .add_option("--encoding", encoding,
+                        "the text's encoding (cp1252, latin1, cp850, ...);\n"
+                        "by default UTF-8, or UTF-16 after its byte-order mark")
+            ->option_text("NAME");
+        command
+            .add_option("--map", map, "the fields of other headers: 'Title=show,Minutes=length'")
+            ->option_text("HEADER=FIELD,...");
+        command.add_flag("--strict", strict, "refuse a column or key that names no field");
+        command.add_flag("--transliterate", options.store.transliterate,
+                         "put characters code page 437 lacks as the nearest ones");
+        command.add_flag("--truncate", options.store.truncate,
+                         "cut values longer than their field to its width");
+        command.add_flag("--skip-duplicates", options.skipDuplicates,
+                         "leave out items equal to one on file or before them");
+        command.add_flag("-q,--quiet", quiet, "no summary line at the end");
         command.add_option("FILE", file, "the file to read; - is standard input")
             ->required()
             ->option_text(" ");
     }
 
+    void Check() override {
+        if (!delimiter.empty()) options.delimiter = DelimiterNamed(delimiter);
+        if (!encoding.empty() && !KnownEncoding(encoding))
+            throw UsageError("--encoding: the system knows no encoding named '" + encoding +
+                             "' (iconv -l lists them)");
+        options.encoding = encoding;
+        try {
+            options.columns.names = ColumnNames(map);
+        } catch (const std::invalid_argument& error) {
+            throw UsageError(std::string("--map: ") + error.what());
+        }
+        options.columns.strict = strict;
+    }
+
     // The problems go to standard error; the status is 1 when there were any.
     int Run() override {
-        const std::string text = ReadInput(file);
-        const std::string source = IsStandardStream(file) ? "(standard input)" : file;
+        const std::string bytes = ReadInput(file);
+        const bool standard = IsStandardStream(file);
+        const std::string source = standard ? "(standard input)" : file;
+        Format chosen = Format::Csv;
+        if (!format.empty()) {
+            chosen = *FormatNamed(format);
+        } else if (const std::optional<Format> fromBytes = FormatOfBytes(bytes, ImportUse),
+                   fromName = standard ? std::nullopt : FormatOfName(file, ImportUse);
+                   fromName) {
+            // The name and the bytes must agree, but a data file may end in a piece of a
+            // record, and a line of text may be a record's length.
+            const bool agree =
+                fromBytes == fromName ||
+                (!fromBytes && (fromName == Format::Csv || fromName == Format::Dat)) ||
+                (fromBytes == Format::Dat && fromName == Format::Csv);
+            if (!agree) {
+                const FormatRow& seen = FormatOf(fromBytes.value_or(Format::Csv));
+                const FormatRow& named = FormatOf(*fromName);
+                PrintErrorLine(source + ": the name says " + named.title +
+                               " but the first bytes are " + seen.title + "; --format " +
+                               seen.name + " reads it so, --format " + named.name +
+                               " as its name says");
+                return 1;
+            }
+            chosen = *fromName;
+        } else {
+            chosen = fromBytes.value_or(Format::Csv);
+        }
         LockedDirectory directory;
-        const ReadItemsResult items = ImportText(directory.Descriptor(), SystemFileSystem(),
-                                                 *FormatNamed(format), text, source, check);
-        for (const std::string& problem : items.problems) PrintErrorLine(problem);
+        const ReadItemsResult items = ImportText(directory.Descriptor(), SystemFileSystem(), chosen,
+                                                 bytes, source, check, options);
         PrintWarnings(items.warnings);
-        if (items.Ok()) return 0;
+        for (const std::string& problem : items.problems) PrintErrorLine(problem);
+        if (items.Ok()) {
+            if (!quiet && !check) PrintErrorLine(Summary(items, standard));
+            return 0;
+        }
         const int unreported = items.problemCount - static_cast<int>(items.problems.size());
         PrintErrorLine(unreported > 0 ? "... and " + std::to_string(unreported) +
                                             " more problems; nothing was imported"
@@ -39,8 +112,25 @@ class ImportCommand : public ShellCommand {
     }
 
   private:
-    std::string format = "csv", file;
-    bool check = false;
+    // "imported 120 items from tapes.csv into /home/ann/tapes/Tapolog.Dat: 4,321 of 9,999;
+    // 3 duplicates skipped"
+    std::string Summary(const ReadItemsResult& items, bool standard) const {
+        std::string line = "imported " + ItemCount(static_cast<long>(items.records.size())) +
+                           " from " + (standard ? std::string("standard input") : file) + " into " +
+                           DataFilePath(items.dataFileName) + ": " +
+                           Thousands(items.inventoryCount) + " of " + Thousands(MaxItemCount);
+        if (items.duplicatesSkipped)
+            line += "; " + Thousands(items.duplicates) +
+                    (items.duplicates == 1 ? " duplicate" : " duplicates") + " skipped";
+        if (items.replaced > 0)
+            line += "; " + Thousands(items.replaced) +
+                    (items.replaced == 1 ? " character" : " characters") + " transliterated";
+        return line;
+    }
+
+    std::string format, file, delimiter, encoding, map;
+    bool check = false, strict = false, quiet = false;
+    ImportOptions options;
 };
 
 } // namespace

@@ -22,7 +22,8 @@ class ListCommand : public ShellCommand {
     int Run() override {
         const SelectedItems selected = Select(selection);
         WriteOutput("", FormatOf(*FormatNamed(format))
-                            .write({selected.records, selected.title, LocalDateTime()}));
+                            .write({selected.records, selected.title, LocalDateTime()})
+                            .text);
         return 0;
     }
 

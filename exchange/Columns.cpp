@@ -1,6 +1,6 @@
 #include "exchange/Columns.h"
 
-#include "cli/FieldText.h"
+#include "exchange/FieldText.h"
 
 #include <array>
 #include <stdexcept>

@@ -19,7 +19,8 @@ class ColumnNames {
   public:
     // The map as --map gives it: HEADER=FIELD pairs separated by commas, FIELD a label or
     // a shell name. Throws std::invalid_argument naming what is wrong.
-    explicit ColumnNames(std::string_view map = {});
+    explicit ColumnNames(std::string_view map);
+    ColumnNames() = default;
 
     // The field the header names: the map's first, then the labels and shell names.
     std::optional<Field> FieldOf(std::string_view header) const;
@@ -29,4 +30,11 @@ class ColumnNames {
 
   private:
     std::vector<std::pair<std::string, Field>> mapped;
+};
+
+// How the columns of a file are taken: which field each header names, and whether a
+// column that names none is refused (strict) or left out with a warning.
+struct ColumnRules {
+    ColumnNames names;
+    bool strict = false;
 };

@@ -1,28 +1,32 @@
 #include "exchange/Csv.h"
 
-std::string CsvRow(const std::vector<std::string>& fields) {
+void AppendCsvField(std::string& row, std::string_view field, char delimiter) {
+    const char special[] = {delimiter, '"', '\r', '\n', '\0'};
+    const bool quoted = field.find_first_of(std::string_view(special, 4)) != std::string::npos ||
+                        (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+    if (!quoted) {
+        row += field;
+        return;
+    }
+    row += '"';
+    for (char c : field) {
+        if (c == '"') row += '"';
+        row += c;
+    }
+    row += '"';
+}
+
+std::string CsvRow(const std::vector<std::string>& fields, char delimiter) {
     std::string row;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) row += ',';
-        const std::string& field = fields[i];
-        const bool quoted = field.find_first_of(",\"\r\n") != std::string::npos ||
-                            (!field.empty() && (field.front() == ' ' || field.back() == ' '));
-        if (!quoted) {
-            row += field;
-            continue;
-        }
-        row += '"';
-        for (char c : field) {
-            if (c == '"') row += '"';
-            row += c;
-        }
-        row += '"';
+        if (i > 0) row += delimiter;
+        AppendCsvField(row, fields[i], delimiter);
     }
     row += "\r\n";
     return row;
 }
 
-bool ReadCsv(std::string_view text, std::vector<CsvRecord>& rows, CsvError& error) {
+bool ReadCsv(std::string_view text, std::vector<CsvRecord>& rows, CsvError& error, char delimiter) {
     rows.clear();
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t at = 0;
@@ -63,10 +67,11 @@ bool ReadCsv(std::string_view text, std::vector<CsvRecord>& rows, CsvError& erro
                     if (c == '\n') ++line;
                     field += c;
                 }
-                if (at < text.size() && text[at] != ',' && text[at] != '\n' && text[at] != '\r')
+                if (at < text.size() && text[at] != delimiter && text[at] != '\n' &&
+                    text[at] != '\r')
                     return fail(line, "text after the closing quote of a field");
             } else {
-                while (at < text.size() && text[at] != ',' && text[at] != '\n' &&
+                while (at < text.size() && text[at] != delimiter && text[at] != '\n' &&
                        text[at] != '\r') {
                     if (text[at] == '"')
                         return fail(line, "a quote inside a field that is not quoted");
@@ -75,7 +80,7 @@ bool ReadCsv(std::string_view text, std::vector<CsvRecord>& rows, CsvError& erro
             }
             row.fields.push_back(std::move(field));
             if (at >= text.size()) break;
-            if (text[at] == ',') {
+            if (text[at] == delimiter) {
                 ++at;
                 continue;
             }

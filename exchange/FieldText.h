@@ -1,6 +1,6 @@
 #pragma once
 // An item's fields as text outside the program: named by their screen labels, in UTF-8,
-// and back into the code page 437 bytes of the record as the add form stores them.
+// (StoreItems.h takes them back into the code page 437 bytes of the record).
 
 #include "store/InventoryRecord.h"
 
@@ -19,9 +19,3 @@ const std::string& FieldName(Field field);
 // The field as UTF-8: every byte as the glyph a PC shows for it (NUL as a blank), the
 // trailing blanks removed; a field of blanks only keeps them, so that it comes back blank.
 std::string ExportedValue(std::string_view stored);
-
-// The UTF-8 value as the field stores it, as the add form takes a typed value: padded with
-// blanks, an empty value or one blank stored as "n/a". Nullopt and the reason in problem
-// when the value does not fit: too long, not UTF-8, a character that code page 437 cannot
-// hold or a control character.
-std::optional<std::string> StoredValue(std::string_view utf8, Field field, std::string& problem);

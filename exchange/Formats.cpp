@@ -1,19 +1,102 @@
 #include "exchange/Formats.h"
 
+#include "exchange/DataFile.h"
+#include "exchange/Delimiter.h"
 #include "exchange/ListingText.h"
+#include "exchange/Tellico.h"
 
 #include <strings.h>
 
 namespace {
 
-constexpr std::string_view CsvExtensions[] = {".csv"};
+constexpr std::string_view CsvExtensions[] = {".csv", ".tsv", ".txt"};
 constexpr std::string_view JsonExtensions[] = {".json"};
+constexpr std::string_view TellicoExtensions[] = {".tc", ".xml"};
+constexpr std::string_view DatExtensions[] = {".dat"};
 
-// JSON opens with an array or an object, after any blanks and a byte order mark.
-bool LooksLikeJson(std::string_view bytes) {
+// The text after a byte order mark and any blanks.
+std::string_view Opening(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     const std::size_t first = bytes.find_first_not_of(" \t\r\n");
-    return first != std::string_view::npos && (bytes[first] == '[' || bytes[first] == '{');
+    return first == std::string_view::npos ? std::string_view() : bytes.substr(first);
+}
+
+// JSON opens with an array or an object.
+bool LooksLikeJson(std::string_view bytes) {
+    const std::string_view opening = Opening(bytes);
+    return opening.starts_with('[') || opening.starts_with('{');
+}
+
+// Tellico's XML, or the zip archive of its .tc file.
+bool LooksLikeTellico(std::string_view bytes) {
+    const std::string_view opening = Opening(bytes);
+    return bytes.starts_with("PK\x03\x04") || opening.starts_with("<?xml") ||
+           opening.starts_with("<tellico");
+}
+
+// Whole records, and no line end that text would have.
+bool LooksLikeDataFile(std::string_view bytes) {
+    return !bytes.empty() && bytes.size() % RecordSize == 0 &&
+           bytes.find_first_of("\r\n") == std::string_view::npos;
+}
+
+// The text of a CSV or JSON file in UTF-8, or the problem that it is not text.
+std::optional<std::string> DecodedFile(std::string_view bytes, const ImportOptions& options,
+                                       TextItems& read) {
+    DecodeFailure failure;
+    std::optional<std::string> text = DecodeText(bytes, options.encoding, failure);
+    if (!text) read.problems.push_back({failure.line, failure.message});
+    return text;
+}
+
+TextItems ReadCsvFile(std::string_view bytes, const ImportOptions& options) {
+    TextItems read;
+    const std::optional<std::string> text = DecodedFile(bytes, options, read);
+    if (!text) return read;
+    return ReadCsvItems(*text, options.delimiter != 0 ? options.delimiter : SniffDelimiter(*text),
+                        options.columns);
+}
+
+TextItems ReadJsonFile(std::string_view bytes, const ImportOptions& options) {
+    TextItems read;
+    const std::optional<std::string> text = DecodedFile(bytes, options, read);
+    if (!text) return read;
+    return ReadJsonItems(*text, options.columns);
+}
+
+TextItems ReadTellicoFile(std::string_view bytes, const ImportOptions&) {
+    return ReadTellico(bytes);
+}
+
+TextItems ReadOtherDataFile(std::string_view bytes, const ImportOptions&) {
+    DataFileItems items = ReadDataFileItems(bytes);
+    TextItems read;
+    read.records = std::move(items.records);
+    if (items.tailBytes > 0)
+        read.notes.push_back({0, "the last " + std::to_string(items.tailBytes) +
+                                     " bytes are a piece of a record, not taken"});
+    return read;
+}
+
+WrittenItems Written(std::string text) {
+    WrittenItems written;
+    written.text = std::move(text);
+    return written;
+}
+
+WrittenItems WriteCsv(const ItemsToWrite& items) {
+    static const TextEncoder utf8;
+    return ItemsCsv(items.records, items.dialect, items.encoder ? *items.encoder : utf8);
+}
+
+WrittenItems WriteTellico(const ItemsToWrite& items) {
+    std::string xml = TellicoXml(items.records);
+    return Written(items.bareXml ? std::move(xml) : TellicoArchive(xml));
+}
+
+WrittenItems WriteDataFile(const ItemsToWrite& items) {
+    return Written(std::string(reinterpret_cast<const char*>(items.records.data()),
+                               items.records.size() * RecordSize));
 }
 
 // One row a format. The switch names every format, so that one added to the enum fails to
@@ -21,25 +104,44 @@ bool LooksLikeJson(std::string_view bytes) {
 constexpr FormatRow RowOf(Format format) {
     switch (format) {
     case Format::Text:
-        return {Format::Text, "text",      {},      nullptr,
-                nullptr,      ListingUtf8, ListUse, "the printed listing"};
+        return {Format::Text,
+                "text",
+                "the printed listing",
+                {},
+                nullptr,
+                nullptr,
+                [](const ItemsToWrite& items) { return Written(ListingUtf8(items)); },
+                ListUse,
+                "the printed listing"};
     case Format::Csv:
-        return {Format::Csv,
-                "csv",
-                CsvExtensions,
+        return {Format::Csv, "csv",    "delimited text (CSV)",          CsvExtensions,
                 nullptr, // what is not recognised otherwise is taken as delimited text
-                ReadCsvItems,
-                [](const ItemsToWrite& items) { return CsvItemsText(items.records); },
-                ImportUse | ExportUse | ListUse,
-                nullptr};
+                ReadCsvFile, WriteCsv, ImportUse | ExportUse | ListUse, nullptr};
     case Format::Json:
         return {Format::Json,
                 "json",
+                "JSON",
                 JsonExtensions,
                 LooksLikeJson,
-                ReadJsonItems,
-                [](const ItemsToWrite& items) { return JsonItemsText(items.records); },
+                ReadJsonFile,
+                [](const ItemsToWrite& items) { return Written(JsonItemsText(items.records)); },
                 ImportUse | ExportUse | ListUse,
+                nullptr};
+    case Format::Tellico:
+        return {Format::Tellico,
+                "tellico",
+                "a Tellico file",
+                TellicoExtensions,
+                LooksLikeTellico,
+                ReadTellicoFile,
+                WriteTellico,
+                ImportUse | ExportUse,
+                nullptr};
+    case Format::Dat:
+        return {Format::Dat,           "dat",
+                "a Tapolog data file", DatExtensions,
+                LooksLikeDataFile,     ReadOtherDataFile,
+                WriteDataFile,         ImportUse | ExportUse,
                 nullptr};
     }
     throw "a format without a row";
@@ -117,8 +219,8 @@ std::optional<Format> FormatOfName(std::string_view fileName, FormatUse use) {
     return std::nullopt;
 }
 
-std::optional<Format> FormatOfBytes(std::string_view firstBytes, FormatUse use) {
+std::optional<Format> FormatOfBytes(std::string_view bytes, FormatUse use) {
     for (const FormatRow& row : Table)
-        if ((row.uses & use) && row.recognise && row.recognise(firstBytes)) return row.format;
+        if ((row.uses & use) && row.recognise && row.recognise(bytes)) return row.format;
     return std::nullopt;
 }

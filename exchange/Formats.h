@@ -1,15 +1,19 @@
 #pragma once
 // exchange/ holds the readers and writers of items outside the program and the one table
 // of the formats the shell speaks (this header): items as CSV or JSON text (ItemText.h,
-// over Csv.h and FieldText.h), the listing as text (ListingText.h), and what the formats
-// of other programs need. It stands on catalogue/ and store/; the shell's commands call
-// it, the screens never do.
+// over Csv.h and FieldText.h), the listing as text (ListingText.h), Tellico collections
+// (Tellico.h), another inventory's data file (DataFile.h), and what reading them needs:
+// encodings (TextEncoding.h), delimiters (Delimiter.h), columns (Columns.h), values stored
+// with their way forward (StoreItems.h) and a whole import checked (ReadItems.h). It stands
+// on catalogue/ and store/; the shell's commands call it, the screens never do.
 //
 // The formats: each one row, with its name on the command line, the file extensions and
 // first bytes it is known by, its reader and its writer (either may be absent), the
 // commands that offer it and what their --help says of it.
 
 #include "exchange/ItemText.h"
+#include "exchange/ReadItems.h"
+#include "exchange/TextEncoding.h"
 #include "platform/Machine.h"
 
 #include <array>
@@ -23,29 +27,37 @@
 enum class Format {
     Text,
     Csv,
-    Json // the last format
+    Json,
+    Tellico,
+    Dat // the last format
 };
-inline constexpr int FormatCount = static_cast<int>(Format::Json) + 1;
+inline constexpr int FormatCount = static_cast<int>(Format::Dat) + 1;
 
 // The commands that offer a format for --format.
 enum FormatUse : unsigned { ImportUse = 1u << 0, ExportUse = 1u << 1, ListUse = 1u << 2 };
 
-// What a writer is given: the records in their order and, for a listing, the list's title
-// and the moment on its page headers.
+// What a writer is given: the records in their order; for a listing, the list's title and
+// the moment on its page headers; for CSV its dialect and encoding; for Tellico whether the
+// bare XML is wanted rather than its archive.
 struct ItemsToWrite {
     std::span<const InventoryRecord> records;
     std::string_view listTitle;
     DateTime now;
+    CsvDialect dialect{};
+    const TextEncoder* encoder = nullptr; // none: UTF-8
+    bool bareXml = false;
 };
 
 struct FormatRow {
     Format format;
     const char* name;                             // its --format value
+    const char* title;                            // what a message calls a file in it
     std::span<const std::string_view> extensions; // of a file name in it, with the dot
-    // Whether a file's first bytes are in this format; none: never told by its bytes.
-    bool (*recognise)(std::string_view firstBytes);
-    ReadItemsResult (*read)(std::string_view text, std::string_view source); // none: not read
-    std::string (*write)(const ItemsToWrite& items);                         // none: not written
+    // Whether a file's bytes are in this format; none: never told by its bytes.
+    bool (*recognise)(std::string_view bytes);
+    // The items of a file's bytes; none: not read.
+    TextItems (*read)(std::string_view bytes, const ImportOptions& options);
+    WrittenItems (*write)(const ItemsToWrite& items); // none: not written
     unsigned uses;    // FormatUse bits: import needs read, export and list need write
     const char* note; // said after its name in --help, in parentheses; none: nothing
 };
@@ -69,5 +81,7 @@ std::string FormatChoices(FormatUse use, Format byDefault);
 // The format a file name's extension says (case ignored), among those the command offers.
 std::optional<Format> FormatOfName(std::string_view fileName, FormatUse use);
 
-// The format the first bytes of a file say, among those the command offers.
-std::optional<Format> FormatOfBytes(std::string_view firstBytes, FormatUse use);
+// The format a file's bytes say, among those the command offers: [ or { JSON, <?xml or
+// <tellico Tellico's XML, PK its archive, whole 340-byte records without a line end a data
+// file. Nothing else is told by its bytes (import takes it as delimited text).
+std::optional<Format> FormatOfBytes(std::string_view bytes, FormatUse use);

@@ -2,131 +2,89 @@
 
 #include "exchange/Csv.h"
 #include "exchange/FieldText.h"
+#include "platform/Cp437.h"
 
+#include <cstdio>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <strings.h>
+#include <set>
 #include <utility>
-
-std::string CsvItemsText(std::span<const InventoryRecord> records) {
-    std::vector<std::string> fields(FieldNames().begin(), FieldNames().end());
-    std::string text = CsvRow(fields);
-    for (const InventoryRecord& record : records) {
-        for (int f = 0; f < FieldCount; ++f)
-            fields[static_cast<std::size_t>(f)] = ExportedValue(FieldView(record, Field(f)));
-        text += CsvRow(fields);
-    }
-    return text;
-}
-
-std::string JsonItemsText(std::span<const InventoryRecord> records) {
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (const InventoryRecord& record : records) {
-        nlohmann::ordered_json item = nlohmann::ordered_json::object();
-        for (int f = 0; f < FieldCount; ++f)
-            item[FieldName(Field(f))] = ExportedValue(FieldView(record, Field(f)));
-        items.push_back(std::move(item));
-    }
-    return items.dump(2) + "\n";
-}
 
 namespace {
 
-// Collects the problems of one reading, each under its source and line.
-struct Problems {
-    std::string_view source;
-    ReadItemsResult& result;
+// The field's bytes as an export writes them: without the blanks (or NULs) that pad it,
+// but a field of blanks only keeps them, so that it comes back blank.
+std::string_view ExportedBytes(std::string_view stored) {
+    std::size_t end = stored.size();
+    while (end > 0 && (stored[end - 1] == ' ' || stored[end - 1] == '\0')) --end;
+    return stored.substr(0, end == 0 ? stored.size() : end);
+}
 
-    void Add(int line, const std::string& message) {
-        if (++result.problemCount <= MaxReportedProblems)
-            result.problems.push_back(std::string(source) + ":" + std::to_string(line) + ": " +
-                                      message);
+const TextEncoder& Utf8Encoder() {
+    static const TextEncoder encoder;
+    return encoder;
+}
+
+void AppendJsonString(std::string& out, std::string_view utf8) {
+    out += '"';
+    for (const char c : utf8) {
+        // Glyphs hold no control character; only these two need escaping.
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
     }
+    out += '"';
+}
+
+std::string ItemsJson(std::span<const InventoryRecord> records) {
+    if (records.empty()) return "[]\n";
+    const TextEncoder& encoder = Utf8Encoder();
+    std::string text = "[\n";
+    text.reserve(records.size() * RecordSize * 2);
+    std::string value;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        text += "  {\n";
+        for (int f = 0; f < FieldCount; ++f) {
+            value.clear();
+            for (const char c : ExportedBytes(FieldView(records[r], Field(f))))
+                value += encoder.Bytes(static_cast<std::uint8_t>(c));
+            text += "    ";
+            AppendJsonString(text, FieldName(Field(f)));
+            text += ": ";
+            AppendJsonString(text, value);
+            text += f + 1 < FieldCount ? ",\n" : "\n";
+        }
+        text += r + 1 < records.size() ? "  },\n" : "  }\n";
+    }
+    text += "]\n";
+    return text;
+}
+
+std::string CodePointName(char32_t c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+    return name;
+}
+
+// Collects the problems of one reading at their lines.
+struct Problems {
+    TextItems& result;
+    void Add(int line, const std::string& message) { result.problems.push_back({line, message}); }
 };
 
-std::optional<Field> FieldNamed(std::string_view name) {
-    const std::size_t first = name.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::nullopt;
-    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
-    for (int f = 0; f < FieldCount; ++f) {
-        const std::string& known = FieldNames()[static_cast<std::size_t>(f)];
-        if (known.size() == name.size() && strncasecmp(known.data(), name.data(), name.size()) == 0)
-            return Field(f);
-    }
-    return std::nullopt;
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string KnownNames() {
-    std::string names;
-    for (const std::string& name : FieldNames())
-        names += (names.empty() ? "\"" : ", \"") + name + "\"";
-    return names;
+std::string UnknownColumn(const std::string& name, bool strict, const char* what) {
+    return strict ? std::string("unknown ") + what + " \"" + name + "\"; the " + what + "s are " +
+                        ColumnNames::Known()
+                  : std::string("unknown ") + what + " \"" + name + "\" left out; --map '" + name +
+                        "=FIELD' takes it into a field";
 }
 
-// One item from its values by field (a missing one empty); false when a value does not fit.
-bool StoreItem(const std::array<std::optional<std::string>, FieldCount>& values, int line,
-               Problems& problems, InventoryRecord& record) {
-    bool fits = true;
-    for (int f = 0; f < FieldCount; ++f) {
-        std::string problem;
-        const std::optional<std::string> stored =
-            StoredValue(values[static_cast<std::size_t>(f)].value_or(""), Field(f), problem);
-        if (!stored) {
-            problems.Add(line, problem);
-            fits = false;
-        } else {
-            StoreField(record, Field(f), *stored);
-        }
-    }
-    return fits;
-}
-
-void ReadCsvInto(std::string_view text, Problems& problems) {
-    std::vector<CsvRecord> rows;
-    CsvError error;
-    if (!ReadCsv(text, rows, error)) {
-        problems.Add(error.line, error.message);
-        return;
-    }
-    if (rows.empty()) {
-        problems.Add(1, "no header row: the first row names the columns, " + KnownNames());
-        return;
-    }
-    std::vector<Field> columns;
-    std::array<bool, FieldCount> seen{};
-    for (const std::string& name : rows[0].fields) {
-        const std::optional<Field> field = FieldNamed(name);
-        if (!field) {
-            problems.Add(rows[0].line,
-                         "unknown column \"" + name + "\"; the columns are " + KnownNames());
-            continue;
-        }
-        if (seen[static_cast<std::size_t>(*field)])
-            problems.Add(rows[0].line, "column \"" + name + "\" appears twice");
-        seen[static_cast<std::size_t>(*field)] = true;
-        columns.push_back(*field);
-    }
-    if (!problems.result.Ok()) return;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const CsvRecord& row = rows[r];
-        if (row.fields.size() != columns.size()) {
-            problems.Add(row.line, "the row has " + std::to_string(row.fields.size()) +
-                                       " fields, the header " + std::to_string(columns.size()));
-            continue;
-        }
-        std::array<std::optional<std::string>, FieldCount> values;
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            values[static_cast<std::size_t>(columns[c])] = row.fields[c];
-        InventoryRecord record;
-        record.fill(' ');
-        if (StoreItem(values, row.line, problems, record))
-            problems.result.records.push_back(record);
-    }
-}
-
-// Reads the text a byte at a time for the JSON parser and remembers how far it has got,
-// so that each item can be told by the line it begins on.
 class CountingIterator {
   public:
     using iterator_category = std::input_iterator_tag;
@@ -157,7 +115,129 @@ class CountingIterator {
     const char** reached = nullptr;
 };
 
-void ReadJsonInto(std::string_view text, Problems& problems) {
+} // namespace
+
+std::string CsvItemsText(std::span<const InventoryRecord> records) {
+    return ItemsCsv(records, {}, Utf8Encoder()).text;
+}
+
+std::string JsonItemsText(std::span<const InventoryRecord> records) {
+    return ItemsJson(records);
+}
+
+WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect& dialect,
+                      const TextEncoder& encoder) {
+    WrittenItems written;
+    std::string& text = written.text;
+    text.reserve((records.size() + 1) * RecordSize * 2);
+    // Field names, the delimiter and the line end are ASCII, which every encoding holds.
+    if (dialect.byteOrderMark) text += encoder.Text("\xEF\xBB\xBF").value_or("");
+    const std::string lineEnd = encoder.Text("\r\n").value_or("\r\n");
+    std::string header;
+    for (int f = 0; f < FieldCount; ++f) {
+        if (f > 0) header += dialect.delimiter;
+        AppendCsvField(header, FieldName(Field(f)), dialect.delimiter);
+    }
+    // Each field is first put into the encoding, then quoted as its text needs.
+    text += encoder.Text(header).value_or(header);
+    text += lineEnd;
+    const std::string delimiter =
+        encoder.Text(std::string(1, dialect.delimiter)).value_or(std::string(1, dialect.delimiter));
+    std::string value;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        for (int f = 0; f < FieldCount; ++f) {
+            if (f > 0) text += delimiter;
+            value.clear();
+            for (const char c : ExportedBytes(FieldView(records[r], Field(f)))) {
+                const auto code = static_cast<std::uint8_t>(c);
+                if (!encoder.Holds(code)) {
+                    if (++written.problemCount <= MaxReportedProblems)
+                        written.problems.push_back(
+                            "item " + std::to_string(r + 1) + ": field \"" + FieldName(Field(f)) +
+                            "\" holds " + CodePointName(Cp437CodePoint(code)) + " (" +
+                            std::string(Cp437Glyph(code)) + "), which " + encoder.Name() +
+                            " cannot hold; --transliterate writes the nearest character");
+                    continue;
+                }
+                if (encoder.Replaces(code)) ++written.replaced;
+                value += encoder.Bytes(code);
+            }
+            AppendCsvField(text, value, dialect.delimiter);
+        }
+        text += lineEnd;
+    }
+    if (written.problemCount > 0) written.text.clear();
+    return written;
+}
+
+TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules& rules) {
+    TextItems result;
+    Problems problems{result};
+    std::vector<CsvRecord> rows;
+    CsvError error;
+    if (!ReadCsv(text, rows, error, delimiter)) {
+        problems.Add(error.line, error.message);
+        return result;
+    }
+    if (rows.empty()) {
+        problems.Add(1, "no header row: the first row names the columns, " + ColumnNames::Known());
+        return result;
+    }
+    // Each column's field; none for a column left out.
+    const CsvRecord& header = rows[0];
+    std::vector<std::optional<Field>> columns;
+    std::vector<bool> unnamed;
+    std::array<bool, FieldCount> seen{};
+    for (const std::string& name : header.fields) {
+        const std::optional<Field> field = rules.names.FieldOf(name);
+        columns.push_back(field);
+        unnamed.push_back(!field && Trimmed(name).empty());
+        if (field) {
+            if (std::exchange(seen[static_cast<std::size_t>(*field)], true))
+                problems.Add(header.line, "column \"" + name + "\" appears twice");
+        } else if (!unnamed.back()) {
+            if (rules.strict)
+                problems.Add(header.line, UnknownColumn(name, true, "column"));
+            else
+                result.notes.push_back({header.line, UnknownColumn(name, false, "column")});
+        }
+    }
+    if (!result.problems.empty()) return result;
+    result.items.reserve(rows.size() - 1);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const CsvRecord& row = rows[r];
+        // A row may leave out the cells of columns that are left out anyway, and may have
+        // empty cells beyond the header's.
+        bool fits = true;
+        for (std::size_t c = row.fields.size(); c < columns.size(); ++c) fits = fits && !columns[c];
+        for (std::size_t c = columns.size(); c < row.fields.size(); ++c)
+            fits = fits && row.fields[c].empty();
+        if (!fits) {
+            problems.Add(row.line, "the row has " + std::to_string(row.fields.size()) +
+                                       " fields, the header " + std::to_string(columns.size()));
+            continue;
+        }
+        TextItem item;
+        item.line = row.line;
+        bool good = true;
+        for (std::size_t c = 0; c < row.fields.size() && c < columns.size(); ++c) {
+            if (columns[c]) {
+                item.values[static_cast<std::size_t>(*columns[c])] = row.fields[c];
+            } else if (unnamed[c] && !Trimmed(row.fields[c]).empty()) {
+                problems.Add(row.line, "column " + std::to_string(c + 1) +
+                                           " has no header but holds \"" + row.fields[c] +
+                                           "\"; name it in the header row or with --map");
+                good = false;
+            }
+        }
+        if (good) result.items.push_back(std::move(item));
+    }
+    return result;
+}
+
+TextItems ReadJsonItems(std::string_view text, const ColumnRules& rules) {
+    TextItems result;
+    Problems problems{result};
     const char* reached = text.data();
     const char* counted = text.data();
     int line = 1;
@@ -195,12 +275,14 @@ void ReadJsonInto(std::string_view text, Problems& problems) {
         if (message.starts_with("parse error") && message.find(": ") != std::string::npos)
             message.erase(0, message.find(": ") + 2);
         problems.Add(lineReached(), "not valid JSON: " + message);
-        return;
+        return result;
     }
     if (!items.is_array()) {
         problems.Add(1, "the text is not a JSON array of items");
-        return;
+        return result;
     }
+    std::set<std::string> noted;
+    result.items.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const int at = itemLines[i];
         const nlohmann::json& item = items[i];
@@ -211,49 +293,36 @@ void ReadJsonInto(std::string_view text, Problems& problems) {
         std::array<bool, FieldCount> seen{};
         bool good = true;
         for (const std::string& key : itemKeys[i]) {
-            const std::optional<Field> field = FieldNamed(key);
+            const std::optional<Field> field = rules.names.FieldOf(key);
             if (!field) {
-                problems.Add(at, "unknown field \"" + key + "\"; the fields are " + KnownNames());
-                good = false;
+                if (rules.strict) {
+                    problems.Add(at, UnknownColumn(key, true, "field"));
+                    good = false;
+                } else if (noted.insert(key).second) {
+                    result.notes.push_back({at, UnknownColumn(key, false, "field")});
+                }
             } else if (std::exchange(seen[static_cast<std::size_t>(*field)], true)) {
                 problems.Add(at, "field \"" + FieldName(*field) + "\" appears twice");
                 good = false;
             }
         }
-        std::array<std::optional<std::string>, FieldCount> values;
+        TextItem taken;
+        taken.line = at;
         for (const auto& [key, value] : item.items()) {
-            const std::optional<Field> field = FieldNamed(key);
+            const std::optional<Field> field = rules.names.FieldOf(key);
             if (!field) continue; // reported above
+            auto& into = taken.values[static_cast<std::size_t>(*field)];
             if (value.is_string()) {
-                values[static_cast<std::size_t>(*field)] = value.get<std::string>();
+                into = value.get<std::string>();
+            } else if (value.is_number() || value.is_boolean()) {
+                into = value.dump();
             } else if (!value.is_null()) {
-                problems.Add(at, "field \"" + FieldName(*field) + "\" must be a string");
+                problems.Add(at, "field \"" + FieldName(*field) +
+                                     "\" must be a string, a number, true, false or null");
                 good = false;
             }
         }
-        InventoryRecord record;
-        record.fill(' ');
-        if (StoreItem(values, at, problems, record) && good)
-            problems.result.records.push_back(record);
+        if (good) result.items.push_back(std::move(taken));
     }
-}
-
-// Reads with the reader, then keeps the records only when there was no problem at all.
-template <typename Reader>
-ReadItemsResult ReadAllOrNone(std::string_view text, std::string_view source, Reader&& read) {
-    ReadItemsResult result;
-    Problems problems{source, result};
-    read(text, problems);
-    if (!result.Ok()) result.records.clear();
     return result;
-}
-
-} // namespace
-
-ReadItemsResult ReadCsvItems(std::string_view text, std::string_view source) {
-    return ReadAllOrNone(text, source, ReadCsvInto);
-}
-
-ReadItemsResult ReadJsonItems(std::string_view text, std::string_view source) {
-    return ReadAllOrNone(text, source, ReadJsonInto);
 }

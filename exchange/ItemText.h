@@ -1,7 +1,11 @@
 #pragma once
 // Items as text for other programs: CSV with a header row of the field names, or a JSON
-// array of objects keyed by them; and such text read back into records.
+// array of objects keyed by them; and such text read back into each item's values.
 
+#include "exchange/Columns.h"
+#include "exchange/ReadItems.h"
+#include "exchange/TextEncoding.h"
+#include "exchange/TextItems.h"
 #include "store/InventoryRecord.h"
 
 #include <span>
@@ -9,27 +13,36 @@
 #include <string_view>
 #include <vector>
 
-// The records in their order, every field as ExportedValue gives it: CSV with a header row,
-// or a JSON array of objects.
+// The records in their order, every field as ExportedValue gives it: CSV with a header row
+// (UTF-8, comma-separated), or a JSON array of objects.
 std::string CsvItemsText(std::span<const InventoryRecord> records);
 std::string JsonItemsText(std::span<const InventoryRecord> records);
 
-// What reading a file of items gave: the records in the file's order, or the problems
-// found, each "SOURCE:LINE: what is wrong" (at most MaxReportedProblems of them; the
-// count of all is in problemCount).
-struct ReadItemsResult {
-    std::vector<InventoryRecord> records;
-    std::vector<std::string> problems;
-    int problemCount = 0;
-    // What went wrong after the items were safe on disk (a failed close): told, not failed.
-    std::vector<std::string> warnings;
-    bool Ok() const { return problemCount == 0; }
+// CSV as older spreadsheet programs read it: the delimiter, the encoding, and a byte-order
+// mark before it all.
+struct CsvDialect {
+    char delimiter = ',';
+    bool byteOrderMark = false;
 };
 
-inline constexpr int MaxReportedProblems = 20;
+// What writing the records gave: the text, or each field the encoding cannot hold
+// ("item N: field "NAME" holds ..."), at most MaxReportedProblems of them (problemCount
+// counts all); replaced counts the characters written as their stand-ins.
+struct WrittenItems {
+    std::string text;
+    std::vector<std::string> problems;
+    int problemCount = 0;
+    int replaced = 0;
+};
 
-// Columns (CSV) or keys (JSON) are matched by field name in any order, a missing one is an
-// empty field; each value is stored as the add form stores it. source names the text in
-// the problems. Records only when there is no problem.
-ReadItemsResult ReadCsvItems(std::string_view text, std::string_view source);
-ReadItemsResult ReadJsonItems(std::string_view text, std::string_view source);
+// The records as CSV in the encoder's encoding.
+WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect& dialect,
+                      const TextEncoder& encoder);
+
+// The items of CSV text (UTF-8) with the delimiter given: the header row names the
+// columns in any order; an empty header over an empty column is left out.
+TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules& rules);
+
+// The items of a JSON array of objects keyed by field names; numbers and true and false
+// are taken as their text, null as an empty value.
+TextItems ReadJsonItems(std::string_view text, const ColumnRules& rules);

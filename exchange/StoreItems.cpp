@@ -1,7 +1,6 @@
 #include "exchange/StoreItems.h"
 
-#include "cli/FieldText.h"
-#include "entry/FormFields.h"
+#include "exchange/FieldText.h"
 #include "exchange/Transliteration.h"
 #include "platform/Cp437.h"
 

@@ -297,7 +297,7 @@ TextItems ReadTellico(std::string_view bytes) {
     }
     std::set<std::string> noted;
     const auto note = [&](const std::string& what) {
-        if (noted.insert(what).second) result.notes.push_back(what);
+        if (noted.insert(what).second) result.notes.push_back({0, what});
     };
     bool anyCollection = false;
     for (const pugi::xml_node& collection : root.children("collection")) {

@@ -205,9 +205,9 @@ TextEncoder::TextEncoder(const std::string& encoding, bool transliterate) : name
     }
 }
 
-std::string TextEncoder::Text(std::string_view utf8) const {
+std::optional<std::string> TextEncoder::Text(std::string_view utf8) const {
     if (name.empty()) return std::string(utf8);
     Converter converter(name, "UTF-8");
     std::size_t faultAt = 0;
-    return converter.Convert(utf8, faultAt).value_or(std::string(utf8));
+    return converter.Convert(utf8, faultAt);
 }

@@ -46,8 +46,9 @@ class TextEncoder {
     bool Replaces(std::uint8_t code) const { return replaced[code]; }
     // The byte as written; empty for a byte the encoding cannot hold.
     std::string_view Bytes(std::uint8_t code) const { return bytes[code]; }
-    // The text in the encoding, as the encoding writes it (a byte-order mark, a line end).
-    std::string Text(std::string_view utf8) const;
+    // The UTF-8 text in the encoding (a byte-order mark, a line end); nullopt when the
+    // encoding cannot hold it.
+    std::optional<std::string> Text(std::string_view utf8) const;
     const std::string& Name() const { return name; }
 
   private:

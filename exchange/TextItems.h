@@ -20,10 +20,12 @@ struct TextProblem {
     std::string message;
 };
 
-// What reading a file gave: its items in the file's order, what makes it unreadable, and
-// notes on what it holds that was left out (each said once).
+// What reading a file gave: its items in the file's order (as values, or as whole records
+// from another inventory's data file), what makes it unreadable, and notes on what it holds
+// that was left out (each said once; line 0 where no one line is meant).
 struct TextItems {
     std::vector<TextItem> items;
+    std::vector<InventoryRecord> records;
     std::vector<TextProblem> problems;
-    std::vector<std::string> notes;
+    std::vector<TextProblem> notes;
 };

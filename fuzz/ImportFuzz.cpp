@@ -1,5 +1,7 @@
-// Any bytes as a file to import, in CSV or in JSON: either a clear report and the data
-// file exactly as it was, or every item appended whole after the items already there.
+// Any bytes as a file to import, in every format import reads (CSV, JSON, Tellico's XML or
+// archive, another data file) and with every way of reading it (an encoding, a delimiter,
+// strict columns, stand-ins, cutting, duplicates left out): either a clear report and the
+// data file exactly as it was, or every item appended whole after the items already there.
 
 #include "FuzzDirectory.h"
 #include "cli/Import.h"
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,7 +22,19 @@ void Require(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const Format format = data[0] % 2 == 0 ? Format::Csv : Format::Json;
+    // The first byte chooses the format and the options.
+    std::vector<Format> formats;
+    for (const FormatRow& row : Formats())
+        if (row.uses & ImportUse) formats.push_back(row.format);
+    const std::uint8_t choice = data[0];
+    const Format format = formats[choice % formats.size()];
+    ImportOptions options;
+    options.store.transliterate = (choice & 0x08) != 0;
+    options.store.truncate = (choice & 0x10) != 0;
+    options.skipDuplicates = (choice & 0x20) != 0;
+    options.columns.strict = (choice & 0x40) != 0;
+    if (choice & 0x80) options.encoding = "cp1252";
+    if ((choice & 0x88) == 0x88) options.delimiter = ';';
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     // Two items and a piece of a third, which an append writes over.
     const std::string before = std::string(2 * RecordSize, 'b') + std::string(99, 'p');
@@ -28,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReadItemsResult result = [&] {
         const OpenDirectory directory(FuzzDirectory());
         Require(directory.fd >= 0);
-        return ImportText(directory.fd, SystemFileSystem(), format, text, "fuzz", false);
+        return ImportText(directory.fd, SystemFileSystem(), format, text, "fuzz", false, options);
     }();
 
     const std::string after = ReadFileBytes(file);

@@ -83,7 +83,7 @@ TEST(ExportImport, RoundTripGivesTheSameBytesInBothFormats) {
         EXPECT_TRUE(exported.out.empty());
         std::filesystem::copy_file(from.Path() / "items", to.Path() / "items");
         const ProgramOutcome imported =
-            RunTapologIn(to.Path(), std::string("import --format ") + format + " items");
+            RunTapologIn(to.Path(), std::string("import --quiet --format ") + format + " items");
         ASSERT_EQ(imported.status, 0) << imported.err;
         EXPECT_TRUE(imported.err.empty()) << imported.err;
         EXPECT_EQ(ReadFileBytes(to.Path() / "Tapolog.Dat"), original) << format;
@@ -236,7 +236,7 @@ TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
          header + "bad \xFF"
                   "byte,Ann\r\n",
          {"in:2: field \"Show Title\" is not valid UTF-8"}},
-        {"csv", "Title,Starring\r\nMars,Ann\r\n", {"in:1: unknown column \"Title\""}},
+        {"csv --strict", "Title,Starring\r\nMars,Ann\r\n", {"in:1: unknown column \"Title\""}},
         {"csv", "Starring,starring\r\n", {"in:1: column \"starring\" appears twice"}},
         {"csv", "", {"in:1: no header row"}},
         {"csv", header + "Mars,\"Ann\" Bo\r\n", {"in:2: text after the closing quote"}},
@@ -252,10 +252,10 @@ TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
          {"in:2: field \"Show Title\" is 51 characters", "in:4: field \"Show Title\" is 51",
           "in:4: field \"Starring\" is 61", "nothing was imported"}},
         {"json", "{\"Show Title\": \"Mars\"}", {"in:1: the text is not a JSON array of items"}},
-        {"json",
+        {"json --strict",
          "[\n  {\"Show Title\": \"Mars\"},\n  {\"Title\": \"x\"}\n]",
          {"in:3: unknown field \"Title\""}},
-        {"json", "[\n  {\"Show Title\": 12}\n]", {"in:2: field \"Show Title\" must be a string"}},
+        {"json", "[\n  {\"Show Title\": [12]}\n]", {"in:2: field \"Show Title\" must be a string"}},
         {"json",
          "[{\"Show Title\": \"a\", \"show title\": \"b\"}]",
          {"in:1: field \"Show Title\" appears twice"}},
@@ -265,7 +265,7 @@ TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
         {"json",
          "[{\"Starring\": \"Ann\", \"Starring\": \"Bo\"}]",
          {"in:1: field \"Starring\" appears twice"}},
-        {"json",
+        {"json --strict",
          "[\n  [\"Mars\"],\n  {\"Title\": \"x\"}\n]",
          {"in:2: an item must be an object", "in:3: unknown field \"Title\""}},
         {"json", "[\n  {\"Show Title\": \"Mars\",}\n]", {"in:2: not valid JSON"}},

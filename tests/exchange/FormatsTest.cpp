@@ -21,8 +21,10 @@ TEST(Formats, EachCommandOffersAndDescribesItsOwn) {
         const char* help;
     };
     const Case cases[] = {
-        {ExportUse, Format::Csv, {"csv", "json"}, "csv (the default) or json"},
-        {ImportUse, Format::Csv, {"csv", "json"}, "csv (the default) or json"},
+        {ExportUse, Format::Csv, {"csv", "json", "tellico", "dat"},
+         "csv (the default), json, tellico or dat"},
+        {ImportUse, Format::Csv, {"csv", "json", "tellico", "dat"},
+         "csv (the default), json, tellico or dat"},
         {ListUse, Format::Text, {"text", "csv", "json"}, "text (the printed listing), csv or json"},
     };
     for (const Case& c : cases) {
@@ -39,12 +41,14 @@ TEST(Formats, EachCommandOffersAndDescribesItsOwn) {
 
 TEST(Formats, AFilesNameOrFirstBytesTellItsFormat) {
     struct Case {
-        const char* what;
+        std::string what;
         std::optional<Format> format;
     };
     const Case names[] = {
         {"tapes.csv", Format::Csv},   {"TAPES.CSV", Format::Csv},     {"a/b.json", Format::Json},
-        {"tapes.Json", Format::Json}, {"tapes.txt", std::nullopt},    {"csv", std::nullopt},
+        {"tapes.Json", Format::Json}, {"tapes.txt", Format::Csv},    {"csv", std::nullopt},
+        {"tapes.TSV", Format::Csv},   {"tapes.tc", Format::Tellico},  {"t.xml", Format::Tellico},
+        {"Tapolog.Dat", Format::Dat},
         {".csv", std::nullopt},       {"tapes.csv.gz", std::nullopt},
     };
     for (const Case& c : names) EXPECT_EQ(FormatOfName(c.what, ImportUse), c.format) << c.what;
@@ -55,6 +59,12 @@ TEST(Formats, AFilesNameOrFirstBytesTellItsFormat) {
         {"Show Title,Starring\r\n", std::nullopt},
         {"", std::nullopt},
         {"   ", std::nullopt},
+        {"<?xml version=\"1.0\"?>", Format::Tellico},
+        {"\xEF\xBB\xBF <tellico", Format::Tellico},
+        {"PK\x03\x04", Format::Tellico},
+        {std::string(2 * RecordSize, 'x'), Format::Dat},
+        {std::string(RecordSize, 'x') + "\n" + std::string(RecordSize - 1, 'x'), std::nullopt},
+        {std::string(RecordSize + 1, 'x'), std::nullopt},
     };
     for (const Case& c : bytes) EXPECT_EQ(FormatOfBytes(c.what, ImportUse), c.format) << c.what;
     // The listing is written, never read: nothing names it for import.

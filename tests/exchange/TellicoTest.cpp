@@ -1,7 +1,7 @@
 // Tellico collections: what the export writes is valid against Tellico's DTD and reads
 // back to the same records; files in the shape Tellico writes them read as their items.
 
-#include "exchange/FieldText.h"
+#include "exchange/StoreItems.h"
 #include "exchange/Tellico.h"
 #include "tests/support/Files.h"
 #include "tests/support/Records.h"
@@ -17,19 +17,9 @@ const std::filesystem::path DataDir = std::filesystem::path(TAPOLOG_SOURCE_DIR) 
 
 // The records the items read from a file stand for, as import stores them.
 std::vector<InventoryRecord> Stored(const TextItems& read) {
-    std::vector<InventoryRecord> records;
-    for (const TextItem& item : read.items) {
-        InventoryRecord record;
-        for (int f = 0; f < FieldCount; ++f) {
-            std::string problem;
-            const std::optional<std::string> value = StoredValue(
-                item.values[static_cast<std::size_t>(f)].value_or(""), Field(f), problem);
-            EXPECT_TRUE(value) << problem;
-            StoreField(record, Field(f), value.value_or(""));
-        }
-        records.push_back(record);
-    }
-    return records;
+    const StoredItems stored = StoreItems(read.items, {});
+    EXPECT_TRUE(stored.problems.empty()) << stored.problems.front().message;
+    return stored.records;
 }
 
 // Exit status of xmllint checking the file against the DTD Debian's tellico-data installs.
@@ -82,7 +72,7 @@ TEST(Tellico, ExportIsValidAndReadsBackToTheSameRecords) {
     for (const std::string& file : {xml, TellicoArchive(xml)}) {
         const TextItems read = ReadTellico(file);
         EXPECT_TRUE(read.problems.empty()) << read.problems.front().message;
-        EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+        EXPECT_TRUE(read.notes.empty()) << read.notes.front().message;
         EXPECT_EQ(Stored(read), records);
     }
     // The archive is Tellico's: tellico.xml the zip file's first member.
@@ -114,7 +104,9 @@ TEST(Tellico, ReadsAVideoCollectionAsTellicoWritesIt) {
                                          "Director (director) was not imported",
                                          "Subtitle Languages (subtitle) was not imported",
                                          "Cover (cover) was not imported"};
-    EXPECT_EQ(read.notes, notes);
+    std::vector<std::string> noted;
+    for (const TextProblem& note : read.notes) noted.push_back(note.message);
+    EXPECT_EQ(noted, notes);
 }
 
 // The archive with its member named other.xml.

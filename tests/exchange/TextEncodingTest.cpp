@@ -105,6 +105,7 @@ TEST(TextEncoder, WritesEachGlyphInTheEncodingOrAStandIn) {
     EXPECT_FALSE(cp1252.Holds(0xC4));      // ─
     EXPECT_EQ(cp1252.Bytes(0xC4), "");
     EXPECT_EQ(cp1252.Text("Show Title"), "Show Title");
+    EXPECT_EQ(cp1252.Text("\xEF\xBB\xBF"), std::nullopt) << "no byte-order mark";
 
     const TextEncoder nearest("cp1252", true);
     EXPECT_TRUE(nearest.Holds(0xC4));
@@ -117,7 +118,7 @@ TEST(TextEncoder, WritesEachGlyphInTheEncodingOrAStandIn) {
     // An encoding with a byte-order mark puts it before the text, not before each glyph.
     const TextEncoder utf16("UTF-16");
     EXPECT_EQ(utf16.Bytes('A').size(), 2u);
-    EXPECT_EQ(utf16.Text("A").size(), 4u);
+    EXPECT_EQ(utf16.Text("A").value_or("").size(), 4u);
 
     EXPECT_THROW(TextEncoder("no-such-encoding"), std::invalid_argument);
 }

@@ -1,0 +1,66 @@
+#include "exchange/ReadItems.h"
+
+#include "exchange/Duplicates.h"
+
+namespace {
+
+// Lines under the file's name and, where there is one, the line of the file.
+class Report {
+  public:
+    Report(std::string_view source, std::vector<std::string>& lines, int& count)
+        : source(source), lines(lines), count(count) {}
+    void Add(int line, const std::string& message) {
+        if (++count > MaxReportedProblems) return;
+        std::string text(source);
+        if (line > 0) text.append(":").append(std::to_string(line));
+        lines.push_back(text.append(": ").append(message));
+    }
+
+  private:
+    std::string_view source;
+    std::vector<std::string>& lines;
+    int& count;
+};
+
+std::string Items(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " item" : " items");
+}
+
+} // namespace
+
+ReadItemsResult TakeItems(const TextItems& read, std::string_view source, const StoreOptions& store,
+                          bool skipDuplicates, std::span<const InventoryRecord> existing) {
+    ReadItemsResult result;
+    Report problems(source, result.problems, result.problemCount);
+    int warningCount = 0;
+    Report warnings(source, result.warnings, warningCount);
+    for (const TextProblem& problem : read.problems) problems.Add(problem.line, problem.message);
+    for (const TextProblem& note : read.notes) warnings.Add(note.line, note.message);
+    StoredItems stored = StoreItems(read.items, store);
+    for (const TextProblem& problem : stored.problems) problems.Add(problem.line, problem.message);
+    for (const TextProblem& cut : stored.cuts) warnings.Add(cut.line, cut.message);
+    result.replaced = stored.replaced;
+    if (!result.Ok()) return result;
+
+    std::vector<InventoryRecord> records = read.records;
+    records.insert(records.end(), stored.records.begin(), stored.records.end());
+    DuplicateFilter filter(existing);
+    std::vector<InventoryRecord> kept;
+    kept.reserve(records.size());
+    for (const InventoryRecord& record : records) {
+        const bool twice = filter.Duplicate(record);
+        result.duplicates += twice ? 1 : 0;
+        if (!twice || !skipDuplicates) kept.push_back(record);
+    }
+    result.duplicatesSkipped = skipDuplicates && result.duplicates > 0;
+    if (result.duplicates > 0 && !skipDuplicates)
+        warnings.Add(0, Items(static_cast<std::size_t>(result.duplicates)) +
+                            (result.duplicates == 1 ? " equals" : " equal") +
+                            " an item on file or before in the file, and will be there twice; "
+                            "--skip-duplicates leaves them out");
+    if (warningCount > MaxReportedProblems)
+        result.warnings.push_back("... and " + std::to_string(warningCount - MaxReportedProblems) +
+                                  " more warnings");
+    result.records = std::move(kept);
+    return result;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A file's items made ready for the inventory: stored as the add form stores values,
+// checked against the items already there for duplicates, and every problem, warning and
+// count an import reports.
+
+#include "exchange/Columns.h"
+#include "exchange/StoreItems.h"
+#include "exchange/TextItems.h"
+#include "store/InventoryFile.h"
+#include "store/InventoryRecord.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int MaxReportedProblems = 20;
+
+// What reading a file of items gave: the records to append in the file's order, or the
+// problems found, each "SOURCE:LINE: what is wrong" (at most MaxReportedProblems of them;
+// the count of all is in problemCount); the warnings ("SOURCE:LINE: ..." or "SOURCE: ...")
+// on what was left out, cut or found twice; and the counts for the summary.
+struct ReadItemsResult {
+    std::vector<InventoryRecord> records;
+    std::vector<std::string> problems;
+    int problemCount = 0;
+    std::vector<std::string> warnings;
+    int duplicates = 0;             // items equal to one on file or earlier in the file
+    bool duplicatesSkipped = false; // and left out of records
+    int replaced = 0;               // characters put as their stand-ins
+    int inventoryCount = 0;         // the items on file after the import (before, unwritten)
+    std::string dataFileName = DefaultDataFileName; // the data file's name in its directory
+    bool Ok() const { return problemCount == 0; }
+};
+
+// How a file is read: the delimiter of delimited text (0: the one its header line shows),
+// the encoding of a text file (empty: UTF-8, or UTF-16 after its byte-order mark), the
+// columns and what becomes of values that do not fit.
+struct ImportOptions {
+    char delimiter = 0;
+    std::string encoding;
+    ColumnRules columns;
+    StoreOptions store;
+    bool skipDuplicates = false;
+};
+
+// Stores what the reading gave and checks it whole. existing are the inventory's records.
+ReadItemsResult TakeItems(const TextItems& read, std::string_view source, const StoreOptions& store,
+                          bool skipDuplicates, std::span<const InventoryRecord> existing);

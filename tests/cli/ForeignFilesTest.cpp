@@ -1,0 +1,331 @@
+// Import and export with the files people have: spreadsheets of every locale and encoding,
+// foreign headers, Tellico collections, another inventory's data file; each checked by the
+// records' bytes, and every refusal leaving the data file as it was.
+
+#include "tests/cli/RunTapolog.h"
+#include "tests/support/Records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Fields = std::initializer_list<std::pair<Field, std::string>>;
+
+// A record as import stores it: the fields given, every other one "n/a".
+InventoryRecord Imported(Fields fields) {
+    InventoryRecord record = MakeRecord({});
+    for (int f = 0; f < FieldCount; ++f) StoreField(record, Field(f), "n/a");
+    for (const auto& [field, text] : fields) StoreField(record, field, text);
+    return record;
+}
+
+std::string Utf16Le(const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii) bytes.append({c, '\0'});
+    return bytes;
+}
+
+const std::string Before = RecordBytes({TitledRecord("First")});
+
+TEST(ForeignFiles, SpreadsheetFilesOfEveryLocaleComeIn) {
+    struct Case {
+        const char* name; // what the case stands for
+        const char* file;
+        std::string bytes;
+        const char* options;
+        std::vector<InventoryRecord> records;
+        const char* warning = nullptr; // a line expected on standard error
+    };
+    const Case cases[] = {
+        {"Excel in a European locale: semicolons, cp1252",
+         "tapes.csv",
+         "Show Title;Starring;Length (min)\r\nCaf\xE9 \x93Noir\x94;Ann;90\r\n"
+         "\"Semi; colon\";Bo;\r\n",
+         "--encoding cp1252 --transliterate",
+         {Imported({{Field::ShowTitle, "Caf\x82 \"Noir\""},
+                    {Field::Starring, "Ann"},
+                    {Field::LengthMin, "90"}}),
+          Imported({{Field::ShowTitle, "Semi; colon"}, {Field::Starring, "Bo"}})}},
+        {"LibreOffice: UTF-8 with a byte-order mark, commas",
+         "tapes.csv",
+         "\xEF\xBB\xBFshow,episode,date\nZ\xC3\xA9"
+         "bra,\"Part 1, again\",1987\n",
+         "",
+         {Imported({{Field::ShowTitle, "Z\x82"
+                                       "bra"},
+                    {Field::EpisodeTitle, "Part 1, again"},
+                    {Field::DateYear, "1987"}})}},
+        {"Unicode text: UTF-16 with tabs",
+         "tapes.txt",
+         Utf16Le("Show Title\tComments\r\nMars\tgood, long\r\n"),
+         "",
+         {Imported({{Field::ShowTitle, "Mars"}, {Field::Comments, "good, long"}})}},
+        {"foreign headers named with --map",
+         "tapes.csv",
+         "Title,Actors,Minutes,Director\nMars,Ann,95,Cy\n",
+         "--map 'Title=show,Actors=starring,Minutes=length'",
+         {Imported(
+             {{Field::ShowTitle, "Mars"}, {Field::Starring, "Ann"}, {Field::LengthMin, "95"}})},
+         "tapes.csv:1: unknown column \"Director\" left out"},
+        {"a trailing empty column",
+         "tapes.csv",
+         "Show Title,Starring,\nMars,Ann,\nZebra,Bo\n",
+         "",
+         {Imported({{Field::ShowTitle, "Mars"}, {Field::Starring, "Ann"}}),
+          Imported({{Field::ShowTitle, "Zebra"}, {Field::Starring, "Bo"}})}},
+        {"JSON with numbers, booleans and null, found by its first bytes",
+         "tapes",
+         "[{\"show\": \"Mars\", \"Length (min)\": 120, \"Tape Counter\": 1.5, \"comments\": "
+         "true, \"starring\": null}]",
+         "",
+         {Imported({{Field::ShowTitle, "Mars"},
+                    {Field::LengthMin, "120"},
+                    {Field::TapeCounter, "1.5"},
+                    {Field::Comments, "true"}})}},
+        {"typographic characters with --transliterate",
+         "tapes.csv",
+         "Show Title,Comments\n\xE2\x80\x99Tis \xE2\x80\x94 so,wait\xE2\x80\xA6\xC2\xA0yes\n",
+         "--transliterate",
+         {Imported({{Field::ShowTitle, "'Tis - so"}, {Field::Comments, "wait... yes"}})}},
+        {"over-long values with --truncate",
+         "tapes.csv",
+         "Show Title,Length (min)\n" + std::string(55, 'x') + ",1234\n",
+         "--truncate",
+         {Imported({{Field::ShowTitle, std::string(50, 'x')}, {Field::LengthMin, "123"}})},
+         "tapes.csv:2: field \"Show Title\" cut from 55 to 50 characters"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFileBytes(dir.Path() / "Tapolog.Dat", Before);
+        WriteFileBytes(dir.Path() / c.file, c.bytes);
+        const ProgramOutcome outcome =
+            RunTapologIn(dir.Path(), std::string("import ") + c.options + " " + c.file);
+        EXPECT_EQ(outcome.status, 0) << c.name << "\n" << outcome.err;
+        EXPECT_EQ(RecordsOf(ReadFileBytes(dir.Path() / "Tapolog.Dat")), [&] {
+            std::vector<InventoryRecord> all = RecordsOf(Before);
+            all.insert(all.end(), c.records.begin(), c.records.end());
+            return all;
+        }()) << c.name;
+        if (c.warning) EXPECT_NE(outcome.err.find(c.warning), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("imported " + std::to_string(c.records.size())),
+                  std::string::npos)
+            << outcome.err;
+    }
+}
+
+// Every refusal names the file, the line and the fault with the way forward, and leaves the
+// data file byte for byte as it was.
+TEST(ForeignFiles, WhatDoesNotFitIsRefusedWithTheWayForward) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* options;
+        std::vector<std::string> expected; // on standard error, in order
+    };
+    const Case cases[] = {
+        {"tapes.csv",
+         "Show Title;Starring\r\nok;fine\r\nCaf\xE9;Ann\r\n",
+         "",
+         {"tapes.csv:3: field \"Show Title\" is not valid UTF-8: the byte 0xE9 after 3 "
+          "characters; name the file's encoding, as --encoding cp1252"}},
+        {"tapes.csv",
+         "Show Title\n\xE2\x80\x99Tis\n",
+         "",
+         {"tapes.csv:2: field \"Show Title\" holds U+2019, which code page 437 cannot hold "
+          "(\xE2\x80\x99); --transliterate puts the nearest character"}},
+        {"tapes.csv",
+         "Show Title\n" + std::string(51, 'x') + "\n",
+         "",
+         {"tapes.csv:2: field \"Show Title\" is 51 characters, at most 50; --truncate cuts it"}},
+        {"tapes.csv",
+         "Show Title,Director\nMars,Cy\n",
+         "--strict",
+         {"tapes.csv:1: unknown column \"Director\"; the columns are \"Show Title\" (show)"}},
+        {"tapes.csv",
+         "Show Title,,Starring\nMars,oops,Ann\n",
+         "",
+         {"tapes.csv:2: column 2 has no header but holds \"oops\""}},
+        {"tapes.csv",
+         "Show Title\n\x81\n",
+         "--encoding cp1252",
+         {"tapes.csv:2: the byte 0x81 is no character in cp1252"}},
+        {"tapes.csv",
+         "[{\"show\": \"Mars\"}]",
+         "",
+         {"tapes.csv: the name says delimited text (CSV) but the first bytes are JSON; "
+          "--format json reads it so"}},
+        {"tapes.json",
+         "Show Title\nMars\n",
+         "",
+         {"tapes.json: the name says JSON but the first bytes are delimited text (CSV)"}},
+        {"tapes.tc", "PK\x03\x04 broken", "", {"tapes.tc:1: not a zip archive"}},
+        {"tapes.xml",
+         "<?xml version=\"1.0\"?>\n<tellico>\n<collection type=\"2\" title=\"b\"/>\n</tellico>\n",
+         "",
+         {"tapes.xml:3: a Tellico book collection; only video collections are imported"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFileBytes(dir.Path() / "Tapolog.Dat", Before);
+        WriteFileBytes(dir.Path() / c.file, c.bytes);
+        const ProgramOutcome outcome =
+            RunTapologIn(dir.Path(), std::string("import ") + c.options + " " + c.file);
+        EXPECT_EQ(outcome.status, 1) << c.bytes;
+        std::size_t at = 0;
+        for (const std::string& line : c.expected) {
+            const std::size_t found = outcome.err.find("tapolog: " + line, at);
+            EXPECT_NE(found, std::string::npos) << "expected " << line << "\n" << outcome.err;
+            at = found == std::string::npos ? at : found;
+        }
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), Before) << c.bytes;
+    }
+}
+
+TEST(ForeignFiles, DuplicatesAreCountedAndLeftOutWhenAsked) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat",
+                   RecordBytes({Imported({{Field::ShowTitle, "Mars"}})}));
+    // Mars is on file, Zebra twice in the file.
+    WriteFileBytes(dir.Path() / "in.csv", "Show Title\nMars\nZebra\nZebra\nMoon\n");
+    const ProgramOutcome skipped = RunTapologIn(dir.Path(), "import --skip-duplicates in.csv");
+    EXPECT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_EQ(LineCount(skipped.err), 1) << skipped.err;
+    EXPECT_NE(skipped.err.find("tapolog: imported 2 items from in.csv into " +
+                               (dir.Path() / "Tapolog.Dat").string() +
+                               ": 3 of 9,999; 2 duplicates skipped"),
+              std::string::npos)
+        << skipped.err;
+    EXPECT_EQ(RecordsOf(ReadFileBytes(dir.Path() / "Tapolog.Dat")),
+              (std::vector<InventoryRecord>{Imported({{Field::ShowTitle, "Mars"}}),
+                                            Imported({{Field::ShowTitle, "Zebra"}}),
+                                            Imported({{Field::ShowTitle, "Moon"}})}));
+
+    // Without the option they come in, with one warning naming it.
+    const ProgramOutcome again = RunTapologIn(dir.Path(), "import in.csv");
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.err.find("in.csv: 4 items equal an item on file or before in the file"),
+              std::string::npos)
+        << again.err;
+    EXPECT_NE(again.err.find("--skip-duplicates"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "Tapolog.Dat"), 7u * RecordSize);
+    EXPECT_TRUE(RunTapologIn(dir.Path(), "import --quiet --skip-duplicates in.csv").err.empty());
+}
+
+TEST(ForeignFiles, AnotherDataFileIsMergedByWholeRecords) {
+    InventoryRecord odd;
+    for (std::size_t i = 0; i < odd.size(); ++i) odd[i] = static_cast<std::uint8_t>(1 + i % 254);
+    const std::vector<InventoryRecord> laptop{TitledRecord("First"), odd, TitledRecord("Laptop")};
+    TempDir dir, other;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", Before);
+    // A piece of a record at the end is no item.
+    WriteFileBytes(other.Path() / "Tapolog.Dat", RecordBytes(laptop) + "piece");
+    const ProgramOutcome merged = RunTapologIn(
+        dir.Path(), "import --skip-duplicates '" + (other.Path() / "Tapolog.Dat").string() + "'");
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_NE(merged.err.find("the last 5 bytes are a piece of a record, not taken"),
+              std::string::npos)
+        << merged.err;
+    EXPECT_NE(merged.err.find("imported 2 items"), std::string::npos) << merged.err;
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"),
+              RecordBytes({TitledRecord("First"), odd, TitledRecord("Laptop")}));
+    // From standard input its whole records tell it.
+    TempDir piped;
+    const std::string plain = RecordBytes({TitledRecord("First"), TitledRecord("Laptop")});
+    WriteFileBytes(piped.Path() / "in", plain);
+    EXPECT_EQ(RunTapologIn(piped.Path(), "import -", "in").status, 0);
+    EXPECT_EQ(ReadFileBytes(piped.Path() / "Tapolog.Dat"), plain);
+}
+
+TEST(ForeignFiles, TellicoGoesOutValidAndComesBackTheSame) {
+    const std::vector<InventoryRecord> records{
+        Imported({{Field::ShowTitle, "Caf\x82 & Crime"},
+                  {Field::Starring, "Ames, Ann; Bell, Bo"},
+                  {Field::KeyPhrases, "heist; Paris"},
+                  {Field::LengthMin, "95"}}),
+        MakeRecord({{Field::ShowTitle, "<Zebra>"}, {Field::Comments, " blank first"}}),
+    };
+    TempDir from;
+    WriteFileBytes(from.Path() / "Tapolog.Dat", RecordBytes(records));
+    ASSERT_EQ(RunTapologIn(from.Path(), "export --quiet tapes.tc").status, 0);
+    const ProgramOutcome xml =
+        RunTapologIn(from.Path(), "export --format tellico", "", "tapes.xml");
+    ASSERT_EQ(xml.status, 0);
+    EXPECT_EQ(std::system(("xmllint --noout --dtdvalid '" TELLICO_DTD "' '" +
+                           (from.Path() / "tapes.xml").string() + "'")
+                              .c_str()),
+              0);
+    for (const char* file : {"tapes.tc", "tapes.xml"}) {
+        TempDir to;
+        std::filesystem::copy_file(from.Path() / file, to.Path() / file);
+        const ProgramOutcome imported = RunTapologIn(to.Path(), std::string("import ") + file);
+        EXPECT_EQ(imported.status, 0) << imported.err;
+        EXPECT_EQ(LineCount(imported.err), 1) << imported.err;
+        EXPECT_EQ(RecordsOf(ReadFileBytes(to.Path() / "Tapolog.Dat")), records) << file;
+    }
+
+    // A collection as Tellico keeps it: what has no place here is said once, not taken.
+    TempDir to;
+    std::filesystem::copy_file(std::filesystem::path(TAPOLOG_SOURCE_DIR) /
+                                   "tests/data/tellico/videos.xml",
+                               to.Path() / "videos.xml");
+    const ProgramOutcome tellico = RunTapologIn(to.Path(), "import videos.xml");
+    EXPECT_EQ(tellico.status, 0) << tellico.err;
+    EXPECT_NE(tellico.err.find("videos.xml: Medium (medium) was not imported"), std::string::npos)
+        << tellico.err;
+    EXPECT_EQ(RecordsOf(ReadFileBytes(to.Path() / "Tapolog.Dat")),
+              (std::vector<InventoryRecord>{
+                  Imported({{Field::ShowTitle, "Caf\x82 & Crime"},
+                            {Field::DateYear, "1987"},
+                            {Field::Starring, "Ann Ames; Bo Bell"},
+                            {Field::LengthMin, "95"},
+                            {Field::KeyPhrases, "heist; Paris"},
+                            {Field::Comments, "Taped off the air; the ending is cut."}}),
+                  Imported({{Field::ShowTitle, "Zebra"}})}));
+}
+
+TEST(ForeignFiles, ExportWritesWhatOlderSpreadsheetsRead) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat",
+                   RecordBytes({MakeRecord({{Field::ShowTitle, "Caf\x82; Noir"}})}));
+    const ProgramOutcome old =
+        RunTapologIn(dir.Path(), "export --delimiter ';' --encoding cp1252 tapes.csv");
+    EXPECT_EQ(old.status, 0) << old.err;
+    const std::string text = ReadFileBytes(dir.Path() / "tapes.csv");
+    EXPECT_EQ(text.substr(0, 22), "Show Title;Episode Tit");
+    EXPECT_NE(text.find("\r\n\"Caf\xE9; Noir\";\""), std::string::npos) << text;
+    EXPECT_EQ(old.err, "tapolog: exported 1 item from " + (dir.Path() / "Tapolog.Dat").string() +
+                           " to tapes.csv: 1 of 9,999\n");
+    // Current spreadsheets take UTF-8 by its byte-order mark; an encoding without one
+    // cannot have it.
+    const ProgramOutcome marked = RunTapologIn(dir.Path(), "export --bom -q");
+    EXPECT_EQ(marked.out.substr(0, 13), "\xEF\xBB\xBFShow Title");
+    EXPECT_EQ(RunTapologIn(dir.Path(), "export --bom --encoding cp1252 x.csv").status, 2);
+
+    // What the encoding cannot hold names the item and the field, and writes nothing.
+    WriteFileBytes(
+        dir.Path() / "Tapolog.Dat",
+        RecordBytes({TitledRecord("ok"), MakeRecord({{Field::Starring, "\xC4\xC4 \xE0"}})}));
+    const ProgramOutcome refused = RunTapologIn(dir.Path(), "export --encoding cp1252 tapes.csv");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("tapolog: item 2: field \"Starring\" holds U+2500 (\xE2\x94\x80), "
+                               "which cp1252 cannot hold; --transliterate"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "tapes.csv"), text);
+    const ProgramOutcome nearest =
+        RunTapologIn(dir.Path(), "export -q --encoding cp1252 --transliterate tapes.csv");
+    EXPECT_EQ(nearest.status, 1) << "no stand-in for alpha";
+    EXPECT_NE(nearest.err.find("holds U+03B1"), std::string::npos) << nearest.err;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat",
+                   RecordBytes({MakeRecord({{Field::Starring, "\xC4\xC4 \xDB"}})}));
+    EXPECT_EQ(
+        RunTapologIn(dir.Path(), "export -q --encoding cp1252 --transliterate tapes.csv").status,
+        0);
+    EXPECT_NE(ReadFileBytes(dir.Path() / "tapes.csv").find(",-- #,"), std::string::npos);
+}
+
+} // namespace
