@@ -22,11 +22,6 @@ namespace {
 constexpr Colour ListFrameColour = Colour::Green;
 constexpr int PageStep = 10;
 
-// Colour of each field on view, in record order; the places are those of the item form.
-constexpr std::array<Colour, FieldCount> ListFieldColours{
-    Colour::Green, Colour::Magenta,   Colour::Cyan,   Colour::LightMagenta, Colour::Green,
-    Colour::Cyan,  Colour::LightCyan, Colour::Yellow, Colour::LightRed};
-
 // The moves through a list of count items; at either end the keys that would go past it
 // are refused. Space is not among them: it goes round from the last item to the first.
 std::array<ScrollKey, 6> ListMoveKeys(int count) {
@@ -67,7 +62,7 @@ void ShowListItem(Tapolog& t) {
     for (const FormField& entry : FormFieldTable)
         t.screen.PrintAt(entry.entryRow, entry.entryColumn,
                          FieldView(t.inventory.RecordBuffer, entry.field),
-                         ListFieldColours[static_cast<std::size_t>(entry.field)], Colour::Black);
+                         RowOf(entry.field).listColour, Colour::Black);
 }
 
 // The F8 question; true when it is answered "y". Only "y" and "n" leave it.

@@ -34,7 +34,7 @@ const std::array<MenuItem, FieldCount>& ModifyFieldMenu() {
     static const std::array<MenuItem, FieldCount> items = [] {
         std::array<MenuItem, FieldCount> made{};
         for (std::size_t i = 0; i < made.size(); ++i)
-            made[i] = {FormFieldTable[i].labelRow, 2, FormFieldTable[i].label};
+            made[i] = {FormFieldTable[i].labelRow, 2, FormFieldTable[i].label.c_str()};
         return made;
     }();
     return items;

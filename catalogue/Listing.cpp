@@ -48,6 +48,19 @@ constexpr std::array<ItemLine, 15> ItemLines{{
     {"** ", Field::Comments, "**"},
 }};
 
+// Every field is shown once, on the line the field table gives it.
+constexpr bool ItemLinesShowEveryFieldOnItsLine() {
+    int shown = 0;
+    for (const ItemLine& line : ItemLines) shown += line.field ? 1 : 0;
+    for (const FieldRow& row : FieldTable) {
+        const std::size_t at = static_cast<std::size_t>(row.listingLine);
+        if (at >= ItemLines.size() || ItemLines[at].field != row.field) return false;
+    }
+    return shown == FieldCount;
+}
+static_assert(ItemLinesShowEveryFieldOnItsLine(),
+              "the printed item must show each field once, on its row's listing line");
+
 } // namespace
 
 std::string ListingNumber(int number) {

@@ -15,15 +15,7 @@
 class InventoryFile;
 
 // The fields a list can be searched on, in the order of the "Find by:" menu.
-inline constexpr std::array<ListField, 7> MatchListFields{{
-    {Field::ShowTitle, "Show Title"},
-    {Field::EpisodeTitle, "Episode Title"},
-    {Field::DateYear, "(c) Date/Year"},
-    {Field::Starring, "Starring"},
-    {Field::TapeLabel, "Tape Label/#"},
-    {Field::KeyPhrases, "Key Phrase"},
-    {Field::Comments, "Comment"},
-}};
+inline constexpr auto MatchListFields = MenuFields<&FieldRow::findOption>();
 
 // The title of the list of the items found by the field: "Certain items, found by Comment".
 std::string MatchListTitle(const ListField& field);

@@ -25,13 +25,23 @@ struct ListField {
     const char* name;
 };
 
+// The fields whose row names an option of a menu (FieldRow::sortOption, findOption), in
+// record order, each with that option.
+template <const char* FieldRow::*Option> constexpr auto MenuFields() {
+    constexpr std::size_t count = [] {
+        std::size_t n = 0;
+        for (const FieldRow& row : FieldTable) n += row.*Option ? 1 : 0;
+        return n;
+    }();
+    std::array<ListField, count> fields{};
+    std::size_t next = 0;
+    for (const FieldRow& row : FieldTable)
+        if (row.*Option) fields[next++] = {row.field, row.*Option};
+    return fields;
+}
+
 // The fields a list can be sorted by, in the order of the "Sort by:" menu.
-inline constexpr std::array<ListField, 4> SortListFields{{
-    {Field::ShowTitle, "Show Title"},
-    {Field::EpisodeTitle, "Episode Title"},
-    {Field::Starring, "Starring"},
-    {Field::TapeLabel, "Tape Label/#"},
-}};
+inline constexpr auto SortListFields = MenuFields<&FieldRow::sortOption>();
 
 // The title of the list of all items sorted by the field: "All items, sorted by Starring".
 std::string SortedListTitle(const ListField& field);

@@ -9,24 +9,20 @@
 #include "platform/Version.h"
 #include "store/InventoryFile.h"
 
-#include <map>
 #include <utility>
 
 namespace {
 
-// The names the shell gives the fields of a sorted list and of a search, in menu order.
-const std::map<std::string, ListField> SortNames{
-    {"show", SortListFields[0]},
-    {"episode", SortListFields[1]},
-    {"starring", SortListFields[2]},
-    {"label", SortListFields[3]},
-};
-const std::vector<std::pair<std::string, ListField>> FindNames{
-    {"show", MatchListFields[0]},     {"episode", MatchListFields[1]},
-    {"date", MatchListFields[2]},     {"starring", MatchListFields[3]},
-    {"label", MatchListFields[4]},    {"phrases", MatchListFields[5]},
-    {"comments", MatchListFields[6]},
-};
+// The fields of a menu by the names the shell gives them, in menu order.
+template <std::size_t N>
+std::vector<std::pair<std::string, ListField>> ShellNames(const std::array<ListField, N>& menu) {
+    std::vector<std::pair<std::string, ListField>> names;
+    for (const ListField& field : menu) names.emplace_back(RowOf(field.field).shellName, field);
+    return names;
+}
+
+const std::vector<std::pair<std::string, ListField>> SortNames = ShellNames(SortListFields);
+const std::vector<std::pair<std::string, ListField>> FindNames = ShellNames(MatchListFields);
 
 std::string FindFieldList() {
     std::string names;
@@ -48,7 +44,8 @@ std::vector<InventoryRecord> ReadAll(InventoryFile& inventory,
 
 void SelectionOptions::AddTo(CLI::App& command) {
     // In the order of the screen's menu.
-    const std::vector<std::string> sorts{"show", "episode", "starring", "label"};
+    std::vector<std::string> sorts;
+    for (const auto& [name, field] : SortNames) sorts.push_back(name);
     CLI::Option* sortOption =
         command
             .add_option(
@@ -71,7 +68,8 @@ void SelectionOptions::AddTo(CLI::App& command) {
 Selection SelectionOptions::Parse() const {
     Selection selection;
     selection.ignoreCase = ignoreCase;
-    if (!sort.empty()) selection.sortBy = SortNames.at(sort);
+    for (const auto& [known, field] : SortNames)
+        if (known == sort) selection.sortBy = field;
     if (find.empty()) return selection;
     const std::size_t equals = find.find('=');
     const std::string name = find.substr(0, equals);

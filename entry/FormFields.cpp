@@ -1,27 +1,40 @@
 #include "entry/FormFields.h"
 
-#include "ui/HelpTopics.h"
 #include "ui/Toolkit.h"
 
-const std::array<FormField, FieldCount> FormFieldTable{{
-    {Field::ShowTitle, 4, HelpTopic::ShowTitle,
-     "   Show Title:", "Enter the title of the movie, show, presentation, etc.", 4, 17},
-    {Field::EpisodeTitle, 5, HelpTopic::EpisodeTitle,
-     "Episode Title:", "Enter the particular episode name or subject, if applicable", 5, 17},
-    {Field::DateYear, 6, HelpTopic::DateYear,
-     "(c) Date/Year:", "Enter the copyright date of release", 6, 17},
-    {Field::Starring, 8, HelpTopic::Starring,
-     "     Starring:", "Enter the names of prominent actors, hosts, etc.", 8, 17},
-    {Field::TapeLabel, 10, HelpTopic::TapeLabel,
-     " Tape Label/#:", "Enter the label/# by which you identify your tape, if applicable", 10, 17},
-    {Field::TapeCounter, 11, HelpTopic::TapeCounter,
-     " Tape Counter:", "Enter the tape counter number of this recording, if applicable", 11, 17},
-    {Field::LengthMin, 12, HelpTopic::LengthMin,
-     " Length (min):", "Enter the length of the recording in total minutes", 12, 17},
-    {Field::KeyPhrases, 14, HelpTopic::KeyPhrases, "Key Phrases-",
-     "Enter any key words or phrases for later associative indexing", 16, 4},
-    {Field::Comments, 19, HelpTopic::Comments, "Comments-", "Enter any comments here...", 21, 4},
-}};
+namespace {
+
+// The label as the form draws it: right-aligned before the value's column and ended with a
+// colon, or above the box of a long text field and ended with a dash.
+constexpr std::size_t ValueColumnLabelWidth = 13; // the label, its colon, then the value
+
+std::string FormLabel(const FieldRow& row) {
+    const std::string name = row.name;
+    if (row.form.entryRow != row.form.labelRow) return name + "-";
+    return std::string(ValueColumnLabelWidth - name.size(), ' ') + name + ":";
+}
+
+constexpr bool LabelsFitBeforeTheirValues() {
+    for (const FieldRow& row : FieldTable)
+        if (row.form.entryRow == row.form.labelRow &&
+            std::char_traits<char>::length(row.name) > ValueColumnLabelWidth)
+            return false;
+    return true;
+}
+static_assert(LabelsFitBeforeTheirValues(),
+              "a field's name before its value is at most 13 characters");
+
+} // namespace
+
+const std::array<FormField, FieldCount> FormFieldTable = [] {
+    std::array<FormField, FieldCount> table;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const FieldRow& row = FieldTable[i];
+        table[i] = {row.field,  row.form.labelRow, row.helpLine,        FormLabel(row),
+                    row.prompt, row.form.entryRow, row.form.entryColumn};
+    }
+    return table;
+}();
 
 void DrawFormLabels(Pc& pc) {
     pc.screen.foreground = Colour::Brown;

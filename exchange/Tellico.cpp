@@ -32,7 +32,8 @@ constexpr TellicoField TellicoFieldTable[] = {
     {Field::KeyPhrases, "keyword", "keywords", 1, 7, "Personal"},
     {Field::Comments, "comments", nullptr, 2, 0, "Comments"},
 };
-static_assert(std::size(TellicoFieldTable) == FieldCount);
+static_assert(NamesEveryFieldInOrder(TellicoFieldTable),
+              "TellicoFieldTable must name every Field, in order");
 
 constexpr int VideoCollection = 3;
 constexpr const char* Separator = "; ";

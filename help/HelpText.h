@@ -1,12 +1,26 @@
 #pragma once
 // Loading the help text: the first 177 lines of the help file, read once at start-up.
 
+#include "store/InventoryRecord.h"
+#include "ui/HelpTopics.h"
+
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct Tapolog;
+
+// Every topic, in the order of the help file: the screens' and, between the add form's and
+// the quit question's, each field's.
+inline constexpr std::array<int, 5 + FieldCount> HelpTopics = [] {
+    std::array<int, 5 + FieldCount> topics{HelpTopic::TitlePage, HelpTopic::SeeInventory,
+                                           HelpTopic::ListView, HelpTopic::AddItem};
+    for (std::size_t f = 0; f < FieldCount; ++f) topics[4 + f] = FieldTable[f].helpLine;
+    topics.back() = HelpTopic::Quit;
+    return topics;
+}();
 
 // Bytes kept of one help line: more than the window shows (it cuts at 58), few enough
 // that a file of one enormous line costs no memory.

@@ -28,6 +28,31 @@ constexpr bool AttributeBlink(std::uint8_t attribute) {
     return (attribute & 0x80) != 0;
 }
 
+// The adapter's sixteen colours, in PC order.
+namespace colour_names {
+// Foregrounds take all 16, backgrounds the first 8. Written Colour::Yellow; converts to
+// the adapter's number where the screen takes one.
+enum Colour : int {
+    Black,
+    Blue,
+    Green,
+    Cyan,
+    Red,
+    Magenta,
+    Brown,
+    LightGrey,
+    DarkGrey,
+    LightBlue,
+    LightGreen,
+    LightCyan,
+    LightRed,
+    LightMagenta,
+    Yellow,
+    White
+};
+} // namespace colour_names
+using colour_names::Colour;
+
 // The adapter's sixteen colours as it shows them (0xRRGGBB), in PC order.
 inline constexpr std::array<std::uint32_t, 16> VgaColours = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,

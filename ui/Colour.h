@@ -1,34 +1,10 @@
 #pragma once
-// The 16 colours of the text adapter, the pens the screens write with, and the roles a
-// pen plays on every screen (the highlighted option, a key cap, a refusal ...).
+// The pens the screens write with in the text adapter's 16 colours (TextScreen.h), and the
+// roles a pen plays on every screen (the highlighted option, a key cap, a refusal ...).
 
 #include "platform/TextScreen.h"
 
 #include <string_view>
-
-namespace colour_names {
-// Foregrounds take all 16, backgrounds the first 8. Written Colour::Yellow; converts to
-// the adapter's number where the screen takes one.
-enum Colour : int {
-    Black,
-    Blue,
-    Green,
-    Cyan,
-    Red,
-    Magenta,
-    Brown,
-    LightGrey,
-    DarkGrey,
-    LightBlue,
-    LightGreen,
-    LightCyan,
-    LightRed,
-    LightMagenta,
-    Yellow,
-    White
-};
-} // namespace colour_names
-using colour_names::Colour;
 
 // The foreground that shows the colour blinking.
 constexpr int Blinking(Colour colour) {

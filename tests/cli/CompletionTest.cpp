@@ -1,5 +1,6 @@
 // The bash completion: commands, their options and the field names, as bash offers them.
 
+#include "catalogue/MatchList.h"
 #include "exchange/Formats.h"
 #include "tests/support/Files.h"
 
@@ -90,6 +91,22 @@ TEST(BashCompletion, OffersTheFormatTablesFormatsForEachCommand) {
         for (const std::string& name : names) expected += name + " ";
         EXPECT_EQ(Offered(std::string("tapolog ") + command + " --format "), expected) << command;
     }
+}
+
+// --sort and --find complete to the shell names the field table gives the menus' fields.
+TEST(BashCompletion, OffersTheFieldTablesShellNamesForEachMenu) {
+    if (::access(BashCompletion, R_OK) != 0)
+        GTEST_SKIP() << BashCompletion << " is missing (Debian package bash-completion)";
+    const auto offered = [](auto menu, const std::string& suffix) {
+        std::vector<std::string> names;
+        for (const ListField& field : menu) names.push_back(RowOf(field.field).shellName + suffix);
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const std::string& name : names) text += name + " ";
+        return text;
+    };
+    EXPECT_EQ(Offered("tapolog list --sort "), offered(SortListFields, ""));
+    EXPECT_EQ(Offered("tapolog print --find "), offered(MatchListFields, "="));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The help file is addressed by line number and shown in a 58-column window, so its shape is
 // part of the program: these tests check the shipped file byte for byte.
 
+#include "help/HelpText.h"
 #include "state/HelpState.h"
-#include "ui/HelpTopics.h"
 #include "platform/Cp437.h"
 
 #include <gtest/gtest.h>
