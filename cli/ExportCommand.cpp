@@ -5,6 +5,7 @@
 #include "cli/LockedDirectory.h"
 #include "cli/ShellFiles.h"
 #include "cli/Summary.h"
+#include "cli/TapeLengthOptions.h"
 #include "exchange/Formats.h"
 #include "platform/SafeText.h"
 #include "store/InventoryFile.h"
@@ -70,6 +71,11 @@ class ExportCommand : public ShellCommand {
         if (dialect.byteOrderMark && !encoding.empty() &&
             !TextEncoder(encoding).Text("\xEF\xBB\xBF"))
             throw UsageError("--bom: " + encoding + " has no byte-order mark");
+        // The catalogue page's tapes have the lengths TAPOLOG_TAPE_LENGTH gives them.
+        const bool page = format.empty() ? !IsStandardStream(file) &&
+                                               FormatOfName(file, ExportUse) == Format::Html
+                                         : format == "html";
+        if (page) tapeLengths = TapeLengthOptions().Parse();
     }
 
     int Run() override {
@@ -109,6 +115,7 @@ class ExportCommand : public ShellCommand {
         items.dialect = dialect;
         items.encoder = &encoder;
         items.bareXml = standard || NamedXml(file);
+        items.tapeLengths = tapeLengths;
         const WrittenItems written = FormatOf(chosen).write(items);
         for (const std::string& problem : written.problems) PrintErrorLine(problem);
         if (written.problemCount > 0) {
@@ -138,6 +145,7 @@ class ExportCommand : public ShellCommand {
     CsvDialect dialect;
     bool transliterate = false, quiet = false;
     int replaced = 0;
+    TapeLengths tapeLengths;
 };
 
 } // namespace

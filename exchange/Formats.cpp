@@ -2,6 +2,7 @@
 
 #include "exchange/DataFile.h"
 #include "exchange/Delimiter.h"
+#include "exchange/HtmlCatalogue.h"
 #include "exchange/ListingText.h"
 #include "exchange/Tellico.h"
 
@@ -13,6 +14,7 @@ constexpr std::string_view CsvExtensions[] = {".csv", ".tsv", ".txt"};
 constexpr std::string_view JsonExtensions[] = {".json"};
 constexpr std::string_view TellicoExtensions[] = {".tc", ".xml"};
 constexpr std::string_view DatExtensions[] = {".dat"};
+constexpr std::string_view HtmlExtensions[] = {".html", ".htm"};
 
 // The text after a byte order mark and any blanks.
 std::string_view Opening(std::string_view bytes) {
@@ -143,6 +145,18 @@ constexpr FormatRow RowOf(Format format) {
                 LooksLikeDataFile,     ReadOtherDataFile,
                 WriteDataFile,         ImportUse | ExportUse,
                 nullptr};
+    case Format::Html:
+        return {Format::Html,
+                "html",
+                "a catalogue page",
+                HtmlExtensions,
+                nullptr,
+                nullptr,
+                [](const ItemsToWrite& items) {
+                    return Written(HtmlCatalogue(items.records, items.tapeLengths));
+                },
+                ExportUse,
+                "a catalogue page"};
     }
     throw "a format without a row";
 }

@@ -11,6 +11,7 @@
 // first bytes it is known by, its reader and its writer (either may be absent), the
 // commands that offer it and what their --help says of it.
 
+#include "catalogue/TapeTotals.h"
 #include "exchange/ItemText.h"
 #include "exchange/ReadItems.h"
 #include "exchange/TextEncoding.h"
@@ -29,16 +30,17 @@ enum class Format {
     Csv,
     Json,
     Tellico,
-    Dat // the last format
+    Dat,
+    Html // the last format
 };
-inline constexpr int FormatCount = static_cast<int>(Format::Dat) + 1;
+inline constexpr int FormatCount = static_cast<int>(Format::Html) + 1;
 
 // The commands that offer a format for --format.
 enum FormatUse : unsigned { ImportUse = 1u << 0, ExportUse = 1u << 1, ListUse = 1u << 2 };
 
 // What a writer is given: the records in their order; for a listing, the list's title and
 // the moment on its page headers; for CSV its dialect and encoding; for Tellico whether the
-// bare XML is wanted rather than its archive.
+// bare XML is wanted rather than its archive; for the catalogue page, the tapes' lengths.
 struct ItemsToWrite {
     std::span<const InventoryRecord> records;
     std::string_view listTitle;
@@ -46,6 +48,7 @@ struct ItemsToWrite {
     CsvDialect dialect{};
     const TextEncoder* encoder = nullptr; // none: UTF-8
     bool bareXml = false;
+    TapeLengths tapeLengths = {};
 };
 
 struct FormatRow {

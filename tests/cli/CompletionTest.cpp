@@ -67,7 +67,7 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         {"tapolog list --sort ", "episode label show starring "},
         {"tapolog print --find ", "comments= date= episode= label= phrases= show= starring= "},
         {"tapolog list --format ", "csv json text "},
-        {"tapolog export --format ", "csv dat json tellico "},
+        {"tapolog export --format ", "csv dat html json tellico "},
         {"tapolog list --sort=", "episode label show starring "},
         {"tapolog print --find=st", "starring= "},
         {"tapolog export --format=j", "json "},

@@ -21,8 +21,8 @@ TEST(Formats, EachCommandOffersAndDescribesItsOwn) {
         const char* help;
     };
     const Case cases[] = {
-        {ExportUse, Format::Csv, {"csv", "json", "tellico", "dat"},
-         "csv (the default), json, tellico or dat"},
+        {ExportUse, Format::Csv, {"csv", "json", "tellico", "dat", "html"},
+         "csv (the default), json, tellico, dat or html (a catalogue page)"},
         {ImportUse, Format::Csv, {"csv", "json", "tellico", "dat"},
          "csv (the default), json, tellico or dat"},
         {ListUse, Format::Text, {"text", "csv", "json"}, "text (the printed listing), csv or json"},

@@ -1,0 +1,110 @@
+"use strict";
+// The catalogue's controls: a search over every field that ignores case and accents,
+// sorting by a click on a column's header (a second click reverses), and a switch between
+// the items and the tapes. The tables in the page are the data; without this script they
+// are shown as they are.
+(() => {
+    // Rows are drawn a chunk at a time, and more as the reader scrolls near the end, so
+    // that a keystroke redraws a screenful and not the whole inventory.
+    const Chunk = 150;
+    const fold = (text) => text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+    const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: "base" });
+    const search = document.getElementById("search");
+    const count = document.getElementById("count");
+
+    function View(name, table, noun) {
+        const body = table.tBodies[0];
+        const rows = Array.from(body.rows, (tr, index) => {
+            const cells = Array.from(tr.cells, (td) => td.textContent);
+            return { tr, index, cells, text: fold(cells.join("\n")) };
+        });
+        const more = document.createElement("button");
+        more.type = "button";
+        more.className = "more";
+        table.after(more);
+        let ordered = rows, shown = rows, drawn = 0, words = [];
+        let sortColumn = -1, descending = false;
+
+        const draw = (upTo) => {
+            const fragment = document.createDocumentFragment();
+            for (; drawn < Math.min(upTo, shown.length); ++drawn) fragment.append(shown[drawn].tr);
+            body.append(fragment);
+            more.hidden = drawn >= shown.length;
+            more.textContent = `Show ${Math.min(Chunk, shown.length - drawn)} more`;
+        };
+        const redraw = () => {
+            shown = words.length === 0 ? ordered
+                : ordered.filter((row) => words.every((word) => row.text.includes(word)));
+            body.replaceChildren();
+            drawn = 0;
+            draw(Chunk);
+        };
+        more.addEventListener("click", () => draw(drawn + Chunk));
+        new IntersectionObserver((seen) => {
+            if (seen.some((entry) => entry.isIntersecting) && drawn < shown.length) draw(drawn + Chunk);
+        }, { rootMargin: "800px" }).observe(more);
+
+        const headers = Array.from(table.tHead.rows[0].cells);
+        headers.forEach((th, column) => {
+            const button = document.createElement("button");
+            button.type = "button";
+            button.append(...th.childNodes);
+            th.append(button);
+            button.addEventListener("click", () => {
+                descending = column === sortColumn && !descending;
+                sortColumn = column;
+                ordered = rows.slice().sort((a, b) =>
+                    collator.compare(a.cells[column], b.cells[column]) || a.index - b.index);
+                if (descending) ordered.reverse();
+                headers.forEach((other) => other.removeAttribute("aria-sort"));
+                th.setAttribute("aria-sort", descending ? "descending" : "ascending");
+                redraw();
+                view.Count();
+            });
+        });
+        redraw();
+
+        const view = {
+            name,
+            section: table.closest("section"),
+            Filter(query) {
+                words = fold(query).split(/\s+/).filter((word) => word !== "");
+                redraw();
+            },
+            Count() {
+                const all = rows.length.toLocaleString();
+                count.textContent = shown.length === rows.length
+                    ? `${all} ${noun}`
+                    : `${shown.length.toLocaleString()} of ${all} ${noun}`;
+            },
+            DrawAll() { draw(shown.length); },
+        };
+        return view;
+    }
+
+    const views = [
+        View("items", document.getElementById("items"), "items"),
+        View("tapes", document.getElementById("tapes"), "tapes"),
+    ];
+    let current = views[0];
+    const switches = Array.from(document.querySelectorAll("[data-view]"));
+    const show = (name) => {
+        for (const view of views) view.section.hidden = view.name !== name;
+        for (const button of switches)
+            button.setAttribute("aria-pressed", String(button.dataset.view === name));
+        current = views.find((view) => view.name === name);
+        current.Filter(search.value);
+        current.Count();
+    };
+    for (const button of switches) button.addEventListener("click", () => show(button.dataset.view));
+    search.addEventListener("input", () => {
+        current.Filter(search.value);
+        current.Count();
+    });
+    // A printout holds every row the search leaves, not only those drawn so far.
+    addEventListener("beforeprint", () => views.forEach((view) => view.DrawAll()));
+
+    document.querySelector(".controls").hidden = false;
+    document.documentElement.classList.add("ready");
+    show("items");
+})();

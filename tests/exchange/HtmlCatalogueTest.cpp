@@ -1,0 +1,173 @@
+// The catalogue page as bytes: escaped fields, a Content-Security-Policy that names its own
+// script and style sheet by their hashes and nothing else, the plain tables in order, the
+// size of a full inventory, and export choosing the page by the file's name.
+
+#include "exchange/HtmlCatalogue.h"
+#include "exchange/Sha256.h"
+#include "tests/cli/RunTapolog.h"
+#include "tests/support/Records.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Hex(const std::array<std::uint8_t, 32>& digest) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t byte : digest) text.append({Digits[byte >> 4], Digits[byte & 15]});
+    return text;
+}
+
+TEST(HtmlCatalogue, Sha256AndBase64AsTheirStandardsGiveThem) {
+    const std::pair<std::string, const char*> digests[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'),
+         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& [text, digest] : digests)
+        EXPECT_EQ(Hex(Sha256(text)), digest) << text.size() << " bytes";
+    const std::pair<const char*, const char*> encodings[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+    };
+    for (const auto& [text, encoded] : encodings) EXPECT_EQ(Base64(text), encoded) << text;
+}
+
+// The text of every element of the tag in the page, in order.
+std::vector<std::string> Elements(const std::string& page, const std::string& tag) {
+    std::vector<std::string> found;
+    const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+    for (std::size_t at = 0; (at = page.find(open, at)) != std::string::npos;) {
+        at += open.size();
+        const std::size_t end = page.find(close, at);
+        found.push_back(page.substr(at, end - at));
+        at = end;
+    }
+    return found;
+}
+
+std::string CspHash(const std::string& text) {
+    const auto digest = Sha256(text);
+    return "'sha256-" +
+           Base64(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size())) +
+           "'";
+}
+
+TEST(HtmlCatalogue, FieldsAreEscapedAndOnlyThePagesOwnScriptsMayRun) {
+    const std::vector<InventoryRecord> records = {
+        MakeRecord({{Field::ShowTitle, "<script>alert(1)</script>"},
+                    {Field::EpisodeTitle, "\"><img src=x onerror=alert(1)>"},
+                    {Field::Starring, "Tom & 'Jerry'"},
+                    {Field::TapeLabel, "<T>"},
+                    {Field::TapeCounter, "</td>"},
+                    {Field::KeyPhrases, "\x01\x82\xB0"}}),
+    };
+    const std::string page = HtmlCatalogue(records, TapeLengths{});
+    EXPECT_NE(page.find("<td>&lt;script&gt;alert(1)&lt;/script&gt;<td>&quot;&gt;&lt;img src=x "
+                        "onerror=alert(1)&gt;"),
+              std::string::npos);
+    EXPECT_NE(page.find("<td>Tom &amp; &#39;Jerry&#39;"), std::string::npos);
+    EXPECT_NE(page.find("<td>&lt;T&gt;<td>&lt;/td&gt;"), std::string::npos);
+    EXPECT_NE(page.find("<td>☺é░"), std::string::npos) << "the glyphs a PC shows";
+    EXPECT_EQ(page.find("<img"), std::string::npos);
+    EXPECT_EQ(page.find("<script>alert"), std::string::npos);
+
+    // Two scripts and one style sheet, each named by its hash, and nothing from elsewhere.
+    const std::vector<std::string> scripts = Elements(page, "script"),
+                                   styles = Elements(page, "style");
+    ASSERT_EQ(scripts.size(), 2u);
+    ASSERT_EQ(styles.size(), 1u);
+    std::smatch policy;
+    ASSERT_TRUE(std::regex_search(
+        page, policy,
+        std::regex("<meta http-equiv=\"Content-Security-Policy\" content=\"([^\"]*)\">")));
+    EXPECT_EQ(policy[1].str(), "default-src 'none'; script-src " + CspHash(scripts[0]) + " " +
+                                   CspHash(scripts[1]) + "; style-src " + CspHash(styles[0]) +
+                                   "; base-uri 'none'; form-action 'none'");
+    // No tag names anything elsewhere or carries a handler (the script and style sheet's
+    // own text aside, which the hashes cover).
+    std::string markup = page;
+    for (const std::string& text : scripts) markup.replace(markup.find(text), text.size(), "");
+    markup.replace(markup.find(styles[0]), styles[0].size(), "");
+    const std::regex outside("src=|href=|url\\(|@import|https?:|\\son[a-z]+\\s*=",
+                             std::regex::icase);
+    for (std::size_t at = 0; (at = markup.find('<', at)) != std::string::npos; ++at) {
+        const std::string tag = markup.substr(at, markup.find('>', at) - at + 1);
+        EXPECT_FALSE(std::regex_search(tag, outside)) << tag;
+    }
+    for (const std::string& text : scripts)
+        EXPECT_FALSE(std::regex_search(text, std::regex("https?:|fetch\\(|XMLHttpRequest")))
+            << text;
+}
+
+TEST(HtmlCatalogue, WithoutScriptTheItemsInRecordOrderThenTheTapes) {
+    std::vector<InventoryRecord> records;
+    for (const char* title : {"Zebra", "apple", "Mango"})
+        records.push_back(MakeRecord(
+            {{Field::ShowTitle, title}, {Field::TapeLabel, "T-1"}, {Field::LengthMin, "200"}}));
+    const std::string page = HtmlCatalogue(records, TapeLengths{});
+    const std::size_t items = page.find("<table id=\"items\">"),
+                      tapes = page.find("<table id=\"tapes\">");
+    ASSERT_NE(items, std::string::npos);
+    ASSERT_NE(tapes, std::string::npos);
+    EXPECT_LT(items, tapes);
+    const std::size_t zebra = page.find("<tr><td>Zebra<td>"),
+                      apple = page.find("<tr><td>apple<td>"),
+                      mango = page.find("<tr><td>Mango<td>");
+    EXPECT_LT(items, zebra);
+    EXPECT_LT(zebra, apple);
+    EXPECT_LT(apple, mango);
+    EXPECT_LT(mango, tapes);
+    EXPECT_NE(page.find("<tr><td>T-1<td>3<td>600<td>0<td><td>120<td>0<td class=\"over\">480\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("<tfoot><tr><td>All tapes<td>3<td>600<td>0"), std::string::npos);
+    EXPECT_NE(page.find("3 items on 1 tape, 10 h 00 min recorded"), std::string::npos);
+    // The controls wait for the script.
+    EXPECT_NE(page.find("<div class=\"controls\" hidden>"), std::string::npos);
+}
+
+TEST(HtmlCatalogue, AFullInventoryOfFullFieldsIsAtMostFourMegabytes) {
+    InventoryRecord full;
+    for (int f = 0; f < FieldCount; ++f)
+        StoreField(full, static_cast<Field>(f),
+                   std::string(FieldWidth(static_cast<Field>(f)), 'W'));
+    const std::vector<InventoryRecord> records(9999, full);
+    EXPECT_LE(HtmlCatalogue(records, TapeLengths{}).size(), 4'000'000u);
+}
+
+TEST(HtmlCatalogue, ExportWritesThePageForItsNameOrFormat) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", RecordBytes({TitledRecord("Brass Key")}));
+    for (const char* arguments : {"export Catalogue.html", "export Shelf.HTM",
+                                  "export --format html page.txt", "export --format html"}) {
+        const ProgramOutcome outcome = RunTapologIn(dir.Path(), arguments);
+        EXPECT_EQ(outcome.status, 0) << arguments << ": " << outcome.err;
+        const std::string file =
+            std::string(arguments).substr(std::string(arguments).rfind(' ') + 1);
+        const std::string page = file == "html" ? outcome.out : ReadFileBytes(dir.Path() / file);
+        EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << arguments;
+        EXPECT_NE(page.find("<tr><td>Brass Key<td>"), std::string::npos) << arguments;
+    }
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat").size(), 340u);
+    const ProgramOutcome csv = RunTapologIn(dir.Path(), "export --format csv Catalogue.html");
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Catalogue.html").rfind("Show Title,", 0), 0u)
+        << "--format wins over the name";
+    const ProgramOutcome lengths =
+        RunTapologIn(dir.Path(), "export x.html", "", "", "TAPOLOG_TAPE_LENGTH=abc ");
+    EXPECT_EQ(lengths.status, 2);
+    EXPECT_NE(lengths.err.find("TAPOLOG_TAPE_LENGTH"), std::string::npos) << lengths.err;
+}
+
+} // namespace
