@@ -44,8 +44,9 @@ class ExportCommand : public ShellCommand {
         command
             .add_option("--format", format,
                         FormatChoices(ExportUse, Format::Csv) +
-                            "; by default\nwhat the file's name says, else csv; tellico is\n"
-                            "a .tc file, its XML to standard output or .xml")
+                            ";\nby default what the file's name says, else csv;\n"
+                            "tellico is a .tc file, its XML to standard output\n"
+                            "or .xml; html is the catalogue as a web page")
             ->check(CLI::IsMember(FormatNames(ExportUse)))
             ->option_text("FORMAT");
         command.add_flag("--bom", dialect.byteOrderMark,

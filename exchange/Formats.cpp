@@ -156,7 +156,7 @@ constexpr FormatRow RowOf(Format format) {
                     return Written(HtmlCatalogue(items.records, items.tapeLengths));
                 },
                 ExportUse,
-                "a catalogue page"};
+                nullptr};
     }
     throw "a format without a row";
 }

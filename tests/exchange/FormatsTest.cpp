@@ -21,9 +21,13 @@ TEST(Formats, EachCommandOffersAndDescribesItsOwn) {
         const char* help;
     };
     const Case cases[] = {
-        {ExportUse, Format::Csv, {"csv", "json", "tellico", "dat", "html"},
-         "csv (the default), json, tellico, dat or html (a catalogue page)"},
-        {ImportUse, Format::Csv, {"csv", "json", "tellico", "dat"},
+        {ExportUse,
+         Format::Csv,
+         {"csv", "json", "tellico", "dat", "html"},
+         "csv (the default), json, tellico, dat or html"},
+        {ImportUse,
+         Format::Csv,
+         {"csv", "json", "tellico", "dat"},
          "csv (the default), json, tellico or dat"},
         {ListUse, Format::Text, {"text", "csv", "json"}, "text (the printed listing), csv or json"},
     };
@@ -45,11 +49,10 @@ TEST(Formats, AFilesNameOrFirstBytesTellItsFormat) {
         std::optional<Format> format;
     };
     const Case names[] = {
-        {"tapes.csv", Format::Csv},   {"TAPES.CSV", Format::Csv},     {"a/b.json", Format::Json},
+        {"tapes.csv", Format::Csv},   {"TAPES.CSV", Format::Csv},    {"a/b.json", Format::Json},
         {"tapes.Json", Format::Json}, {"tapes.txt", Format::Csv},    {"csv", std::nullopt},
-        {"tapes.TSV", Format::Csv},   {"tapes.tc", Format::Tellico},  {"t.xml", Format::Tellico},
-        {"Tapolog.Dat", Format::Dat},
-        {".csv", std::nullopt},       {"tapes.csv.gz", std::nullopt},
+        {"tapes.TSV", Format::Csv},   {"tapes.tc", Format::Tellico}, {"t.xml", Format::Tellico},
+        {"Tapolog.Dat", Format::Dat}, {".csv", std::nullopt},        {"tapes.csv.gz", std::nullopt},
     };
     for (const Case& c : names) EXPECT_EQ(FormatOfName(c.what, ImportUse), c.format) << c.what;
     const Case bytes[] = {
