@@ -32,12 +32,11 @@ void DeleteFinishingFirst(Tapolog& t, int record) {
 Screen DeleteItem(Tapolog& t) {
     ClearKeyLegend(t);
     InventoryFile& inventory = t.inventory;
-    // A data file with other names (hard links) would be parted from them by the rewrite:
-    // the deletion is refused, and nothing changes.
-    if (inventory.HasOtherNames()) {
+    // A data file the rewrite cannot replace (other hard links, the name Temp.Dat): the
+    // deletion is refused, and nothing changes.
+    if (const std::string refusal = inventory.DeletionRefusal(); !refusal.empty()) {
         AlarmSound(t);
-        ShowNoticeAndWait(t, inventory.DataFileName + " has other hard links: not deleted--   ",
-                          Role::Refusal);
+        ShowNoticeAndWait(t, refusal + "--   ", Role::Refusal);
         ClearKeyLegend(t);
         return Screen{ResumeListView};
     }

@@ -316,6 +316,13 @@ bool InventoryFile::HasOtherNames() {
     return ::HasOtherNames(files, RealDirectory(), realName, info);
 }
 
+std::string InventoryFile::DeletionRefusal() {
+    if (strcasecmp(realName.c_str(), TempFileName) == 0)
+        return DataFileName + " leads to " + realName + ": not deleted";
+    if (HasOtherNames()) return DataFileName + " has other hard links: not deleted";
+    return "";
+}
+
 std::string InventoryFile::RealDirectoryName() const {
     if (realDirectory < 0) return WorkingDirectoryName;
     // The directory as the system names it now, which is where the user finds the file.

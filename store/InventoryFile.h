@@ -72,6 +72,11 @@ class InventoryFile {
     // The data file has names other than its own (hard links), which a rewrite would part
     // from the inventory; the program's own backup of it does not count.
     bool HasOtherNames();
+    // Why no record can be deleted from the data file, in a few words for the bottom row
+    // ("Tapolog.Dat has other hard links: not deleted"), or empty when one can: a rewrite
+    // would part other hard links from the inventory, or take the name of a data file that
+    // is itself named Temp.Dat (reached through a link).
+    std::string DeletionRefusal();
     // Removes record n by rewriting the file beside the real data file, then opens the new
     // one. betweenRecords is the step point. Throws what RewriteWithout throws.
     void DeleteRecord(int n, const std::function<void()>& betweenRecords = {});

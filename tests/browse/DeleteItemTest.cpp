@@ -266,31 +266,54 @@ TEST(DeleteItem, ADeletionThatCannotHappenEndsTheRunAndWritesNothing) {
     }
 }
 
-TEST(DeleteItem, ADataFileWithOtherHardLinksIsRefusedOnRow25) {
-    TestRun run;
+TEST(DeleteItem, ADataFileTheRewriteCannotReplaceIsRefusedOnRow25) {
     const auto records = Titled({"Mars", "Venus", "Earth"});
-    run.WriteRecords(records);
-    TempDir elsewhere;
-    std::filesystem::create_hard_link(run.DataFile(), elsewhere.Path() / "Tapes.Dat");
-    ToSortedList(run.machine); // Earth, Mars, Venus
-    run.machine.Ext(Scan::F8).Char('y');
-    run.machine.Check([&] {
-        EXPECT_TRUE(ShowsText(run.Shown(), 25, 2,
-                              "Tapolog.Dat has other hard links: not deleted--   ", 12));
-        EXPECT_TRUE(ShowsText(run.Shown(), 25, 52, "Press any key...", 6));
-        EXPECT_EQ(run.machine.CountSounds(SoundName::Alarm), 1);
-    });
-    run.machine.Char(' ');
-    // Back in the list, on the same item, with its legend.
-    run.machine.Check([&] {
-        EXPECT_EQ(run.Text(1, 68, 12), "   1 of    3");
-        EXPECT_EQ(run.Text(4, 17, 5), "Earth");
-        EXPECT_TRUE(ShowsText(run.Shown(), 25, 54, " F8 ", 0, 7));
-    });
-    run.Run();
-    EXPECT_EQ(ReadFileBytes(run.DataFile()), RecordBytes(records));
-    EXPECT_EQ(ReadFileBytes(elsewhere.Path() / "Tapes.Dat"), RecordBytes(records));
-    EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"Tapolog.Dat"});
+    struct Case {
+        const char* name;
+        const char* notice;
+        std::set<std::string> entries; // in the directory afterwards
+    };
+    const Case cases[] = {
+        {"Tapes.Dat", "Tapolog.Dat has other hard links: not deleted--   ", {"Tapolog.Dat"}},
+        // The new file would take the inventory's own name.
+        {"Temp.Dat",
+         "Tapolog.Dat leads to Temp.Dat: not deleted--   ",
+         {"Tapolog.Dat", "Temp.Dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRun run;
+        TempDir elsewhere;
+        std::filesystem::path other;
+        if (std::string(c.name) == "Temp.Dat") {
+            other = run.dir.Path() / c.name;
+            WriteFileBytes(other, RecordBytes(records));
+            std::filesystem::create_symlink(c.name, run.DataFile());
+        } else {
+            other = elsewhere.Path() / c.name;
+            run.WriteRecords(records);
+            std::filesystem::create_hard_link(run.DataFile(), other);
+        }
+        ToSortedList(run.machine); // Earth, Mars, Venus
+        run.machine.Ext(Scan::F8).Char('y');
+        const int column = 2 + static_cast<int>(std::string(c.notice).size());
+        run.machine.Check([&] {
+            EXPECT_TRUE(ShowsText(run.Shown(), 25, 2, c.notice, 12));
+            EXPECT_TRUE(ShowsText(run.Shown(), 25, column, "Press any key...", 6));
+            EXPECT_EQ(run.machine.CountSounds(SoundName::Alarm), 1);
+        });
+        run.machine.Char(' ');
+        // Back in the list, on the same item, with its legend.
+        run.machine.Check([&] {
+            EXPECT_EQ(run.Text(1, 68, 12), "   1 of    3");
+            EXPECT_EQ(run.Text(4, 17, 5), "Earth");
+            EXPECT_TRUE(ShowsText(run.Shown(), 25, 54, " F8 ", 0, 7));
+        });
+        run.Run();
+        EXPECT_EQ(ReadFileBytes(run.DataFile()), RecordBytes(records));
+        EXPECT_EQ(ReadFileBytes(other), RecordBytes(records));
+        EXPECT_EQ(DirectoryEntries(run.dir.Path()), c.entries);
+    }
 }
 
 // A stop signal (it arrives as a TerminalSignal from the step point) lets the rewrite finish
