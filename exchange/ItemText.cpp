@@ -4,6 +4,7 @@
 #include "exchange/FieldText.h"
 #include "platform/Cp437.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -85,6 +86,8 @@ std::string UnknownColumn(const std::string& name, bool strict, const char* what
                         "=FIELD' takes it into a field";
 }
 
+// Reads the text a byte at a time for the JSON parser and remembers how far it has got,
+// so that each item and each field can be told by the line it is on.
 class CountingIterator {
   public:
     using iterator_category = std::input_iterator_tag;
@@ -235,38 +238,78 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
     return result;
 }
 
-TextItems ReadJsonItems(std::string_view text, const ColumnRules& rules) {
-    TextItems result;
-    Problems problems{result};
-    const char* reached = text.data();
-    const char* counted = text.data();
-    int line = 1;
-    const auto lineReached = [&] {
-        for (; counted < reached; ++counted)
-            if (*counted == '\n') ++line;
-        return line;
-    };
-    // Each item's line and its keys as written: the parsed object keeps one of two equal keys.
-    std::vector<int> itemLines;
-    std::vector<std::vector<std::string>> itemKeys;
-    nlohmann::json items;
-    try {
-        using Event = nlohmann::json::parse_event_t;
-        items = nlohmann::json::parse(
-            CountingIterator(text.data(), &reached),
-            CountingIterator(text.data() + text.size(), &reached),
-            [&](int depth, Event event, nlohmann::json& parsed) {
-                if (depth == 1 && (event == Event::object_start || event == Event::array_start ||
-                                   event == Event::value)) {
-                    itemLines.push_back(lineReached());
-                    itemKeys.emplace_back();
-                }
-                if (depth == 2 && event == Event::key && !itemKeys.empty())
-                    itemKeys.back().push_back(parsed.get<std::string>());
-                return true;
-            });
-    } catch (const nlohmann::json::exception& error) {
-        // A syntax error, or a number too large for any value (out of range).
+namespace {
+
+// An array of items, each an object of values, is two levels deep: deeper nesting is
+// refused as the parser meets it, so that no text costs more memory than its own size.
+constexpr int MaxJsonDepth = 16;
+
+// Takes the parser's events one by one and builds the items as they come, without a tree of
+// the whole text: what the reader holds beyond the items is the one being read.
+class JsonItemsReader {
+  public:
+    using Json = nlohmann::json;
+
+    JsonItemsReader(std::string_view text, const ColumnRules& rules, TextItems& result)
+        : reached(text.data()), counted(text.data()), rules(rules), result(result) {}
+
+    const char** Reached() { return &reached; }
+
+    // After the parse: a syntax error, too deep a nesting or no array at all is the one
+    // problem told, in place of anything found in the items before it.
+    void Finish() {
+        if (!fatal && !notArray) return;
+        result = TextItems{};
+        if (fatal)
+            result.problems.push_back({fatal->first, fatal->second});
+        else
+            result.problems.push_back({1, "the text is not a JSON array of items"});
+    }
+
+    bool null() { return Value(Kind::Null); }
+    bool boolean(bool value) { return Value(Kind::Scalar, Json(value).dump()); }
+    bool number_integer(Json::number_integer_t value) {
+        return Value(Kind::Scalar, Json(value).dump());
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        return Value(Kind::Scalar, Json(value).dump());
+    }
+    bool number_float(Json::number_float_t value, const std::string& written) {
+        if (!std::isfinite(value)) {
+            fatal.emplace(Line(), "not valid JSON: number overflow parsing '" + written + "'");
+            return false;
+        }
+        return Value(Kind::Scalar, Json(value).dump());
+    }
+    bool string(std::string& value) { return Value(Kind::String, std::move(value)); }
+    bool binary(Json::binary_t&) { return Value(Kind::Other); }
+    bool start_object(std::size_t) { return Open(Kind::Object); }
+    bool start_array(std::size_t) { return Open(Kind::Array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(std::string& name) {
+        if (Skipping() || depth != 2) return true;
+        keyLine = Line();
+        field = rules.names.FieldOf(name);
+        if (!field) {
+            if (rules.strict) {
+                Problem(keyLine, UnknownColumn(name, true, "field"));
+                good = false;
+            } else if (noted.insert(name).second) {
+                result.notes.push_back({keyLine, UnknownColumn(name, false, "field")});
+            }
+        } else if (std::exchange(seen[static_cast<std::size_t>(*field)], true)) {
+            Problem(keyLine, "field \"" + FieldName(*field) + "\" appears twice");
+            good = false;
+            field.reset();
+        } else {
+            item.fieldLines[static_cast<std::size_t>(*field)] = keyLine;
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
         // The library's message begins with its exception's name in brackets, and a parse
         // error's with where it is, which the line already tells.
         std::string message = error.what();
@@ -274,55 +317,115 @@ TextItems ReadJsonItems(std::string_view text, const ColumnRules& rules) {
             message.erase(0, message.find("] ") + 2);
         if (message.starts_with("parse error") && message.find(": ") != std::string::npos)
             message.erase(0, message.find(": ") + 2);
-        problems.Add(lineReached(), "not valid JSON: " + message);
-        return result;
+        fatal.emplace(Line(), "not valid JSON: " + message);
+        return false;
     }
-    if (!items.is_array()) {
-        problems.Add(1, "the text is not a JSON array of items");
-        return result;
+
+  private:
+    enum class Kind { Null, String, Scalar, Object, Array, Other };
+
+    int Line() {
+        for (; counted < reached; ++counted)
+            if (*counted == '\n') ++line;
+        return line;
     }
-    std::set<std::string> noted;
-    result.items.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const int at = itemLines[i];
-        const nlohmann::json& item = items[i];
-        if (!item.is_object()) {
-            problems.Add(at, "an item must be an object keyed by field names");
-            continue;
+    // No more problems are kept than are ever told, so that a hostile text never grows the
+    // list; the rest are counted.
+    void Problem(int at, std::string message) {
+        if (result.problems.size() < static_cast<std::size_t>(MaxReportedProblems))
+            result.problems.push_back({at, std::move(message)});
+        else
+            ++result.moreProblems;
+    }
+    bool Skipping() const { return skipFrom >= 0 && depth >= skipFrom; }
+    // What is inside the container just opened at this depth is of no interest.
+    void SkipInside() { skipFrom = depth + 1; }
+
+    bool Open(Kind kind) {
+        if (depth >= MaxJsonDepth) {
+            fatal.emplace(Line(), "nested deeper than " + std::to_string(MaxJsonDepth) +
+                                      " levels; the items are objects of values");
+            return false;
         }
-        std::array<bool, FieldCount> seen{};
-        bool good = true;
-        for (const std::string& key : itemKeys[i]) {
-            const std::optional<Field> field = rules.names.FieldOf(key);
-            if (!field) {
-                if (rules.strict) {
-                    problems.Add(at, UnknownColumn(key, true, "field"));
-                    good = false;
-                } else if (noted.insert(key).second) {
-                    result.notes.push_back({at, UnknownColumn(key, false, "field")});
-                }
-            } else if (std::exchange(seen[static_cast<std::size_t>(*field)], true)) {
-                problems.Add(at, "field \"" + FieldName(*field) + "\" appears twice");
-                good = false;
+        Value(kind);
+        ++depth;
+        return true;
+    }
+    bool Close() {
+        --depth;
+        if (skipFrom >= 0 && depth < skipFrom) {
+            skipFrom = -1;
+            return true;
+        }
+        if (!Skipping() && depth == 1 && inItem) {
+            inItem = false;
+            if (good) result.items.push_back(std::move(item));
+        }
+        return true;
+    }
+
+    // A value (or the start of a container) at the present depth.
+    bool Value(Kind kind, std::string text = {}) {
+        if (Skipping()) return true;
+        const bool container = kind == Kind::Object || kind == Kind::Array;
+        if (depth == 0) {
+            if (kind != Kind::Array) {
+                notArray = true;
+                if (container) SkipInside();
             }
-        }
-        TextItem taken;
-        taken.line = at;
-        for (const auto& [key, value] : item.items()) {
-            const std::optional<Field> field = rules.names.FieldOf(key);
-            if (!field) continue; // reported above
-            auto& into = taken.values[static_cast<std::size_t>(*field)];
-            if (value.is_string()) {
-                into = value.get<std::string>();
-            } else if (value.is_number() || value.is_boolean()) {
-                into = value.dump();
-            } else if (!value.is_null()) {
-                problems.Add(at, "field \"" + FieldName(*field) +
+        } else if (depth == 1) {
+            if (kind == Kind::Object) {
+                inItem = true;
+                good = true;
+                item = TextItem{};
+                item.line = Line();
+                seen = {};
+                field.reset();
+            } else {
+                Problem(Line(), "an item must be an object keyed by field names");
+                if (container) SkipInside();
+            }
+        } else if (depth == 2) {
+            if (field && (kind == Kind::String || kind == Kind::Scalar)) {
+                item.values[static_cast<std::size_t>(*field)] = std::move(text);
+            } else if (field && kind != Kind::Null) {
+                Problem(keyLine, "field \"" + FieldName(*field) +
                                      "\" must be a string, a number, true, false or null");
                 good = false;
             }
+            if (container) SkipInside();
+            field.reset();
         }
-        if (good) result.items.push_back(std::move(taken));
+        return true;
     }
+
+    const char* reached;
+    const char* counted;
+    int line = 1;
+    const ColumnRules& rules;
+    TextItems& result;
+    std::optional<std::pair<int, std::string>> fatal;
+    bool notArray = false;
+    int depth = 0;
+    int skipFrom = -1; // events at this depth and deeper are skipped; -1 for none
+    std::set<std::string> noted;
+    // The item being read.
+    bool inItem = false;
+    bool good = true;
+    TextItem item;
+    std::array<bool, FieldCount> seen{};
+    std::optional<Field> field; // of the key just read, when its value is to be taken
+    int keyLine = 0;
+};
+
+} // namespace
+
+TextItems ReadJsonItems(std::string_view text, const ColumnRules& rules) {
+    TextItems result;
+    JsonItemsReader reader(text, rules, result);
+    nlohmann::json::sax_parse(CountingIterator(text.data(), reader.Reached()),
+                              CountingIterator(text.data() + text.size(), reader.Reached()),
+                              &reader);
+    reader.Finish();
     return result;
 }

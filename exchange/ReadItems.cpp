@@ -35,6 +35,7 @@ ReadItemsResult TakeItems(const TextItems& read, std::string_view source, const 
     int warningCount = 0;
     Report warnings(source, result.warnings, warningCount);
     for (const TextProblem& problem : read.problems) problems.Add(problem.line, problem.message);
+    result.problemCount += read.moreProblems;
     for (const TextProblem& note : read.notes) warnings.Add(note.line, note.message);
     StoredItems stored = StoreItems(read.items, store);
     for (const TextProblem& problem : stored.problems) problems.Add(problem.line, problem.message);

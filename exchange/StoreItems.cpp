@@ -101,16 +101,16 @@ StoredItems StoreItems(std::span<const TextItem> items, const StoreOptions& opti
             const std::optional<StoredField> stored = StoreValue(
                 value ? std::string_view(*value) : std::string_view(), Field(f), options, problem);
             if (!stored) {
-                result.problems.push_back({item.line, problem});
+                result.problems.push_back({item.LineOf(Field(f)), problem});
                 fits = false;
                 continue;
             }
             result.replaced += stored->replaced;
             if (stored->cutFrom > 0)
-                result.cuts.push_back(
-                    {item.line, "field \"" + FieldName(Field(f)) + "\" cut from " +
-                                    std::to_string(stored->cutFrom) + " to " +
-                                    std::to_string(FieldWidth(Field(f))) + " characters"});
+                result.cuts.push_back({item.LineOf(Field(f)),
+                                       "field \"" + FieldName(Field(f)) + "\" cut from " +
+                                           std::to_string(stored->cutFrom) + " to " +
+                                           std::to_string(FieldWidth(Field(f))) + " characters"});
             StoreField(record, Field(f), stored->bytes);
         }
         if (!fits) continue;

@@ -13,6 +13,12 @@ struct TextItem {
     int line = 0; // the line the item begins on, from 1
     // Absent where the file gives no value for the field.
     std::array<std::optional<std::string>, FieldCount> values;
+    // The line each field's value is on, where the file tells it apart; 0 for the item's.
+    std::array<int, FieldCount> fieldLines{};
+    int LineOf(Field field) const {
+        const int at = fieldLines[static_cast<std::size_t>(field)];
+        return at > 0 ? at : line;
+    }
 };
 
 struct TextProblem {
@@ -27,5 +33,6 @@ struct TextItems {
     std::vector<TextItem> items;
     std::vector<InventoryRecord> records;
     std::vector<TextProblem> problems;
+    int moreProblems = 0; // found beyond those kept, which are more than are ever told
     std::vector<TextProblem> notes;
 };

@@ -1,0 +1,129 @@
+// The JSON reader: where its problems are told, and what a hostile text costs it.
+
+#include "exchange/ItemText.h"
+#include "exchange/ReadItems.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Nested(int levels, const std::string& open, const std::string& inside,
+                   const std::string& close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    text += inside;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+}
+
+TEST(JsonItems, EachProblemIsToldAtTheLineOfItsField) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"fields on lines of their own",
+         "[\n  {\n    \"Show Title\": \"Mars\",\n    \"Title\": \"x\",\n    \"Starring\": [5],\n"
+         "    \"show title\": \"y\"\n  },\n  {\"Show Title\": \"ok\",\n   \"Comments\": \"" +
+             std::string(75, 'c') + "\"}\n]\n",
+         {"in:4: unknown field \"Title\"",
+          "in:5: field \"Starring\" must be a string, a number, true, false or null",
+          "in:6: field \"Show Title\" appears twice",
+          "in:9: field \"Comments\" is 75 characters, at most 74"}},
+        {"a value that is an object, over lines",
+         "[\n  {\"Starring\":\n    {\"a\": [1, 2]},\n   \"Comments\": \"fine\"}\n]",
+         {"in:2: field \"Starring\" must be a string, a number, true, false or null"}},
+        {"an item that is no object, then a good one and a bad one",
+         "[\n  [\"Mars\", {\"x\": 1}],\n  {\"Show Title\": \"Venus\"},\n  {\n \"Tape\": \"\"}\n]",
+         {"in:2: an item must be an object", "in:5: unknown field \"Tape\""}},
+        // The format needs two levels; below the limit a value is only the wrong kind.
+        {"a field nested twelve deep",
+         "[{\"Starring\": " + Nested(12, "[", "", "]") + "}]",
+         {"in:1: field \"Starring\" must be a string"}},
+        {"a field nested deeper than the limit",
+         "[\n{\"Starring\":\n" + Nested(20, "[", "", "]") + "}]",
+         {"in:3: nested deeper than 16 levels; the items are objects of values"}},
+        {"an item problem before a syntax error is not told",
+         "[{\"Title\": \"x\"},\n {\"Show Title\": \"a\",}]",
+         {"in:2: not valid JSON"}},
+        {"an object, not an array",
+         "{\n\"Show Title\": [\"Mars\"]}",
+         {"in:1: the text is not a JSON array of items"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadItemsResult result =
+            TakeItems(ReadJsonItems(c.text, ColumnRules{{}, true}), "in", {}, false, {});
+        EXPECT_TRUE(result.records.empty());
+        ASSERT_EQ(result.problems.size(), c.problems.size());
+        for (std::size_t i = 0; i < c.problems.size(); ++i)
+            EXPECT_EQ(result.problems[i].rfind(c.problems[i], 0), 0u) << result.problems[i];
+    }
+}
+
+// The peak memory the reader adds while it reads the text, measured in a child of its own
+// (kilobytes, as getrusage tells it).
+long PeakKilobytesOfReading(const std::function<std::string()>& makeText) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const std::string text = makeText();
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        const ReadItemsResult result =
+            TakeItems(ReadJsonItems(text, ColumnRules{{}, true}), "in", {}, false, {});
+        ::getrusage(RUSAGE_SELF, &after);
+        long grown = result.Ok() ? -2 : after.ru_maxrss - before.ru_maxrss;
+        if (::write(fds[1], &grown, sizeof grown) != sizeof grown) _exit(1);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    long grown = -1;
+    if (::read(fds[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return grown;
+}
+
+TEST(JsonItems, ARejectedTextCostsNoMoreMemoryThanAFewTimesItsSize) {
+    constexpr std::size_t Size = 40u << 20; // within the largest text an import takes
+    const std::pair<const char*, std::function<std::string()>> cases[] = {
+        {"arrays nested for ever", [] { return std::string(Size, '['); }},
+        {"objects nested for ever",
+         [] {
+             std::string text = "[";
+             while (text.size() < Size) text += "{\"a\":";
+             return text;
+         }},
+        {"an array of numbers, each a problem",
+         [] {
+             std::string text = "[";
+             while (text.size() < Size) text += "1,";
+             return text + "1]";
+         }},
+        {"an array of empty arrays",
+         [] {
+             std::string text = "[";
+             while (text.size() < Size) text += "[],";
+             return text + "[]]";
+         }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        const long grown = PeakKilobytesOfReading(make);
+        ASSERT_GE(grown, 0) << "the child did not report, or the text was taken";
+        EXPECT_LE(grown * 1024, static_cast<long>(3 * Size)) << grown << " KB";
+    }
+}
+
+} // namespace
