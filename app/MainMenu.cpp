@@ -61,6 +61,18 @@ void Refuse(Tapolog& t, const char* message, int newChoice) {
     ClearKeyLegend(t);
 }
 
+} // namespace
+
+bool RefusedAsReadOnly(Tapolog& t) {
+    if (!t.inventory.ReadOnly()) return false;
+    AlarmSound(t);
+    ShowNoticeAndWait(t, "The Inventory Data File is read-only--   ", Role::Refusal);
+    ClearKeyLegend(t);
+    return true;
+}
+
+namespace {
+
 // The quit question; true when it is answered "y".
 bool ConfirmQuit(Tapolog& t) {
     ErrorBeep(t);
@@ -112,6 +124,11 @@ Screen ShowMainMenu(Tapolog& t) {
             }
             return Screen{ChooseListScope};
         case MainMenuItem::AddToInventory:
+            if (t.inventory.ReadOnly()) {
+                RefusedAsReadOnly(t);
+                t.shell.MenuChoice = MainMenuItem::SeeInventory;
+                continue;
+            }
             if (t.ItemCount() >= MaxItemCount) {
                 Refuse(t, "No more than 9999 items at a time--   ", MainMenuItem::SeeInventory);
                 continue;

@@ -9,6 +9,9 @@ inline constexpr int SeeInventory = 1, AddToInventory = 2, QuitProgram = 3;
 }
 
 Screen ShowTitlePage(Tapolog& t);
+// A change refused because the data file can be read but not written: the alarm and the
+// notice on row 25 until a key; false (nothing refused) when the file can be written.
+bool RefusedAsReadOnly(Tapolog& t);
 // Redraws the whole main menu and runs its key loop.
 Screen ShowMainMenu(Tapolog& t);
 // Closes the data file (deleting it when the inventory is empty), clears the locks and the screen.

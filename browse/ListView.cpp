@@ -86,11 +86,14 @@ std::optional<Screen> PrintTheList(Tapolog& t) {
     return Screen{PrintList};
 }
 
-std::optional<Screen> ModifyTheItem(Tapolog&) {
+// A data file that cannot be written is refused any change, before anything is asked.
+std::optional<Screen> ModifyTheItem(Tapolog& t) {
+    if (RefusedAsReadOnly(t)) return Screen{ResumeListView};
     return Screen{ModifyItem};
 }
 
 std::optional<Screen> DeleteTheItem(Tapolog& t) {
+    if (RefusedAsReadOnly(t)) return Screen{ResumeListView};
     return ConfirmDelete(t) ? Screen{DeleteItem} : Screen{ResumeListView};
 }
 

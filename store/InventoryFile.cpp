@@ -180,8 +180,17 @@ void InventoryFile::Open() {
         created = fd >= 0;
         if (fd < 0 && errno == EEXIST) fd = files.OpenAt(at, realName.c_str(), Flags, 0);
     }
+    readOnly = false;
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // A file that can be read but not written (a read-only mount, mode 0444) is looked
+        // at read-only; the screens refuse every change to it.
+        const int refused = errno;
+        fd = files.OpenAt(at, realName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+        readOnly = fd >= 0;
+        if (fd < 0) errno = refused;
+    }
     if (fd < 0) RefuseOpenFailure();
-    writable = true;
+    writable = !readOnly;
     // The new file's directory entry reaches the disk with the first items added to it.
     // Some file systems cannot flush a directory (EINVAL); there is nothing to wait for.
     // The run cannot go on without it, and takes the empty file it made away again.
@@ -297,8 +306,8 @@ void InventoryFile::Close() {
 
 void InventoryFile::CloseAndRemoveIfEmpty() {
     struct stat info;
-    const bool empty = fd >= 0 && files.FStat(fd, &info) == 0 && info.st_size == 0 &&
-                       info.st_nlink == 1 && !Linked();
+    const bool empty = fd >= 0 && !readOnly && files.FStat(fd, &info) == 0 &&
+                       info.st_size == 0 && info.st_nlink == 1 && !Linked();
     Close();
     if (!empty) return;
     // Only that very file: its name may have been given to another one meanwhile.

@@ -39,7 +39,8 @@ class InventoryFile {
     // its other hard links), creating it empty and flushing the directory when there is
     // none, and counts its records. Never waits on what it opens. Throws FileError,
     // DataFileRefused (a link to nothing, not a regular file, more than MaxRecords records)
-    // or DirectoryInUse.
+    // or DirectoryInUse. A data file that exists but cannot be written (EACCES, EROFS,
+    // EPERM) is opened for reading only, and ReadOnly() says so.
     void Open();
     // Opens the data file for reading only, when there is one (false, with ItemCount 0,
     // when there is none), so that looking at an inventory never creates one. Links are
@@ -63,9 +64,11 @@ class InventoryFile {
     void Close();
     // Closes the data file and deletes it if it holds no byte at all: a file of a few
     // bytes counts no item but is somebody's, and a file reached through a link or under
-    // other names stays for them.
+    // other names, or opened read-only, stays for them.
     void CloseAndRemoveIfEmpty();
     bool IsOpen() const { return fd >= 0; }
+    // Open found the data file readable but not writable and opened it for reading.
+    bool ReadOnly() const { return fd >= 0 && readOnly; }
     // Open made the data file, and no item is in it yet.
     bool CreatedEmpty() const { return created && ItemCount == 0; }
 
@@ -117,6 +120,7 @@ class InventoryFile {
     int fd = -1;
     bool writable = false;  // opened by Open, not OpenForReading
     bool created = false;   // made by Open
+    bool readOnly = false;  // opened by Open for reading only, as it cannot be written
     int realDirectory = -1; // owned; -1 while the file is in the working directory
     std::string realName = DefaultDataFileName;
     DirectoryLock realDirectoryLock;

@@ -244,3 +244,85 @@ TEST_F(DataFileThroughTheTerminal, StopSignalsDuringALargeDeletionLeaveTheOldFil
 }
 
 } // namespace
+
+namespace {
+
+// A collection on read-only media: a data file that can be read but not written (mode 0444;
+// as root, who may write it anyway, the run is made as nobody) is browsed, searched, sorted
+// and helped with, and every change is refused on row 25 with the alarm.
+class ReadOnlyDataFile : public TapologInTerminal {
+  protected:
+    void Start() {
+        WriteRecords({TitledRecord("Nosferatu"), TitledRecord("Metropolis")});
+        fs::permissions(DataFile(), fs::perms::owner_read | fs::perms::group_read |
+                                        fs::perms::others_read);
+        before = ReadFileBytes(DataFile());
+        TerminalSession::Options options = Options();
+        if (::geteuid() == 0) {
+            fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+            options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                 options.executable};
+            options.executable = "/usr/bin/setpriv";
+        }
+        ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
+        OpenMainMenu();
+    }
+
+    // The key is refused with the alarm and the notice; any key then goes back to where it was.
+    void ExpectRefused(const char* key, int row, int column, const std::string& back) {
+        const int bells = session->Bells();
+        session->Send(key);
+        ASSERT_TRUE(session->WaitForText(25, 2,
+                                         "The Inventory Data File is read-only--   "
+                                         "Press any key..."))
+            << key << "\n"
+            << session->ScreenText();
+        EXPECT_GT(session->Bells(), bells);
+        session->Send("x");
+        ASSERT_TRUE(session->WaitForText(row, column, back)) << session->ScreenText();
+    }
+
+    std::string before;
+};
+
+TEST_F(ReadOnlyDataFile, IsBrowsedAndSearchedButNeverChanged) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Sorted: Metropolis comes first.
+    ASSERT_NO_FATAL_FAILURE(ListAllItemsByTitle("   1 of    2"));
+    EXPECT_EQ(session->Text(4, 17, 10), "Metropolis");
+    Press(F1, 5, 12, "Help Screen");
+    Press(Esc, 1, 68, "   1 of    2");
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(F4, 25, 14, " F1 "));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(F8, 25, 14, " F1 "));
+    EXPECT_EQ(session->Text(1, 68, 12), "   1 of    2");
+    Press(Esc, 1, 36, "Main Menu");
+    // Searched: the one title with "fer" in it.
+    Press(Enter, 11, 32, "All items");
+    session->Send(Down);
+    ASSERT_TRUE(WaitForHighlightAt(13, 32)) << session->ScreenText();
+    Press(Enter, 10, 32, "Find by:");
+    Press(Enter, 20, 2, "Enter the search pattern:");
+    Press(std::string("fer") + Enter, 1, 68, "   1 of    1");
+    EXPECT_EQ(session->Text(4, 17, 9), "Nosferatu");
+    Press(Esc, 1, 36, "Main Menu");
+    // Adding: refused, the highlight back on the inventory.
+    session->Send(Down);
+    ASSERT_TRUE(WaitForHighlightAt(10, 30)) << session->ScreenText();
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(Enter, 8, 30, "See current inventory"));
+    EXPECT_TRUE(WaitForHighlightAt(8, 30));
+    // Quitting leaves the file as it was.
+    session->Send(Down);
+    ASSERT_TRUE(WaitForHighlightAt(10, 30));
+    session->Send(Down);
+    ASSERT_TRUE(WaitForHighlightAt(14, 30));
+    Press(Enter, 15, 30, "Are you sure?");
+    session->Send("y");
+    const SessionExit exit = session->WaitExit();
+    ASSERT_TRUE(exit.ended);
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(ReadFileBytes(DataFile()), before);
+}
+
+} // namespace
