@@ -1,9 +1,10 @@
 #pragma once
 // platform/ owns what the program stands on and nothing of it stands on: the PC in memory
-// (TextScreen.h, this interface), its terminal, CUPS and test machines (terminal/, cups/,
-// test/), code page 437 and its glyph names (Cp437.h, Glyph.h), the error types
-// (Errors.h), the read/write retry loop (RetryIo.h) and text made safe for standard error
-// (SafeText.h). Only platform/ includes curses or CUPS headers.
+// (TextScreen.h with the adapter's sixteen colours, this interface), its terminal, CUPS
+// and test machines (terminal/, cups/, test/), code page 437 and its glyph names (Cp437.h,
+// Glyph.h), the error types (Errors.h), the read/write retry loop (RetryIo.h), text made
+// safe for standard error (SafeText.h) and the program's name and version (Version.h,
+// generated). Only platform/ includes curses or CUPS headers.
 //
 // What stands in for the PC: the screen shown, the keyboard, tones, waiting, the
 // printer port and the clock. The terminal machine and the test machine implement it;

@@ -1,7 +1,9 @@
 #pragma once
-// store/ holds the record (InventoryRecord), the data file (InventoryFile), deletion by
-// rewrite with its backup (RewriteWithout), the run's lock (DirectoryLock) and the seam
-// of system calls under them (FileSystem). It stands on platform/ alone: no screen.
+// store/ holds the record and the one table of every fact of its fields (InventoryRecord),
+// the data file (InventoryFile), appending records all or none (AppendRecords), deletion
+// by rewrite with its backup (RewriteWithout) and the new file it and the shell write
+// (ReplacementFile), the run's lock (DirectoryLock), owned descriptors (UniqueFd) and the
+// seam of system calls under them (FileSystem). It stands on platform/ alone: no screen.
 //
 // The inventory file: Tapolog.Dat in the working directory, a plain sequence of 340-byte
 // records read and written one at a time at their offsets, through one record buffer.

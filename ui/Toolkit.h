@@ -1,9 +1,10 @@
 #pragma once
 // ui/ owns the screen and keyboard toolkit the screens are built from: the PC they draw on
-// (Pc.h) with its keyboard and traps (Keyboard.h), the names of keys and colours (PcKey.h,
-// Colour.h; the glyphs' names are platform/Glyph.h, as the terminal machine needs them
-// too), the shared widgets (HighlightMenu.h, Notice.h, ScrollKeys.h) and the field editor
-// (FieldEditor.h).
+// (Pc.h) with its keyboard and traps (Keyboard.h), the names of keys, pens and help topics
+// (PcKey.h, Colour.h, HelpTopics.h; the colours themselves and the glyphs' names are
+// platform/'s, as the terminal machine needs them too), the shared widgets
+// (HighlightMenu.h, Notice.h, ScrollKeys.h) and the field editor (FieldEditor.h). It
+// stands on platform/ alone.
 //
 // The small routines every screen is made of: a framed box, the screen frame, the key
 // legend row, key reading, the warning sounds, and the whole-screen save and restore.
