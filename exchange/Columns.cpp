@@ -2,14 +2,10 @@
 
 #include "exchange/FieldText.h"
 
-#include <array>
 #include <stdexcept>
 #include <strings.h>
 
 namespace {
-
-constexpr std::array<const char*, FieldCount> ShellNames{
-    "show", "episode", "date", "starring", "label", "counter", "length", "phrases", "comments"};
 
 std::string_view Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -25,16 +21,12 @@ std::optional<Field> FieldNamed(std::string_view name) {
     name = Trimmed(name);
     for (int f = 0; f < FieldCount; ++f)
         if (SameName(name, FieldName(Field(f))) ||
-            SameName(name, ShellNames[static_cast<std::size_t>(f)]))
+            SameName(name, FieldTable[static_cast<std::size_t>(f)].shellName))
             return Field(f);
     return std::nullopt;
 }
 
 } // namespace
-
-const char* ShellName(Field field) {
-    return ShellNames[static_cast<std::size_t>(field)];
-}
 
 ColumnNames::ColumnNames(std::string_view map) {
     while (!Trimmed(map).empty()) {
@@ -66,7 +58,7 @@ std::string ColumnNames::Known() {
         names.append(f > 0 ? ", \"" : "\"")
             .append(FieldName(Field(f)))
             .append("\" (")
-            .append(ShellNames[static_cast<std::size_t>(f)])
+            .append(FieldTable[static_cast<std::size_t>(f)].shellName)
             .append(")");
     return names;
 }

@@ -11,10 +11,6 @@
 #include <utility>
 #include <vector>
 
-// The shell's name of the field: show, episode, date, starring, label, counter, length,
-// phrases, comments.
-const char* ShellName(Field field);
-
 class ColumnNames {
   public:
     // The map as --map gives it: HEADER=FIELD pairs separated by commas, FIELD a label or
