@@ -30,13 +30,15 @@ std::string FindFieldList() {
     return names;
 }
 
+// The records of the numbers, in their order: the whole file read in one go, as a list
+// of every item (or most of them) is the usual one.
 std::vector<InventoryRecord> ReadAll(InventoryFile& inventory,
                                      const std::vector<std::int32_t>& numbers) {
+    std::vector<InventoryRecord> every(static_cast<std::size_t>(inventory.ItemCount));
+    if (!every.empty()) inventory.ReadRecords(1, inventory.ItemCount, every[0].data());
     std::vector<InventoryRecord> records(numbers.size());
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        inventory.ReadRecord(numbers[i]);
-        records[i] = inventory.RecordBuffer;
-    }
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        records[i] = every[static_cast<std::size_t>(numbers[i] - 1)];
     return records;
 }
 

@@ -55,6 +55,12 @@ bool ReadCsv(std::string_view text, std::vector<CsvRecord>& rows, CsvError& erro
                 ++at;
                 for (;;) {
                     if (at >= text.size()) return fail(opened, "a quoted field is never closed");
+                    // The run up to the next quote or line feed, taken whole.
+                    const std::size_t run = text.find_first_of("\"\n", at);
+                    const std::size_t end = run == std::string_view::npos ? text.size() : run;
+                    field.append(text.substr(at, end - at));
+                    at = end;
+                    if (at >= text.size()) continue;
                     const char c = text[at++];
                     if (c == '"') {
                         if (at < text.size() && text[at] == '"') {
@@ -71,12 +77,13 @@ bool ReadCsv(std::string_view text, std::vector<CsvRecord>& rows, CsvError& erro
                     text[at] != '\r')
                     return fail(line, "text after the closing quote of a field");
             } else {
-                while (at < text.size() && text[at] != delimiter && text[at] != '\n' &&
-                       text[at] != '\r') {
-                    if (text[at] == '"')
-                        return fail(line, "a quote inside a field that is not quoted");
-                    field += text[at++];
-                }
+                const char stops[] = {delimiter, '\n', '\r', '"'};
+                std::size_t end = text.find_first_of(std::string_view(stops, 4), at);
+                if (end == std::string_view::npos) end = text.size();
+                field.assign(text.substr(at, end - at));
+                at = end;
+                if (at < text.size() && text[at] == '"')
+                    return fail(line, "a quote inside a field that is not quoted");
             }
             row.fields.push_back(std::move(field));
             if (at >= text.size()) break;

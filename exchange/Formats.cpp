@@ -130,20 +130,18 @@ constexpr FormatRow RowOf(Format format) {
                 ImportUse | ExportUse | ListUse,
                 nullptr};
     case Format::Tellico:
-        return {Format::Tellico,
-                "tellico",
-                "a Tellico file",
-                TellicoExtensions,
-                LooksLikeTellico,
-                ReadTellicoFile,
-                WriteTellico,
-                ImportUse | ExportUse,
+        return {Format::Tellico,  "tellico",       "a Tellico file", TellicoExtensions,
+                LooksLikeTellico, ReadTellicoFile, WriteTellico,     ImportUse | ExportUse,
                 nullptr};
     case Format::Dat:
-        return {Format::Dat,           "dat",
-                "a Tapolog data file", DatExtensions,
-                LooksLikeDataFile,     ReadOtherDataFile,
-                WriteDataFile,         ImportUse | ExportUse,
+        return {Format::Dat,
+                "dat",
+                "a Tapolog data file",
+                DatExtensions,
+                LooksLikeDataFile,
+                ReadOtherDataFile,
+                WriteDataFile,
+                ImportUse | ExportUse,
                 nullptr};
     case Format::Html:
         return {Format::Html,

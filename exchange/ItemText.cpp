@@ -4,6 +4,8 @@
 #include "exchange/FieldText.h"
 #include "platform/Cp437.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -141,17 +143,47 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
         if (f > 0) header += dialect.delimiter;
         AppendCsvField(header, FieldName(Field(f)), dialect.delimiter);
     }
-    // Each field is first put into the encoding, then quoted as its text needs.
     text += encoder.Text(header).value_or(header);
     text += lineEnd;
     const std::string delimiter =
         encoder.Text(std::string(1, dialect.delimiter)).value_or(std::string(1, dialect.delimiter));
-    std::string value;
+    const std::string_view quote = encoder.Bytes('"');
+    // Each byte as written, padded so that it is copied in one move of eight bytes; and
+    // the bytes that have a field quoted, as CsvRow quotes it (a NUL is written as a blank,
+    // and every other byte as no delimiter, quote or line end, in any encoding).
+    struct Piece {
+        char bytes[8];
+        std::size_t size;
+    };
+    std::array<Piece, 256> pieces{};
+    std::array<bool, 256> special{};
+    std::size_t longest = quote.size();
+    for (int code = 0; code < 256; ++code) {
+        const std::string_view bytes = encoder.Bytes(static_cast<std::uint8_t>(code));
+        Piece& piece = pieces[static_cast<std::size_t>(code)];
+        piece.size = std::min(bytes.size(), sizeof piece.bytes);
+        std::copy_n(bytes.data(), piece.size, piece.bytes);
+        longest = std::max(longest, piece.size);
+    }
+    special['"'] = special['\0'] = special[static_cast<std::uint8_t>(dialect.delimiter)] = true;
+    // At most every byte doubled as a quote, the quotes and delimiters around the fields.
+    const std::size_t recordRoom = RecordSize * 2 * std::max<std::size_t>(longest, 8) +
+                                   FieldCount * (2 * quote.size() + delimiter.size()) +
+                                   lineEnd.size() + 8;
+    std::size_t at = text.size();
+    const auto append = [&](std::string_view bytes) {
+        std::copy_n(bytes.data(), bytes.size(), text.data() + at);
+        at += bytes.size();
+    };
     for (std::size_t r = 0; r < records.size(); ++r) {
+        if (text.size() < at + recordRoom) text.resize(std::max(text.size() * 2, at + recordRoom));
         for (int f = 0; f < FieldCount; ++f) {
-            if (f > 0) text += delimiter;
-            value.clear();
-            for (const char c : ExportedBytes(FieldView(records[r], Field(f)))) {
+            if (f > 0) append(delimiter);
+            const std::string_view bytes = ExportedBytes(FieldView(records[r], Field(f)));
+            bool quoted = bytes.front() == ' ' || bytes.back() == ' ';
+            for (const char c : bytes) quoted = quoted || special[static_cast<std::uint8_t>(c)];
+            if (quoted) append(quote);
+            for (const char c : bytes) {
                 const auto code = static_cast<std::uint8_t>(c);
                 if (!encoder.Holds(code)) {
                     if (++written.problemCount <= MaxReportedProblems)
@@ -163,12 +195,16 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
                     continue;
                 }
                 if (encoder.Replaces(code)) ++written.replaced;
-                value += encoder.Bytes(code);
+                if (code == '"') append(quote);
+                const Piece& piece = pieces[code];
+                std::copy_n(piece.bytes, sizeof piece.bytes, text.data() + at);
+                at += piece.size;
             }
-            AppendCsvField(text, value, dialect.delimiter);
+            if (quoted) append(quote);
         }
-        text += lineEnd;
+        append(lineEnd);
     }
+    text.resize(at);
     if (written.problemCount > 0) written.text.clear();
     return written;
 }
@@ -208,7 +244,7 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
     if (!result.problems.empty()) return result;
     result.items.reserve(rows.size() - 1);
     for (std::size_t r = 1; r < rows.size(); ++r) {
-        const CsvRecord& row = rows[r];
+        CsvRecord& row = rows[r];
         // A row may leave out the cells of columns that are left out anyway, and may have
         // empty cells beyond the header's.
         bool fits = true;
@@ -225,7 +261,7 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
         bool good = true;
         for (std::size_t c = 0; c < row.fields.size() && c < columns.size(); ++c) {
             if (columns[c]) {
-                item.values[static_cast<std::size_t>(*columns[c])] = row.fields[c];
+                item.values[static_cast<std::size_t>(*columns[c])] = std::move(row.fields[c]);
             } else if (unnamed[c] && !Trimmed(row.fields[c]).empty()) {
                 problems.Add(row.line, "column " + std::to_string(c + 1) +
                                            " has no header but holds \"" + row.fields[c] +

@@ -25,10 +25,11 @@ bool ShownInMessages(char32_t c) {
 
 std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
                                       const StoreOptions& options, std::string& problem) {
-    const std::string quoted = "field \"" + FieldName(field) + "\"";
+    const auto quoted = [&] { return "field \"" + FieldName(field) + "\""; };
     const std::size_t width = static_cast<std::size_t>(FieldWidth(field));
     StoredField stored;
     std::string bytes;
+    bytes.reserve(width);
     std::size_t characters = 0;
     std::size_t at = 0;
     const auto put = [&](std::uint8_t code) {
@@ -36,11 +37,18 @@ std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
         if (characters <= width || !options.truncate) bytes.push_back(static_cast<char>(code));
     };
     while (at < utf8.size()) {
+        // Printable ASCII, the most of any file, is its own byte.
+        const auto first = static_cast<std::uint8_t>(utf8[at]);
+        if (first >= 0x20 && first < 0x7F) {
+            put(first);
+            ++at;
+            continue;
+        }
         const std::optional<Utf8Character> next = FirstUtf8Character(utf8.substr(at));
         if (!next) {
             char byte[8];
             std::snprintf(byte, sizeof byte, "0x%02X", static_cast<std::uint8_t>(utf8[at]));
-            problem = quoted + " is not valid UTF-8: the byte " + byte + " after " +
+            problem = quoted() + " is not valid UTF-8: the byte " + byte + " after " +
                       std::to_string(characters) +
                       " characters; name the file's encoding, as --encoding cp1252 for what "
                       "Windows programs write";
@@ -50,7 +58,7 @@ std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
         const std::string_view character = utf8.substr(at, next->length);
         at += next->length;
         if (c < 0x20 || c == 0x7F) {
-            problem = quoted + " holds a control character (" + CodePointName(c) +
+            problem = quoted() + " holds a control character (" + CodePointName(c) +
                       "), which an item cannot hold";
             return std::nullopt;
         }
@@ -68,7 +76,7 @@ std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
         }
         const std::optional<std::uint8_t> code = UnicodeToCp437(c);
         if (!code) {
-            problem = quoted + " holds " + CodePointName(c) + ", which code page 437 cannot hold";
+            problem = quoted() + " holds " + CodePointName(c) + ", which code page 437 cannot hold";
             if (ShownInMessages(c)) problem += " (" + std::string(character) + ")";
             problem += Transliteration(c) ? "; --transliterate puts the nearest character"
                                           : "; no character of code page 437 stands in for it";
@@ -78,7 +86,7 @@ std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
     }
     if (characters > width) {
         if (!options.truncate) {
-            problem = quoted + " is " + std::to_string(characters) + " characters, at most " +
+            problem = quoted() + " is " + std::to_string(characters) + " characters, at most " +
                       std::to_string(width) + "; --truncate cuts it to " + std::to_string(width);
             return std::nullopt;
         }

@@ -1,13 +1,14 @@
 #include "exchange/Tellico.h"
 
 #include "exchange/FieldText.h"
+#include "exchange/ZipLibrary.h"
+#include "platform/Errors.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
 #include <set>
-#include <zip.h>
 
 namespace {
 
@@ -38,6 +39,8 @@ static_assert(NamesEveryFieldInOrder(TellicoFieldTable),
 constexpr int VideoCollection = 3;
 constexpr const char* Separator = "; ";
 constexpr const char* Namespace = "http://periapsis.org/tellico/";
+constexpr const char* NoZipLibrary =
+    "a Tellico .tc file needs libzip (Debian package libzip4), which cannot be loaded";
 // More than the XML of the largest inventory.
 constexpr zip_uint64_t MaxXmlBytes = 64u << 20;
 
@@ -139,39 +142,45 @@ std::string ValueOf(const pugi::xml_node& node, bool table, bool& moreColumns) {
 
 // What the archive holds as tellico.xml, or the reason it cannot be had.
 bool ArchiveXml(std::string_view bytes, std::string& xml, std::string& problem) {
+    const ZipLibrary* library = LoadZipLibrary();
+    if (library == nullptr) {
+        problem = NoZipLibrary;
+        return false;
+    }
+    const ZipLibrary& zip = *library;
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip.ErrorInit(&error);
+    zip_source_t* source = zip.SourceBufferCreate(bytes.data(), bytes.size(), 0, &error);
     if (source == nullptr) {
         problem = "cannot read the zip archive";
         return false;
     }
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_t* archive = zip.OpenFromSource(source, ZIP_RDONLY, &error);
     if (archive == nullptr) {
-        zip_source_free(source);
-        problem = std::string("not a zip archive that can be read: ") + zip_error_strerror(&error);
-        zip_error_fini(&error);
+        zip.SourceFree(source);
+        problem = std::string("not a zip archive that can be read: ") + zip.ErrorText(&error);
+        zip.ErrorFini(&error);
         return false;
     }
-    const std::unique_ptr<zip_t, int (*)(zip_t*)> closer(archive, zip_close);
-    const zip_int64_t index = zip_name_locate(archive, "tellico.xml", 0);
+    const std::unique_ptr<zip_t, int (*)(zip_t*)> closer(archive, zip.Close);
+    const zip_int64_t index = zip.NameLocate(archive, "tellico.xml", 0);
     if (index < 0) {
         problem = "a zip archive without tellico.xml in it, so no Tellico file";
         return false;
     }
-    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    zip_file_t* file = zip.FopenIndex(archive, static_cast<zip_uint64_t>(index), 0);
     if (file == nullptr) {
-        problem = std::string("cannot read tellico.xml in the archive: ") + zip_strerror(archive);
+        problem = std::string("cannot read tellico.xml in the archive: ") + zip.Strerror(archive);
         return false;
     }
-    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> fileCloser(file, zip_fclose);
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> fileCloser(file, zip.Fclose);
     xml.clear();
     char buffer[65536];
     for (;;) {
-        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+        const zip_int64_t got = zip.Fread(file, buffer, sizeof buffer);
         if (got < 0) {
             problem = std::string("cannot read tellico.xml in the archive: ") +
-                      zip_error_strerror(zip_file_get_error(file));
+                      zip.ErrorText(zip.FileGetError(file));
             return false;
         }
         if (got == 0) break;
@@ -236,36 +245,39 @@ std::string TellicoXml(std::span<const InventoryRecord> records) {
 }
 
 std::string TellicoArchive(std::string_view xml) {
+    const ZipLibrary* library = LoadZipLibrary();
+    if (library == nullptr) throw Failure(NoZipLibrary);
+    const ZipLibrary& zip = *library;
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip.ErrorInit(&error);
+    zip_source_t* target = zip.SourceBufferCreate(nullptr, 0, 0, &error);
     if (target == nullptr) throw std::bad_alloc();
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    zip_t* archive = zip.OpenFromSource(target, ZIP_TRUNCATE, &error);
     if (archive == nullptr) {
-        zip_source_free(target);
+        zip.SourceFree(target);
         throw std::bad_alloc();
     }
     // The archive's bytes are wanted after it is closed.
-    zip_source_keep(target);
-    zip_source_t* member = zip_source_buffer(archive, xml.data(), xml.size(), 0);
+    zip.SourceKeep(target);
+    zip_source_t* member = zip.SourceBuffer(archive, xml.data(), xml.size(), 0);
     const bool added =
-        member != nullptr && zip_file_add(archive, "tellico.xml", member, ZIP_FL_ENC_UTF_8) >= 0;
-    if (!added) zip_source_free(member);
-    if (!added || zip_close(archive) != 0) {
-        if (added) zip_discard(archive);
-        zip_source_free(target);
-        throw std::runtime_error("cannot make the zip archive of the Tellico file");
+        member != nullptr && zip.FileAdd(archive, "tellico.xml", member, ZIP_FL_ENC_UTF_8) >= 0;
+    if (!added) zip.SourceFree(member);
+    if (!added || zip.Close(archive) != 0) {
+        if (added) zip.Discard(archive);
+        zip.SourceFree(target);
+        throw Failure("cannot make the zip archive of the Tellico file");
     }
     std::string bytes;
     zip_stat_t stat;
-    if (zip_source_stat(target, &stat) == 0 && zip_source_open(target) == 0) {
+    if (zip.SourceStat(target, &stat) == 0 && zip.SourceOpen(target) == 0) {
         bytes.resize(static_cast<std::size_t>(stat.size));
-        const zip_int64_t got = zip_source_read(target, bytes.data(), bytes.size());
+        const zip_int64_t got = zip.SourceRead(target, bytes.data(), bytes.size());
         bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-        zip_source_close(target);
+        zip.SourceClose(target);
     }
-    zip_source_free(target);
-    if (bytes.empty()) throw std::runtime_error("cannot make the zip archive of the Tellico file");
+    zip.SourceFree(target);
+    if (bytes.empty()) throw Failure("cannot make the zip archive of the Tellico file");
     return bytes;
 }
 
