@@ -3,6 +3,7 @@
 #include "platform/cups/CupsPrinter.h"
 #include "platform/terminal/CursorShape.h"
 #include "platform/terminal/Curses.h"
+#include "platform/terminal/FatalSignals.h"
 #include "platform/terminal/LocaleCharset.h"
 #include "platform/terminal/ScreenOutput.h"
 #include "platform/terminal/TerminalInput.h"
@@ -59,11 +60,13 @@ void TerminalMachine::State::TakeSignals() {
 }
 
 void TerminalMachine::State::Suspend() {
+    HoldTerminalForFatalSignals(false);
     modes.EndCurses();
     output.ResetCursorShape();
     modes.Suspend();
     signals.StopUntilContinued();
     modes.Continue();
+    HoldTerminalForFatalSignals(true);
     output.ForgetCursor();
 }
 
@@ -81,6 +84,8 @@ TerminalMachine::TerminalMachine() : state(std::make_unique<State>()) {
     }
     activeMachine = this;
     previousTerminate = std::set_terminate(RestoreThenTerminate);
+    InstallFatalSignalHandlers(s.modes.Saved());
+    HoldTerminalForFatalSignals(true);
 
     const char* term = std::getenv("TERM");
     s.output.SetUp(DetectCursorShapeControl(term ? term : "", TerminfoString("Ss") != nullptr));
@@ -93,6 +98,7 @@ TerminalMachine::~TerminalMachine() {
 void TerminalMachine::Restore() {
     State& s = *state;
     if (!s.modes.Active()) return;
+    HoldTerminalForFatalSignals(false);
     s.modes.EndCurses();
     s.output.ResetCursorShape();
     s.modes.GiveBack();

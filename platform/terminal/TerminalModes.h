@@ -31,6 +31,8 @@ class TerminalModes {
     void Resume();
 
     bool Active() const { return active; }
+    // The line modes as Check found them.
+    const termios& Saved() const { return saved; }
 
   private:
     bool active = false;

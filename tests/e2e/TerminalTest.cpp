@@ -207,6 +207,78 @@ TEST(Terminal, EveryStopSignalRestoresTheTerminal) {
     }
 }
 
+// What a user at the terminal has after a fault ended the run: the terminal as before, and
+// one line naming the signal. The signal itself ends the process (the shell says 128 + n).
+void ExpectEndedByFault(TerminalSession& session, int signal, const std::string& name) {
+    const SessionExit exit = session.WaitExit();
+    ASSERT_TRUE(exit.ended);
+    EXPECT_EQ(exit.signal, signal);
+    EXPECT_FALSE(session.AlternateScreen());
+    EXPECT_TRUE(session.CursorVisible());
+    EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
+    EXPECT_TRUE(session.TerminalModes().c_lflag & ICANON);
+    const std::string screen = session.ScreenText();
+    EXPECT_NE(screen.find("tapolog: ended by " + name + " ("), std::string::npos) << screen;
+    // Bracketed paste off after the last screen.
+    const std::string& output = session.Output();
+    EXPECT_GT(output.rfind("\x1b[?2004l"), output.rfind("\x1b[?2004h"));
+}
+
+TEST(Terminal, EveryFatalSignalFromEveryScreenRestoresTheTerminal) {
+    const std::pair<int, const char*> signals[] = {
+        {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},   {SIGILL, "SIGILL"}, {SIGFPE, "SIGFPE"},
+        {SIGABRT, "SIGABRT"}, {SIGTRAP, "SIGTRAP"}, {SIGSYS, "SIGSYS"},
+    };
+    // The keys from the title page to the screen, and what shows there.
+    struct Screen {
+        const char* name;
+        std::string keys;
+        int row, column;
+        const char* text;
+    };
+    const Screen screens[] = {
+        {"the title page", "", 25, 33, "Press any key..."},
+        {"the main menu", "x", 1, 36, "Main Menu"},
+        // The empty inventory opens the menu on adding.
+        {"the add form", std::string("x") + XtermKeys::Enter, 1, 28, "Add an Item to Inventory"},
+    };
+    for (const auto& [signal, name] : signals) {
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE(std::string(name) + " on " + screen.name);
+            TempDir dir;
+            TerminalSession session(In(dir));
+            ASSERT_TRUE(session.WaitForText(25, 33, "Press any key..."));
+            for (const char& key : screen.keys) {
+                session.Send(std::string(1, key));
+                session.WaitQuiet();
+            }
+            ASSERT_TRUE(session.WaitForText(screen.row, screen.column, screen.text))
+                << session.ScreenText();
+            session.Kill(signal);
+            ExpectEndedByFault(session, signal, name);
+        }
+    }
+}
+
+TEST(Terminal, AFaultInTheProgramAndStdTerminateRestoreTheTerminal) {
+    const struct {
+        const char* thrown;
+        int signal;
+        const char* name;
+    } cases[] = {{"fault", SIGSEGV, "SIGSEGV"}, {"terminate", SIGABRT, "SIGABRT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thrown);
+        TempDir dir;
+        TerminalSession::Options options = In(dir);
+        options.executable = TAPOLOG_THROWING_EXECUTABLE;
+        options.environment = {{"THROW", c.thrown}};
+        TerminalSession session(options);
+        ASSERT_TRUE(session.WaitForText(1, 35, "Title Page")) << session.ScreenText();
+        session.Send("x");
+        ExpectEndedByFault(session, c.signal, c.name);
+    }
+}
+
 // A broken pipe is a failed write (a print scheduler gone mid-job), never the end of a run.
 TEST(Terminal, SigpipeIsIgnored) {
     TempDir dir;
