@@ -8,7 +8,14 @@ Tapolog::Tapolog(Machine& machine, const std::filesystem::path& directory,
                  std::vector<std::filesystem::path> helpSearchPath, FileSystem& files)
     : Pc(machine), directoryPath(directory), directory(OpenWorkingDirectory(directory)),
       helpSearchPath(std::move(helpSearchPath)), files(files), lock(files),
-      inventory(files, this->directory) {}
+      inventory(files, this->directory) {
+    // Messages name the data file by its full path.
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(directory, error);
+    if (!error) inventory.ShownDirectory = full.lexically_normal().string();
+    while (inventory.ShownDirectory.size() > 1 && inventory.ShownDirectory.back() == '/')
+        inventory.ShownDirectory.pop_back();
+}
 
 Tapolog::~Tapolog() {
     // The quit command closes the file and reports a failure; here the run is already over,

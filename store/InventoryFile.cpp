@@ -88,21 +88,21 @@ void InventoryFile::FollowLinks() {
         if (examined != 0) {
             if (errno == ENOENT && hops == 0) return; // no data file yet: it is created
             if (errno == ENOENT)
-                throw DataFileRefused(DataFileName + " is a symbolic link to " + target +
+                throw DataFileRefused(ShownName() + " is a symbolic link to " + target +
                                       ", which does not exist");
-            throw FileError(DataFileName, "examine", errno);
+            throw FileError(ShownName(), "examine", errno);
         }
         if (!S_ISLNK(info.st_mode)) {
             // Refused before it is opened: a FIFO would be waited on, a device read.
             if (!S_ISREG(info.st_mode))
-                throw DataFileRefused(NotRegularFileMessage(DataFileName, info));
+                throw DataFileRefused(NotRegularFileMessage(ShownName(), info));
             return;
         }
-        if (hops == MaxLinkHops) throw FileError(DataFileName, "open", ELOOP);
+        if (hops == MaxLinkHops) throw FileError(ShownName(), "open", ELOOP);
         char buffer[PATH_MAX];
         const ssize_t length =
             files.ReadLinkAt(RealDirectory(), realName.c_str(), buffer, sizeof buffer);
-        if (length < 0) throw FileError(DataFileName, "examine", errno);
+        if (length < 0) throw FileError(ShownName(), "examine", errno);
         target.assign(buffer, static_cast<std::size_t>(length));
         // The link's folder (relative to the link's own directory) and the name in it.
         const std::size_t slash = target.rfind('/');
@@ -121,7 +121,7 @@ void InventoryFile::FollowLinks() {
             const int next =
                 files.OpenAt(RealDirectory(), folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
             if (next < 0 && (errno == ENOENT || errno == ENOTDIR))
-                throw DataFileRefused(DataFileName + " is a symbolic link to " + target +
+                throw DataFileRefused(ShownName() + " is a symbolic link to " + target +
                                       ", which does not exist");
             if (next < 0) throw FileError("the directory of " + target, "read", errno);
             CloseRealDirectory();
@@ -138,11 +138,11 @@ void InventoryFile::LockRealDirectory() {
     if (realDirectory < 0) return;
     struct stat here, there;
     if (files.FStat(directory, &here) != 0 || files.FStat(realDirectory, &there) != 0)
-        throw FileError("the directory of " + DataFileName, "examine", errno);
+        throw FileError("the directory of " + ShownName(), "examine", errno);
     if (here.st_dev == there.st_dev && here.st_ino == there.st_ino) return;
     if (realDirectoryLock.HoldsDirectory(there.st_dev, there.st_ino)) return;
     const std::string inUse =
-        "another Tapolog is already using the data file " + DataFileName + " leads to";
+        "another Tapolog is already using the data file " + ShownName() + " leads to";
     realDirectoryLock.Acquire(realDirectory, inUse.c_str());
 }
 
@@ -152,7 +152,7 @@ void InventoryFile::LockRealDirectory() {
 void InventoryFile::LockDataFile() {
     if (files.Flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
     Close();
-    throw DirectoryInUse("another Tapolog is already using " + DataFileName +
+    throw DirectoryInUse("another Tapolog is already using " + ShownName() +
                          " under another name");
 }
 
@@ -162,9 +162,9 @@ void InventoryFile::RefuseOpenFailure() const {
     if (errno == EISDIR) {
         struct stat directory {};
         directory.st_mode = S_IFDIR;
-        throw DataFileRefused(NotRegularFileMessage(DataFileName, directory));
+        throw DataFileRefused(NotRegularFileMessage(ShownName(), directory));
     }
-    throw FileError(DataFileName, "open", errno);
+    throw FileError(ShownName(), "open", errno);
 }
 
 void InventoryFile::Open() {
@@ -201,7 +201,7 @@ void InventoryFile::Open() {
         } catch (const FileError&) {
             // The flush that failed is what the user is told.
         }
-        throw FileError("the directory of " + DataFileName, "flush", error);
+        throw FileError("the directory of " + ShownName(), "flush", error);
     }
     CountRecordsOfOpenFile();
     LockRealDirectory();
@@ -225,15 +225,15 @@ bool InventoryFile::OpenForReading() {
 
 void InventoryFile::CountRecordsOfOpenFile() {
     struct stat info;
-    if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
+    if (files.FStat(fd, &info) != 0) throw FileError(ShownName(), "examine", errno);
     if (!S_ISREG(info.st_mode)) {
         Close();
-        throw DataFileRefused(NotRegularFileMessage(DataFileName, info));
+        throw DataFileRefused(NotRegularFileMessage(ShownName(), info));
     }
     const int count = CountRecords(info.st_size);
     if (count > MaxRecords) {
         Close();
-        throw DataFileRefused(DataFileName +
+        throw DataFileRefused(ShownName() +
                               " is too large to be an inventory: " + std::to_string(info.st_size) +
                               " bytes, more than " + std::to_string(MaxRecords) + " records");
     }
@@ -246,7 +246,7 @@ void InventoryFile::ReadRecords(int first, int count, std::uint8_t* into) {
     const TransferResult read = ReadFully(total, [&](std::size_t done, std::size_t left) {
         return files.PRead(fd, into + done, left, start + static_cast<off_t>(done));
     });
-    if (read.error != 0) throw FileError(DataFileName, "read", read.error);
+    if (read.error != 0) throw FileError(ShownName(), "read", read.error);
     std::fill(into + read.done, into + total, 0);
 }
 
@@ -260,7 +260,7 @@ void InventoryFile::WriteRecord(int n) {
 
 void InventoryFile::WriteRecords(int first, const std::uint8_t* from, int count) {
     struct stat info;
-    if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
+    if (files.FStat(fd, &info) != 0) throw FileError(ShownName(), "examine", errno);
     const off_t offset = static_cast<off_t>(first - 1) * RecordSize;
     const std::size_t total = static_cast<std::size_t>(count) * RecordSize;
     // What the write goes over (an item being modified, a damaged file's piece of a record
@@ -271,7 +271,7 @@ void InventoryFile::WriteRecords(int first, const std::uint8_t* from, int count)
         const TransferResult read = ReadFully(over.size(), [&](std::size_t done, std::size_t left) {
             return files.PRead(fd, over.data() + done, left, offset + static_cast<off_t>(done));
         });
-        if (read.error != 0) throw FileError(DataFileName, "read", read.error);
+        if (read.error != 0) throw FileError(ShownName(), "read", read.error);
         over.resize(read.done);
     }
     const TransferResult written = WriteFully(total, [&](std::size_t done, std::size_t left) {
@@ -284,12 +284,12 @@ void InventoryFile::WriteRecords(int first, const std::uint8_t* from, int count)
         if (!over.empty()) files.PWrite(fd, over.data(), over.size(), offset);
         if (offset + static_cast<off_t>(total) > info.st_size) files.FTruncate(fd, info.st_size);
         files.FSync(fd);
-        throw FileError(DataFileName, "write", error);
+        throw FileError(ShownName(), "write", error);
     }
     // A file without a name (its directory removed, or the file itself) takes the records
     // and loses them as the run ends: that is said now, not found out later.
-    if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
-    if (info.st_nlink == 0) throw DataFileRemoved(DataFileName);
+    if (files.FStat(fd, &info) != 0) throw FileError(ShownName(), "examine", errno);
+    if (info.st_nlink == 0) throw DataFileRemoved(ShownName());
 }
 
 void InventoryFile::Close() {
@@ -299,7 +299,7 @@ void InventoryFile::Close() {
     // Every write was flushed before it was reported done: what the close says can only be
     // told, and a file only read has nothing to tell.
     if (files.Close(closing) != 0 && errno != EINTR && writable)
-        Warnings.push_back(FileError(DataFileName, "close", errno).what() +
+        Warnings.push_back(FileError(ShownName(), "close", errno).what() +
                            std::string(" (everything written had reached the disk)"));
     writable = false;
 }
@@ -316,13 +316,17 @@ void InventoryFile::CloseAndRemoveIfEmpty() {
         named.st_ino != info.st_ino)
         return;
     if (files.UnlinkAt(directory, DataFileName.c_str()) != 0 && errno != ENOENT)
-        throw FileError(DataFileName, "delete", errno);
+        throw FileError(ShownName(), "delete", errno);
 }
 
 bool InventoryFile::HasOtherNames() {
     struct stat info;
-    if (files.FStat(fd, &info) != 0) throw FileError(DataFileName, "examine", errno);
+    if (files.FStat(fd, &info) != 0) throw FileError(ShownName(), "examine", errno);
     return ::HasOtherNames(files, RealDirectory(), realName, info);
+}
+
+std::string InventoryFile::ShownName() const {
+    return ShownDirectory.empty() ? DataFileName : ShownDirectory + "/" + DataFileName;
 }
 
 std::string InventoryFile::DeletionRefusal() {

@@ -93,6 +93,11 @@ class InventoryFile {
     InventoryRecord RecordBuffer{};
     int ItemCount = 0;
     std::string DataFileName = DefaultDataFileName; // the name in use in the directory
+    // The working directory's full path, for messages to name the data file by its full
+    // path (empty: by its name alone, as the shell's commands name it).
+    std::string ShownDirectory;
+    // The data file as messages name it.
+    std::string ShownName() const;
 
     FileSystem& Files() { return files; }
     int Descriptor() const { return fd; }

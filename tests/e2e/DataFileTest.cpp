@@ -50,11 +50,11 @@ class DataFileThroughTheTerminal : public TapologInTerminal {
 TEST_F(DataFileThroughTheTerminal, AFileThatIsNoInventoryIsRefusedAtStartUpWithOneLine) {
     const fs::path gone = dir.Path() / "elsewhere" / "Tapolog.Dat";
     const std::pair<const char*, std::string> cases[] = {
-        {"a link to nothing",
-         "Tapolog.Dat is a symbolic link to " + gone.string() + ", which does not exist"},
+        {"a link to nothing", DataFile().string() + " is a symbolic link to " + gone.string() +
+                                  ", which does not exist"},
         {"a sparse file of 1 TB",
-         "Tapolog.Dat is too large to be an inventory: 1099511627776 bytes, more than 1000000 "
-         "records"},
+         DataFile().string() + " is too large to be an inventory: 1099511627776 bytes, more than "
+                               "1000000 records"},
     };
     for (const auto& [name, line] : cases) {
         SCOPED_TRACE(name);
@@ -120,8 +120,8 @@ TEST_F(DataFileThroughTheTerminal, AnItemAddedAfterTheDirectoryWasRemovedEndsThe
     ASSERT_TRUE(exit.ended);
     EXPECT_EQ(exit.status, 1);
     EXPECT_FALSE(session->AlternateScreen());
-    ExpectOneLine(*session,
-                  "Tapolog.Dat was removed while Tapolog was running; the last change is lost");
+    ExpectOneLine(*session, (work / "Tapolog.Dat").string() +
+                                " was removed while Tapolog was running; the last change is lost");
 }
 
 TEST_F(DataFileThroughTheTerminal, ADamagedSmallFileIsKeptWhenTheRunEndsWithNoItems) {

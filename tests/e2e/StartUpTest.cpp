@@ -178,9 +178,9 @@ TEST(StartUpFailure, ADataFileThatIsNoRegularFileIsSaidSoAfterTheTerminalIsResto
         EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
         EXPECT_EQ(session.Output().find("Title Page"), std::string::npos) << "nothing was shown";
         const std::string screen = session.ScreenText();
-        EXPECT_NE(
-            screen.find(std::string("tapolog: Tapolog.Dat is not a regular file (") + kind + ")"),
-            std::string::npos)
+        EXPECT_NE(session.Output().find("tapolog: " + (dir.Path() / "Tapolog.Dat").string() +
+                                        " is not a regular file (" + kind + ")"),
+                  std::string::npos)
             << screen;
     }
 }

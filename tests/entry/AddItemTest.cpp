@@ -538,7 +538,7 @@ TEST(AddItemStore, AFailedWriteEndsTheRunAndLeavesTheFileWhole) {
             ADD_FAILURE() << "the run went on";
         } catch (const FileError& error) {
             EXPECT_EQ(error.error, c.error);
-            EXPECT_EQ(error.file, "Tapolog.Dat");
+            EXPECT_EQ(error.file, run.DataFile().string()); // by its full path
         }
         EXPECT_EQ(ReadFileBytes(run.DataFile()), before);
         EXPECT_EQ(run.tapolog->ItemCount(), 2);
