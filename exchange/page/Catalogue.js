@@ -6,23 +6,36 @@
 (() => {
     // Rows are drawn a chunk at a time, and more as the reader scrolls near the end, so
     // that a keystroke redraws a screenful and not the whole inventory.
-    const Chunk = 150;
-    const fold = (text) => text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+    const Chunk = 60;
+    const fold = (text) => (/[^\x00-\x7f]/.test(text)
+        ? text.normalize("NFD").replace(/[\u0300-\u036f]/g, "") : text).toLowerCase();
     const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: "base" });
     const search = document.getElementById("search");
     const count = document.getElementById("count");
 
     function View(name, table, noun) {
         const body = table.tBodies[0];
-        const rows = Array.from(body.rows, (tr, index) => {
-            const cells = Array.from(tr.cells, (td) => td.textContent);
-            return { tr, index, cells, text: fold(cells.join("\n")) };
-        });
+        // A row's texts are read from its cells after the first rows are drawn, a slice at a
+        // time while the reader looks, and at once for a search or a sort that comes first.
+        const rows = Array.from(body.rows, (tr, index) => ({ tr, index, cells: null, text: "" }));
+        let prepared = 0;
+        const prepare = (upTo) => {
+            for (; prepared < Math.min(upTo, rows.length); ++prepared) {
+                const row = rows[prepared];
+                row.cells = Array.from(row.tr.cells, (td) => td.textContent);
+                row.text = fold(row.cells.join("\n"));
+            }
+        };
+        const prepareLater = () => {
+            prepare(prepared + 500);
+            if (prepared < rows.length) setTimeout(prepareLater, 0);
+        };
+        setTimeout(prepareLater, 0);
         const more = document.createElement("button");
         more.type = "button";
         more.className = "more";
         table.after(more);
-        let ordered = rows, shown = rows, drawn = 0, words = [];
+        let ordered = rows, shown = rows, drawn = 0, words = [], query = "", narrowing = false;
         let sortColumn = -1, descending = false;
 
         const draw = (upTo) => {
@@ -33,8 +46,12 @@
             more.textContent = `Show ${Math.min(Chunk, shown.length - drawn)} more`;
         };
         const redraw = () => {
+            // A query that goes on from the last one finds a part of what that one found.
+            if (words.length > 0) prepare(rows.length);
+            const from = narrowing ? shown : ordered;
             shown = words.length === 0 ? ordered
-                : ordered.filter((row) => words.every((word) => row.text.includes(word)));
+                : from.filter((row) => words.every((word) => row.text.includes(word)));
+            narrowing = false;
             body.replaceChildren();
             drawn = 0;
             draw(Chunk);
@@ -42,7 +59,7 @@
         more.addEventListener("click", () => draw(drawn + Chunk));
         new IntersectionObserver((seen) => {
             if (seen.some((entry) => entry.isIntersecting) && drawn < shown.length) draw(drawn + Chunk);
-        }, { rootMargin: "800px" }).observe(more);
+        }, { rootMargin: "1200px" }).observe(more);
 
         const headers = Array.from(table.tHead.rows[0].cells);
         headers.forEach((th, column) => {
@@ -51,6 +68,7 @@
             button.append(...th.childNodes);
             th.append(button);
             button.addEventListener("click", () => {
+                prepare(rows.length);
                 descending = column === sortColumn && !descending;
                 sortColumn = column;
                 ordered = rows.slice().sort((a, b) =>
@@ -67,8 +85,11 @@
         const view = {
             name,
             section: table.closest("section"),
-            Filter(query) {
-                words = fold(query).split(/\s+/).filter((word) => word !== "");
+            Filter(typed) {
+                const folded = fold(typed);
+                narrowing = query !== "" && folded.startsWith(query);
+                query = folded;
+                words = folded.split(/\s+/).filter((word) => word !== "");
                 redraw();
             },
             Count() {
