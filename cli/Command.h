@@ -40,6 +40,7 @@ struct CommandEntry {
     const char* name;
     const char* summary; // its line in tapolog --help
     std::unique_ptr<ShellCommand> (*make)();
+    const char* example = nullptr; // a command line that uses it, for its --help
 };
 
 // Every command of the shell, in the order tapolog --help lists them.

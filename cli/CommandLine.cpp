@@ -8,10 +8,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -36,6 +38,25 @@ int UsageFailure(const std::string& message, const CLI::App& command) {
     return 2;
 }
 
+// What every command's --help ends with: the options of the whole command line that it
+// takes too (those of the top, but help and version), an example of its use, and the
+// command's own closing words or a pointer to the manual.
+std::string CommandFooter(const CLI::App& top, const CommandEntry& entry,
+                          const std::string& own) {
+    std::string text = "Global options (before or after the command):\n";
+    for (const CLI::Option* option : top.get_options()) {
+        if (option == top.get_help_ptr() || option == top.get_version_ptr() ||
+            !option->nonpositional())
+            continue;
+        std::string names = "  " + option->get_name(false, true);
+        if (!option->get_type_name().empty()) names += " " + option->get_type_name();
+        names.resize(std::max<std::size_t>(names.size() + 1, 24), ' ');
+        text += names + option->get_description() + "\n";
+    }
+    if (entry.example) text += std::string("\nExample:\n  ") + entry.example + "\n";
+    return text + "\n" + (own.empty() ? "See tapolog(1)." : own);
+}
+
 } // namespace
 
 std::optional<int> RunCommandLine(int argc, char** argv) {
@@ -58,6 +79,7 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
         CLI::App* subcommand = app.add_subcommand(entry.name, entry.summary);
         std::unique_ptr<ShellCommand> command = entry.make();
         command->Define(*subcommand);
+        subcommand->footer(CommandFooter(app, entry, subcommand->get_footer()));
         commands.emplace_back(subcommand, std::move(command));
     }
 
@@ -114,6 +136,20 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
     // instead of the signal's ending the command with nothing said.
     std::signal(SIGXFSZ, SIG_IGN);
     int result = 0;
-    const int status = RunReportingFailures([&] { result = chosen->Run(); }, [] {});
+    const int status = RunReportingFailures(
+        [&] {
+            try {
+                result = chosen->Run();
+            } catch (const FileError& error) {
+                // A file is named as it was tried from where the user stands: under -C DIR
+                // a.csv is DIR/a.csv.
+                if (directory.empty() || error.file.empty() || error.file.front() == '/' ||
+                    error.file.starts_with("the "))
+                    throw;
+                throw FileError((std::filesystem::path(directory) / error.file).string(),
+                                error.operation, error.error);
+            }
+        },
+        [] {});
     return status == 0 ? result : status;
 }

@@ -12,13 +12,20 @@ std::unique_ptr<ShellCommand> MakeStatsCommand();
 namespace {
 
 const CommandEntry Commands[] = {
-    {"export", "write every item as CSV or JSON", MakeExportCommand},
-    {"import", "add the items of a CSV or JSON file, all or none", MakeImportCommand},
-    {"list", "write a sorted or searched list: a listing, CSV, JSON", MakeListCommand},
-    {"print", "print a sorted or searched list as F2 prints it", MakePrintCommand},
-    {"tapes", "the tapes: minutes recorded and free, tapes with room", MakeTapesCommand},
-    {"duplicates", "the items recorded twice, in groups, the largest first", MakeDuplicatesCommand},
-    {"stats", "the inventory in figures: items, tapes, time, decades", MakeStatsCommand},
+    {"export", "write every item as CSV or JSON", MakeExportCommand,
+     "tapolog -C ~/old-tapes export --format json tapes.json"},
+    {"import", "add the items of a CSV or JSON file, all or none", MakeImportCommand,
+     "tapolog import --check tapes.csv"},
+    {"list", "write a sorted or searched list: a listing, CSV, JSON", MakeListCommand,
+     "tapolog list --sort starring --format csv"},
+    {"print", "print a sorted or searched list as F2 prints it", MakePrintCommand,
+     "tapolog print --find label=T-0"},
+    {"tapes", "the tapes: minutes recorded and free, tapes with room", MakeTapesCommand,
+     "tapolog tapes --format csv"},
+    {"duplicates", "the items recorded twice, in groups, the largest first", MakeDuplicatesCommand,
+     "tapolog duplicates --by show,date"},
+    {"stats", "the inventory in figures: items, tapes, time, decades", MakeStatsCommand,
+     "tapolog stats --format json"},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // The command line as a shell user meets it: help, version, usage errors, -C.
 
+#include "cli/Command.h"
 #include "store/InventoryRecord.h"
 #include "tests/cli/RunTapolog.h"
 
@@ -28,6 +29,25 @@ TEST(CommandLine, HelpListsTheCommandsWithinEightyColumns) {
     for (const char* expected :
          {"export", "import", "list", "print", "-C,--directory DIR", "-V,--version"})
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
+}
+
+// Each command's own help says which options of the whole line it takes too, and shows it
+// used (every command of the table, those added later included).
+TEST(CommandLine, EveryCommandsHelpShowsTheGlobalOptionsAndAnExample) {
+    TempDir dir;
+    for (const CommandEntry& entry : ShellCommands()) {
+        SCOPED_TRACE(entry.name);
+        const std::string help = RunTapologIn(dir.Path(), std::string(entry.name) + " --help").out;
+        EXPECT_NE(help.find("Global options (before or after the command):\n"
+                            "  -C,--directory DIR    work in DIR"),
+                  std::string::npos)
+            << help;
+        ASSERT_NE(entry.example, nullptr);
+        EXPECT_TRUE(std::string(entry.example).starts_with("tapolog "));
+        EXPECT_NE(std::string(entry.example).find(std::string(" ") + entry.name), std::string::npos);
+        EXPECT_NE(help.find(std::string("Example:\n  ") + entry.example + "\n"), std::string::npos)
+            << help;
+    }
 }
 
 TEST(CommandLine, VersionIsOneLineAndAFailedWriteIsAFailure) {
@@ -152,6 +172,17 @@ TEST(CommandLine, DirectoryOptionWorksBeforeAndAfterTheCommand) {
     // A file named on the command line is taken in that directory, as if started there.
     EXPECT_EQ(RunTapologIn(dir.Path(), "-C tapes export out.csv").status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "tapes" / "out.csv"));
+
+    // And a file that cannot be opened there is named as it was tried from here.
+    for (const auto& [arguments, line] :
+         {std::pair{"-C tapes import a/tapes.csv",
+                    "tapolog: cannot open tapes/a/tapes.csv: No such file or directory\n"},
+          {"export --directory=tapes/ a/out.csv",
+           "tapolog: cannot create tapes/a/out.csv: No such file or directory\n"}}) {
+        const ProgramOutcome outcome = RunTapologIn(dir.Path(), arguments);
+        EXPECT_EQ(outcome.status, 1) << arguments;
+        EXPECT_EQ(outcome.err, line) << arguments;
+    }
 
     const ProgramOutcome missing = RunTapologIn(dir.Path(), "-C nowhere export");
     EXPECT_EQ(missing.status, 1);

@@ -16,8 +16,9 @@ namespace {
 
 constexpr const char* BashCompletion = "/usr/share/bash-completion/bash_completion";
 
-// What the completion offers for the command line typed so far (ending where the cursor is).
-std::string Offered(const std::string& line) {
+// What the completion offers for the command line typed so far (ending where the cursor is),
+// typed in the directory.
+std::string OfferedIn(const std::filesystem::path& directory, const std::string& line) {
     TempDir dir;
     const std::filesystem::path script = dir.Path() / "complete.sh";
     WriteFileBytes(script,
@@ -35,9 +36,14 @@ std::string Offered(const std::string& line) {
                        "_tapolog\nprintf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '\n");
     const std::string out = (dir.Path() / "out").string();
     const std::string command =
-        "cd '" + dir.Path().string() + "' && bash '" + script.string() + "' >'" + out + "' 2>&1";
+        "cd '" + directory.string() + "' && bash '" + script.string() + "' >'" + out + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return ReadFileBytes(out);
+}
+
+std::string Offered(const std::string& line) {
+    TempDir dir;
+    return OfferedIn(dir.Path(), line);
 }
 
 TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
@@ -76,6 +82,19 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
          "duplicates export import list print stats tapes "}, // a directory named list
     };
     for (const Case& c : cases) EXPECT_EQ(Offered(c.line), c.offered) << c.line;
+}
+
+// A file argument is completed where the command will look for it: under -C DIR, in DIR.
+TEST(BashCompletion, CompletesFilesInTheDirectoryOfDashC) {
+    if (::access(BashCompletion, R_OK) != 0)
+        GTEST_SKIP() << BashCompletion << " is missing (Debian package bash-completion)";
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "tapes");
+    WriteFileBytes(dir.Path() / "tapes" / "old-tapes.csv", "");
+    WriteFileBytes(dir.Path() / "other.csv", "");
+    EXPECT_EQ(OfferedIn(dir.Path(), "tapolog -C tapes import o"), "old-tapes.csv ");
+    EXPECT_EQ(OfferedIn(dir.Path(), "tapolog import --directory tapes o"), "old-tapes.csv ");
+    EXPECT_EQ(OfferedIn(dir.Path(), "tapolog import o"), "other.csv ");
 }
 
 // Each command's --format completes to the format table's names for it, no more, no less.
