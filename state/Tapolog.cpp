@@ -2,13 +2,11 @@
 
 #include "platform/Errors.h"
 
-#include <unistd.h>
-
 Tapolog::Tapolog(Machine& machine, const std::filesystem::path& directory,
                  std::vector<std::filesystem::path> helpSearchPath, FileSystem& files)
-    : Pc(machine), directoryPath(directory), directory(OpenWorkingDirectory(directory)),
-      helpSearchPath(std::move(helpSearchPath)), files(files), lock(files),
-      inventory(files, this->directory) {
+    : Pc(machine), directoryPath(directory), directoryFd(OpenWorkingDirectory(directory)),
+      directory(directoryFd.Get()), helpSearchPath(std::move(helpSearchPath)), files(files),
+      lock(files), inventory(files, this->directory) {
     // Messages name the data file by its full path.
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(directory, error);
@@ -29,5 +27,4 @@ Tapolog::~Tapolog() {
     } catch (const FileError&) {
     }
     lock.Release();
-    if (directory >= 0) ::close(directory);
 }

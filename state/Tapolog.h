@@ -14,6 +14,7 @@
 #include "state/PrintState.h"
 #include "store/DirectoryLock.h"
 #include "store/InventoryFile.h"
+#include "store/UniqueFd.h"
 #include "ui/Pc.h"
 
 #include <filesystem>
@@ -36,7 +37,8 @@ struct Tapolog : Pc {
     ~Tapolog();
 
     std::filesystem::path directoryPath;
-    int directory = -1; // descriptor of the working directory
+    UniqueFd directoryFd; // the working directory, held open for the whole run
+    int directory = -1;   // its descriptor
     std::vector<std::filesystem::path> helpSearchPath;
     FileSystem& files; // every file operation of the run goes through it
 

@@ -24,10 +24,7 @@ constexpr int MaxLinkHops = 40;
 InventoryFile::InventoryFile(FileSystem& files, int directory)
     : files(files), directory(directory), realDirectoryLock(files) {}
 
-InventoryFile::~InventoryFile() {
-    if (fd >= 0) files.Close(fd);
-    CloseRealDirectory();
-}
+InventoryFile::~InventoryFile() = default;
 
 int InventoryFile::CountRecords(std::int64_t bytes) {
     std::int64_t records = bytes / RecordSize;
@@ -39,13 +36,11 @@ int InventoryFile::CountRecords(std::int64_t bytes) {
 // A data file from a case-insensitive disk (TAPOLOG.DAT) is used under its own name: the
 // first entry whose name differs from Tapolog.Dat only in case, or Tapolog.Dat when none does.
 std::string InventoryFile::CaseVariantName() const {
-    const int scan = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (scan < 0) return DefaultDataFileName;
-    DIR* entries = fdopendir(scan);
-    if (!entries) {
-        ::close(scan);
-        return DefaultDataFileName;
-    }
+    UniqueFd scan(files, files.OpenAt(directory, ".", O_RDONLY | O_DIRECTORY, 0));
+    if (!scan.IsOpen()) return DefaultDataFileName;
+    DIR* entries = fdopendir(scan.Get());
+    if (!entries) return DefaultDataFileName;
+    scan.Release(); // the listing has it now
     std::string found = DefaultDataFileName;
     while (const dirent* entry = readdir(entries)) {
         if (strcasecmp(entry->d_name, DefaultDataFileName) == 0) {
@@ -71,8 +66,7 @@ int InventoryFile::FindDataFile(struct stat& info) {
 }
 
 void InventoryFile::CloseRealDirectory() {
-    if (realDirectory >= 0) files.Close(realDirectory);
-    realDirectory = -1;
+    realDirectory.Close();
 }
 
 // Finds the data file's name and follows a symbolic link of that name, and any link it
@@ -125,7 +119,7 @@ void InventoryFile::FollowLinks() {
                                       ", which does not exist");
             if (next < 0) throw FileError("the directory of " + target, "read", errno);
             CloseRealDirectory();
-            realDirectory = next;
+            realDirectory = UniqueFd(files, next);
         }
         realName = name;
         examined = files.StatAt(RealDirectory(), realName.c_str(), &info);
@@ -135,22 +129,22 @@ void InventoryFile::FollowLinks() {
 // A data file in another directory is one inventory with every run that reaches it: that
 // directory is locked as the working one is.
 void InventoryFile::LockRealDirectory() {
-    if (realDirectory < 0) return;
+    if (!realDirectory.IsOpen()) return;
     struct stat here, there;
-    if (files.FStat(directory, &here) != 0 || files.FStat(realDirectory, &there) != 0)
+    if (files.FStat(directory, &here) != 0 || files.FStat(realDirectory.Get(), &there) != 0)
         throw FileError("the directory of " + ShownName(), "examine", errno);
     if (here.st_dev == there.st_dev && here.st_ino == there.st_ino) return;
     if (realDirectoryLock.HoldsDirectory(there.st_dev, there.st_ino)) return;
     const std::string inUse =
         "another Tapolog is already using the data file " + ShownName() + " leads to";
-    realDirectoryLock.Acquire(realDirectory, inUse.c_str());
+    realDirectoryLock.Acquire(realDirectory.Get(), inUse.c_str());
 }
 
 // A data file with other hard links, in another directory, is reached by runs that lock
 // different directories: the file itself is locked too, so that two of them never append
 // over each other. A file system without locks has nothing to say.
 void InventoryFile::LockDataFile() {
-    if (files.Flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+    if (files.Flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
     Close();
     throw DirectoryInUse("another Tapolog is already using " + ShownName() +
                          " under another name");
@@ -168,28 +162,30 @@ void InventoryFile::RefuseOpenFailure() const {
 }
 
 void InventoryFile::Open() {
-    if (fd >= 0) Close();
+    if (fd.IsOpen()) Close();
     FollowLinks();
     const int at = RealDirectory();
     created = false;
     // Never waiting: what is put in the file's place meanwhile is refused, not waited on.
     constexpr int Flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK;
-    fd = files.OpenAt(at, realName.c_str(), Flags, 0);
-    if (fd < 0 && errno == ENOENT && !Linked()) {
-        fd = files.OpenAt(at, realName.c_str(), Flags | O_CREAT | O_EXCL, 0666);
-        created = fd >= 0;
-        if (fd < 0 && errno == EEXIST) fd = files.OpenAt(at, realName.c_str(), Flags, 0);
+    fd = UniqueFd(files, files.OpenAt(at, realName.c_str(), Flags, 0));
+    if (!fd.IsOpen() && errno == ENOENT && !Linked()) {
+        fd = UniqueFd(files, files.OpenAt(at, realName.c_str(), Flags | O_CREAT | O_EXCL, 0666));
+        created = fd.IsOpen();
+        if (!fd.IsOpen() && errno == EEXIST)
+            fd = UniqueFd(files, files.OpenAt(at, realName.c_str(), Flags, 0));
     }
     readOnly = false;
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    if (!fd.IsOpen() && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         // A file that can be read but not written (a read-only mount, mode 0444) is looked
         // at read-only; the screens refuse every change to it.
         const int refused = errno;
-        fd = files.OpenAt(at, realName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
-        readOnly = fd >= 0;
-        if (fd < 0) errno = refused;
+        fd = UniqueFd(files,
+                      files.OpenAt(at, realName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
+        readOnly = fd.IsOpen();
+        if (!fd.IsOpen()) errno = refused;
     }
-    if (fd < 0) RefuseOpenFailure();
+    if (!fd.IsOpen()) RefuseOpenFailure();
     writable = !readOnly;
     // The new file's directory entry reaches the disk with the first items added to it.
     // Some file systems cannot flush a directory (EINVAL); there is nothing to wait for.
@@ -209,11 +205,12 @@ void InventoryFile::Open() {
 }
 
 bool InventoryFile::OpenForReading() {
-    if (fd >= 0) Close();
+    if (fd.IsOpen()) Close();
     ItemCount = 0;
     FollowLinks();
-    fd = files.OpenAt(RealDirectory(), realName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
-    if (fd < 0) {
+    fd = UniqueFd(files, files.OpenAt(RealDirectory(), realName.c_str(),
+                                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
+    if (!fd.IsOpen()) {
         if (errno == ENOENT) return false;
         RefuseOpenFailure();
     }
@@ -225,7 +222,7 @@ bool InventoryFile::OpenForReading() {
 
 void InventoryFile::CountRecordsOfOpenFile() {
     struct stat info;
-    if (files.FStat(fd, &info) != 0) throw FileError(ShownName(), "examine", errno);
+    if (files.FStat(fd.Get(), &info) != 0) throw FileError(ShownName(), "examine", errno);
     if (!S_ISREG(info.st_mode)) {
         Close();
         throw DataFileRefused(NotRegularFileMessage(ShownName(), info));
@@ -244,7 +241,7 @@ void InventoryFile::ReadRecords(int first, int count, std::uint8_t* into) {
     const std::size_t total = static_cast<std::size_t>(count) * RecordSize;
     const off_t start = static_cast<off_t>(first - 1) * RecordSize;
     const TransferResult read = ReadFully(total, [&](std::size_t done, std::size_t left) {
-        return files.PRead(fd, into + done, left, start + static_cast<off_t>(done));
+        return files.PRead(fd.Get(), into + done, left, start + static_cast<off_t>(done));
     });
     if (read.error != 0) throw FileError(ShownName(), "read", read.error);
     std::fill(into + read.done, into + total, 0);
@@ -260,7 +257,7 @@ void InventoryFile::WriteRecord(int n) {
 
 void InventoryFile::WriteRecords(int first, const std::uint8_t* from, int count) {
     struct stat info;
-    if (files.FStat(fd, &info) != 0) throw FileError(ShownName(), "examine", errno);
+    if (files.FStat(fd.Get(), &info) != 0) throw FileError(ShownName(), "examine", errno);
     const off_t offset = static_cast<off_t>(first - 1) * RecordSize;
     const std::size_t total = static_cast<std::size_t>(count) * RecordSize;
     // What the write goes over (an item being modified, a damaged file's piece of a record
@@ -269,36 +266,36 @@ void InventoryFile::WriteRecords(int first, const std::uint8_t* from, int count)
     if (info.st_size > offset) {
         over.resize(std::min<std::size_t>(total, static_cast<std::size_t>(info.st_size - offset)));
         const TransferResult read = ReadFully(over.size(), [&](std::size_t done, std::size_t left) {
-            return files.PRead(fd, over.data() + done, left, offset + static_cast<off_t>(done));
+            return files.PRead(fd.Get(), over.data() + done, left,
+                               offset + static_cast<off_t>(done));
         });
         if (read.error != 0) throw FileError(ShownName(), "read", read.error);
         over.resize(read.done);
     }
     const TransferResult written = WriteFully(total, [&](std::size_t done, std::size_t left) {
-        return files.PWrite(fd, from + done, left, offset + static_cast<off_t>(done));
+        return files.PWrite(fd.Get(), from + done, left, offset + static_cast<off_t>(done));
     });
     int error = written.error;
-    if (error == 0 && files.FSync(fd) != 0) error = errno;
+    if (error == 0 && files.FSync(fd.Get()) != 0) error = errno;
     if (error != 0) {
         // Putting back is the best that can be done: the run ends on the first failure.
-        if (!over.empty()) files.PWrite(fd, over.data(), over.size(), offset);
-        if (offset + static_cast<off_t>(total) > info.st_size) files.FTruncate(fd, info.st_size);
-        files.FSync(fd);
+        if (!over.empty()) files.PWrite(fd.Get(), over.data(), over.size(), offset);
+        if (offset + static_cast<off_t>(total) > info.st_size)
+            files.FTruncate(fd.Get(), info.st_size);
+        files.FSync(fd.Get());
         throw FileError(ShownName(), "write", error);
     }
     // A file without a name (its directory removed, or the file itself) takes the records
     // and loses them as the run ends: that is said now, not found out later.
-    if (files.FStat(fd, &info) != 0) throw FileError(ShownName(), "examine", errno);
+    if (files.FStat(fd.Get(), &info) != 0) throw FileError(ShownName(), "examine", errno);
     if (info.st_nlink == 0) throw DataFileRemoved(ShownName());
 }
 
 void InventoryFile::Close() {
-    if (fd < 0) return;
-    const int closing = fd;
-    fd = -1;
+    if (!fd.IsOpen()) return;
     // Every write was flushed before it was reported done: what the close says can only be
     // told, and a file only read has nothing to tell.
-    if (files.Close(closing) != 0 && errno != EINTR && writable)
+    if (fd.Close() != 0 && errno != EINTR && writable)
         Warnings.push_back(FileError(ShownName(), "close", errno).what() +
                            std::string(" (everything written had reached the disk)"));
     writable = false;
@@ -306,7 +303,7 @@ void InventoryFile::Close() {
 
 void InventoryFile::CloseAndRemoveIfEmpty() {
     struct stat info;
-    const bool empty = fd >= 0 && !readOnly && files.FStat(fd, &info) == 0 &&
+    const bool empty = fd.IsOpen() && !readOnly && files.FStat(fd.Get(), &info) == 0 &&
                        info.st_size == 0 && info.st_nlink == 1 && !Linked();
     Close();
     if (!empty) return;
@@ -321,7 +318,7 @@ void InventoryFile::CloseAndRemoveIfEmpty() {
 
 bool InventoryFile::HasOtherNames() {
     struct stat info;
-    if (files.FStat(fd, &info) != 0) throw FileError(ShownName(), "examine", errno);
+    if (files.FStat(fd.Get(), &info) != 0) throw FileError(ShownName(), "examine", errno);
     return ::HasOtherNames(files, RealDirectory(), realName, info);
 }
 
@@ -337,10 +334,10 @@ std::string InventoryFile::DeletionRefusal() {
 }
 
 std::string InventoryFile::RealDirectoryName() const {
-    if (realDirectory < 0) return WorkingDirectoryName;
+    if (!realDirectory.IsOpen()) return WorkingDirectoryName;
     // The directory as the system names it now, which is where the user finds the file.
     char path[PATH_MAX];
-    const std::string self = "/proc/self/fd/" + std::to_string(realDirectory);
+    const std::string self = "/proc/self/fd/" + std::to_string(realDirectory.Get());
     const ssize_t length = ::readlink(self.c_str(), path, sizeof path);
     if (length <= 0) return "the directory of " + DataFileName;
     return "the directory " + std::string(path, static_cast<std::size_t>(length));

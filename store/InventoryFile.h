@@ -13,6 +13,7 @@
 #include "store/DirectoryLock.h"
 #include "store/FileSystem.h"
 #include "store/InventoryRecord.h"
+#include "store/UniqueFd.h"
 
 #include <cstdint>
 #include <functional>
@@ -68,9 +69,9 @@ class InventoryFile {
     // bytes counts no item but is somebody's, and a file reached through a link or under
     // other names, or opened read-only, stays for them.
     void CloseAndRemoveIfEmpty();
-    bool IsOpen() const { return fd >= 0; }
+    bool IsOpen() const { return fd.IsOpen(); }
     // Open found the data file readable but not writable and opened it for reading.
-    bool ReadOnly() const { return fd >= 0 && readOnly; }
+    bool ReadOnly() const { return fd.IsOpen() && readOnly; }
     // Open made the data file, and no item is in it yet.
     bool CreatedEmpty() const { return created && ItemCount == 0; }
 
@@ -100,11 +101,11 @@ class InventoryFile {
     std::string ShownName() const;
 
     FileSystem& Files() { return files; }
-    int Descriptor() const { return fd; }
+    int Descriptor() const { return fd.Get(); }
     // Where the data file really is: its directory (the working one unless Tapolog.Dat is a
     // symbolic link); realName is its name there.
-    int RealDirectory() const { return realDirectory >= 0 ? realDirectory : directory; }
-    bool Linked() const { return realDirectory >= 0 || realName != DataFileName; }
+    int RealDirectory() const { return realDirectory.IsOpen() ? realDirectory.Get() : directory; }
+    bool Linked() const { return realDirectory.IsOpen() || realName != DataFileName; }
     // The real directory as messages name it: the working directory, or its path.
     std::string RealDirectoryName() const;
 
@@ -124,11 +125,11 @@ class InventoryFile {
 
     FileSystem& files;
     int directory;
-    int fd = -1;
+    UniqueFd fd;
     bool writable = false;  // opened by Open, not OpenForReading
     bool created = false;   // made by Open
     bool readOnly = false;  // opened by Open for reading only, as it cannot be written
-    int realDirectory = -1; // owned; -1 while the file is in the working directory
+    UniqueFd realDirectory; // closed while the file is in the working directory
     std::string realName = DefaultDataFileName;
     DirectoryLock realDirectoryLock;
 };

@@ -26,6 +26,8 @@ class UniqueFd {
     UniqueFd& operator=(const UniqueFd&) = delete;
 
     int Get() const { return fd; }
+    // Gives the descriptor up to another owner (fdopendir), which closes it.
+    int Release() { return std::exchange(fd, -1); }
     bool IsOpen() const { return fd >= 0; }
     // Closes the descriptor now: 0, or -1 with errno from the close (the descriptor is
     // gone either way). Nothing to close is 0.
