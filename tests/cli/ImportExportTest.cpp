@@ -10,6 +10,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -524,6 +526,28 @@ TEST(ExportImport, AnExportNamedAsTheDataFileInAnyCaseIsRefused) {
         // The name in another directory is another file.
         EXPECT_EQ(RunTapologIn(folder, "export ../TAPOLOG.DAT").status, 0);
         EXPECT_TRUE(std::filesystem::exists(dir.Path() / "TAPOLOG.DAT"));
+    }
+}
+
+TEST(ExportImport, EveryCommandSaysADataFileIsNoRegularFileAndNeverWaitsOnIt) {
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> kinds[] = {
+        {"a directory", [](const auto& p) { std::filesystem::create_directory(p); }},
+        {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a device", [](const auto& p) { std::filesystem::create_symlink("/dev/null", p); }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        TempDir dir;
+        make(dir.Path() / "Tapolog.Dat");
+        WriteFileBytes(dir.Path() / "in.csv", "Show Title\nMars\n");
+        for (const char* command :
+             {"export", "import in.csv", "list", "print", "tapes", "duplicates", "stats"}) {
+            SCOPED_TRACE(std::string(command) + " on " + kind);
+            // The watchdog: a command waiting on the FIFO is stopped with status 124.
+            const ProgramOutcome outcome = RunTapologIn(dir.Path(), command, "", "", "timeout 10");
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.err,
+                      std::string("tapolog: Tapolog.Dat is not a regular file (") + kind + ")\n");
+        }
     }
 }
 

@@ -1,0 +1,98 @@
+// A file replaced whole through the file layer: every call it makes failed in turn.
+
+#include "platform/Errors.h"
+#include "store/ReplacementFile.h"
+#include "tests/support/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A file layer that fails one kind of call, once, with EIO.
+class FailOne : public FileSystem {
+  public:
+    explicit FailOne(std::string call) : call(std::move(call)) {}
+    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        if (Fails("write")) return -1;
+        return FileSystem::PWrite(fd, buffer, count, offset);
+    }
+    int FChmod(int fd, mode_t mode) override {
+        if (Fails("set permissions")) return -1;
+        return FileSystem::FChmod(fd, mode);
+    }
+    int FSync(int fd) override {
+        struct stat info;
+        FileSystem::FStat(fd, &info);
+        if (Fails(S_ISDIR(info.st_mode) ? "flush directory" : "flush")) return -1;
+        return FileSystem::FSync(fd);
+    }
+    int Close(int fd) override {
+        struct stat info;
+        const bool file = FileSystem::FStat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        const int result = FileSystem::Close(fd);
+        if (file && Fails("close")) return -1;
+        return result;
+    }
+    int RenameAt(int directory, const char* from, const char* to) override {
+        if (Fails("rename")) return -1;
+        return FileSystem::RenameAt(directory, from, to);
+    }
+
+  private:
+    bool Fails(const char* what) {
+        if (done || call != what) return false;
+        done = true;
+        errno = EIO;
+        return true;
+    }
+    std::string call;
+    bool done = false;
+};
+
+TEST(ReplaceFileWith, EachFailingCallLeavesTheOldFileOrTheWholeNewOne) {
+    struct Case {
+        const char* call;
+        bool replaced;         // the new bytes have the name afterwards
+        const char* operation; // of the FileError thrown; empty: none
+    };
+    const Case cases[] = {
+        {"write", false, "write"},
+        {"set permissions", false, "write"},
+        {"flush", false, "flush"},
+        // Flushed, the new file is safe: its close is a warning.
+        {"close", true, ""},
+        {"rename", false, "rename"},
+        // Renamed, the new file has the name, but its name may not be on the disk.
+        {"flush directory", true, "flush"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        TempDir dir;
+        const auto file = dir.Path() / "tapes.csv";
+        WriteFileBytes(file, "old\n");
+        ::chmod(file.c_str(), 0640);
+        FailOne files(c.call);
+        std::vector<std::string> warnings;
+        std::string operation;
+        try {
+            warnings = ReplaceFileWith(files, file.string(), "new text\n");
+        } catch (const FileError& error) {
+            operation = error.operation;
+            EXPECT_EQ(error.error, EIO);
+        }
+        EXPECT_EQ(operation, c.operation);
+        EXPECT_EQ(ReadFileBytes(file), c.replaced ? "new text\n" : "old\n");
+        EXPECT_EQ(DirectoryEntries(dir.Path()), std::set<std::string>{"tapes.csv"});
+        struct stat info;
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(warnings.size(), std::string(c.call) == "close" ? 1u : 0u);
+    }
+}
+
+} // namespace
