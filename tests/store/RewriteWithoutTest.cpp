@@ -131,6 +131,44 @@ TEST(RewriteWithout, ADataFileNamedTempDatIsRefusedAndNothingChanges) {
     }
 }
 
+// A file layer that cannot flush a directory.
+class DirectoryCannotFlush : public FileSystem {
+  public:
+    int FSync(int fd) override {
+        struct stat info;
+        if (FileSystem::FStat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            errno = EIO;
+            return -1;
+        }
+        return FileSystem::FSync(fd);
+    }
+};
+
+TEST(RewriteWithout, AFailedFlushNamesTheDirectoryTheDataFileIsIn) {
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "through a link to another directory" : "in the working directory");
+        const auto records = NumberedRecords(3);
+        RewriteDir d(records);
+        TempDir elsewhere;
+        if (linked) {
+            std::filesystem::rename(d.DataFile(), elsewhere.Path() / "Real.Dat");
+            std::filesystem::create_symlink(elsewhere.Path() / "Real.Dat", d.DataFile());
+        }
+        DirectoryCannotFlush files;
+        InventoryFile inventory(files, d.fd);
+        inventory.Open();
+        try {
+            inventory.DeleteRecord(2);
+            ADD_FAILURE() << "the deletion should have failed";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.operation, "flush");
+            EXPECT_EQ(error.file, linked ? "the directory " +
+                                               std::filesystem::canonical(elsewhere.Path()).string()
+                                         : std::string("the working directory"));
+        }
+    }
+}
+
 TEST(RewriteWithout, NoFreeInodeForTempDatIsRefusedAndNothingChanges) {
     TempDir dir;
     // A file system of four inodes: its root, the data file and two more, taken up.
