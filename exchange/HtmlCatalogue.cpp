@@ -2,8 +2,10 @@
 
 #include "catalogue/FieldValue.h"
 #include "exchange/FieldText.h"
+#include "exchange/MarkupText.h"
 #include "exchange/PageAssets.h"
 #include "exchange/Sha256.h"
+#include "exchange/ShelfText.h"
 #include "platform/Version.h"
 
 namespace {
@@ -22,11 +24,6 @@ std::string HashSource(std::string_view text) {
 // The field as the page shows it: the glyphs a PC shows, without the padding.
 std::string Shown(const InventoryRecord& record, Field field) {
     return HtmlEscaped(ExportedValue(Trimmed(FieldView(record, field))));
-}
-
-std::string Minutes(int minutes) {
-    return std::to_string(minutes / 60) + " h " + (minutes % 60 < 10 ? "0" : "") +
-           std::to_string(minutes % 60) + " min";
 }
 
 std::string Plural(int count, std::string_view one, std::string_view many) {
@@ -81,27 +78,7 @@ void AppendTapes(std::string& page, const TapeSummary& summary) {
 std::string HtmlEscaped(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&#39;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
+    AppendEscapedMarkup(escaped, text);
     return escaped;
 }
 
@@ -121,8 +98,8 @@ std::string HtmlCatalogue(std::span<const InventoryRecord> records, const TapeLe
     page +=
         "</script>\n</head>\n<body>\n<header>\n<h1>Tapolog catalogue</h1>\n<p class=\"summary\">";
     page += Plural(summary.items, "item", "items") + " on " +
-            Plural(summary.LabelledTapes(), "tape", "tapes") + ", " + Minutes(summary.minutes) +
-            " recorded</p>\n</header>\n";
+            Plural(summary.LabelledTapes(), "tape", "tapes") + ", " +
+            HoursAndMinutes(summary.minutes) + " recorded</p>\n</header>\n";
     page += "<div class=\"controls\" hidden>\n"
             "<input type=\"search\" id=\"search\" placeholder=\"Search every field\" "
             "aria-label=\"Search every field\" autocomplete=\"off\">\n"

@@ -1,6 +1,7 @@
 #include "exchange/Tellico.h"
 
 #include "exchange/FieldText.h"
+#include "exchange/MarkupText.h"
 #include "exchange/ZipLibrary.h"
 #include "platform/Errors.h"
 
@@ -43,27 +44,6 @@ constexpr const char* NoZipLibrary =
     "a Tellico .tc file needs libzip (Debian package libzip4), which cannot be loaded";
 // More than the XML of the largest inventory.
 constexpr zip_uint64_t MaxXmlBytes = 64u << 20;
-
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
 
 std::vector<std::string_view> SplitValues(std::string_view value) {
     std::vector<std::string_view> values;
@@ -201,7 +181,7 @@ std::string TellicoXml(std::span<const InventoryRecord> records) {
     xml += " <collection title=\"Tapolog\" type=\"3\">\n  <fields>\n";
     for (const TellicoField& tellico : TellicoFieldTable) {
         xml.append("   <field name=\"").append(tellico.name).append("\" title=\"");
-        AppendEscaped(xml, FieldName(tellico.field));
+        AppendEscapedMarkup(xml, FieldName(tellico.field));
         xml.append("\" category=\"").append(tellico.category);
         xml.append("\" type=\"").append(std::to_string(tellico.type));
         xml.append("\" flags=\"").append(std::to_string(tellico.flags)).append("\" format=\"4\"");
@@ -224,7 +204,7 @@ std::string TellicoXml(std::span<const InventoryRecord> records) {
             const std::string close = std::string("</") + tellico.name + ">";
             if ((tellico.flags & 1) == 0) {
                 xml.append("   ").append(open);
-                AppendEscaped(xml, value);
+                AppendEscapedMarkup(xml, value);
                 xml.append(close).append("\n");
                 continue;
             }
@@ -232,7 +212,7 @@ std::string TellicoXml(std::span<const InventoryRecord> records) {
             for (const std::string_view one : SplitValues(value)) {
                 xml.append("    ").append(open);
                 if (tellico.type == 8) xml += "<column>";
-                AppendEscaped(xml, one);
+                AppendEscapedMarkup(xml, one);
                 if (tellico.type == 8) xml += "</column>";
                 xml.append(close).append("\n");
             }
