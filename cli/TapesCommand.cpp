@@ -19,11 +19,19 @@ namespace {
 
 constexpr std::string_view NoLabel = "(no label)";
 
-// The show title of the item at the tape's highest counter, where a new recording goes on.
-std::string LastShow(const TapeTotal& tape, const std::vector<InventoryRecord>& records) {
+// The show title of the item at the tape's highest counter, where a new recording goes on;
+// at most width characters of it.
+std::string LastShow(const TapeTotal& tape, const std::vector<InventoryRecord>& records,
+                     std::size_t width = FieldWidth(Field::ShowTitle)) {
     if (tape.lastItem == 0) return {};
     const InventoryRecord& record = records[static_cast<std::size_t>(tape.lastItem - 1)];
-    return ExportedValue(Trimmed(FieldView(record, Field::ShowTitle)));
+    return ExportedValue(Trimmed(FieldView(record, Field::ShowTitle).substr(0, width)));
+}
+
+// Ends the text's last line, without the blanks its empty columns left.
+void EndLine(std::string& text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text += '\n';
 }
 
 std::string TapesText(const TapeSummary& summary) {
@@ -41,12 +49,11 @@ std::string TapesText(const TapeSummary& summary) {
             text += RightColumn(std::to_string(tape.length), 8) + "  " +
                     (tape.Over() > 0 ? std::to_string(tape.Over()) + " over"
                                      : std::to_string(tape.Free()));
-        while (text.back() == ' ') text.pop_back();
-        text += '\n';
+        EndLine(text);
     }
     row("Total", summary.items, summary.minutes, summary.unknownLength, "");
-    while (text.back() == ' ') text.pop_back();
-    return text + '\n';
+    EndLine(text);
+    return text;
 }
 
 std::string RoomText(const std::vector<TapeTotal>& room,
@@ -55,9 +62,8 @@ std::string RoomText(const std::vector<TapeTotal>& room,
     for (const TapeTotal& tape : room) {
         text += LeftColumn(tape.label, 10) + RightColumn(std::to_string(tape.Free()), 7) + "  " +
                 LeftColumn(tape.lastItem == 0 ? std::string_view("-") : tape.lastCounter, 13) +
-                "  " + LastShow(tape, records);
-        while (text.back() == ' ') text.pop_back();
-        text += '\n';
+                "  " + LastShow(tape, records, 80 - 34);
+        EndLine(text);
     }
     return text;
 }

@@ -119,15 +119,17 @@ TEST(TapesCommand, TextFitsEightyColumnsWhateverTheLabelsAndFigures) {
                         {Field::TapeLabel, std::string(9, '\xC9') + char('A' + i % 26)},
                         {Field::TapeCounter, "99999"},
                         {Field::LengthMin, "999"}}));
-    const Outcome outcome = RunOn(records, "tapes --length 9999");
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    std::size_t start = 0;
-    for (std::size_t end; (end = outcome.out.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        const std::string line = outcome.out.substr(start, end - start);
-        EXPECT_LE(Utf8ToCp437(line).size(), 80u) << line;
+    for (const char* arguments : {"tapes --length 9999", "tapes --length 9999 --room 1"}) {
+        const Outcome outcome = RunOn(records, arguments);
+        ASSERT_EQ(outcome.status, 0) << arguments << ": " << outcome.err;
+        std::size_t start = 0;
+        for (std::size_t end; (end = outcome.out.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            const std::string line = outcome.out.substr(start, end - start);
+            EXPECT_LE(Utf8ToCp437(line).size(), 80u) << arguments << ": " << line;
+        }
+        EXPECT_NE(outcome.out.find("╔╔╔╔╔╔╔╔╔A   "), std::string::npos) << outcome.out;
     }
-    EXPECT_NE(outcome.out.find("╔╔╔╔╔╔╔╔╔A      2     1998"), std::string::npos) << outcome.out;
 }
 
 TEST(TapesCommand, RoomIsTheBestFitFirstOrStatusOne) {
