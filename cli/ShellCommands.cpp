@@ -21,7 +21,7 @@ const CommandEntry Commands[] = {
     {"print", "print a sorted or searched list as F2 prints it", MakePrintCommand,
      "tapolog print --find label=T-0"},
     {"tapes", "the tapes: minutes recorded and free, tapes with room", MakeTapesCommand,
-     "tapolog tapes --format csv"},
+     "tapolog tapes --room 90 --length 'LP*=240'"},
     {"duplicates", "the items recorded twice, in groups, the largest first", MakeDuplicatesCommand,
      "tapolog duplicates --by show,date"},
     {"stats", "the inventory in figures: items, tapes, time, decades", MakeStatsCommand,
