@@ -28,7 +28,7 @@ std::string Items(std::size_t count) {
 
 } // namespace
 
-ReadItemsResult TakeItems(const TextItems& read, std::string_view source, const StoreOptions& store,
+ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOptions& store,
                           bool skipDuplicates, std::span<const InventoryRecord> existing) {
     ReadItemsResult result;
     Report problems(source, result.problems, result.problemCount);
@@ -43,16 +43,23 @@ ReadItemsResult TakeItems(const TextItems& read, std::string_view source, const 
     result.replaced = stored.replaced;
     if (!result.Ok()) return result;
 
-    std::vector<InventoryRecord> records = read.records;
-    records.insert(records.end(), stored.records.begin(), stored.records.end());
-    DuplicateFilter filter(existing);
-    std::vector<InventoryRecord> kept;
-    kept.reserve(records.size());
-    for (const InventoryRecord& record : records) {
-        const bool twice = filter.Duplicate(record);
-        result.duplicates += twice ? 1 : 0;
-        if (!twice || !skipDuplicates) kept.push_back(record);
+    // The items in the file's order, without copies of a whole inventory's records.
+    std::vector<InventoryRecord> records = std::move(read.records);
+    if (records.empty())
+        records = std::move(stored.records);
+    else
+        records.insert(records.end(), stored.records.begin(), stored.records.end());
+    std::vector<bool> twice(records.size());
+    {
+        DuplicateFilter filter(existing);
+        for (std::size_t i = 0; i < records.size(); ++i) twice[i] = filter.Duplicate(records[i]);
     }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        result.duplicates += twice[i] ? 1 : 0;
+        if (!twice[i] || !skipDuplicates) records[kept++] = records[i];
+    }
+    records.resize(kept);
     result.duplicatesSkipped = skipDuplicates && result.duplicates > 0;
     if (result.duplicates > 0 && !skipDuplicates)
         warnings.Add(0, Items(static_cast<std::size_t>(result.duplicates)) +
@@ -62,6 +69,6 @@ ReadItemsResult TakeItems(const TextItems& read, std::string_view source, const 
     if (warningCount > MaxReportedProblems)
         result.warnings.push_back("... and " + std::to_string(warningCount - MaxReportedProblems) +
                                   " more warnings");
-    result.records = std::move(kept);
+    result.records = std::move(records);
     return result;
 }

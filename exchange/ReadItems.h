@@ -45,5 +45,5 @@ struct ImportOptions {
 };
 
 // Stores what the reading gave and checks it whole. existing are the inventory's records.
-ReadItemsResult TakeItems(const TextItems& read, std::string_view source, const StoreOptions& store,
+ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOptions& store,
                           bool skipDuplicates, std::span<const InventoryRecord> existing);
