@@ -66,9 +66,7 @@ class ExportCommand : public ShellCommand {
 
     void Check() override {
         if (!delimiter.empty()) dialect.delimiter = DelimiterNamed(delimiter);
-        if (!encoding.empty() && !KnownEncoding(encoding))
-            throw UsageError("--encoding: the system knows no encoding named '" + encoding +
-                             "' (iconv -l lists them)");
+        CheckEncodingName(encoding);
         if (dialect.byteOrderMark && !encoding.empty() &&
             !TextEncoder(encoding).Text("\xEF\xBB\xBF"))
             throw UsageError("--bom: " + encoding + " has no byte-order mark");

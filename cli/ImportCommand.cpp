@@ -53,9 +53,7 @@ class ImportCommand : public ShellCommand {
 
     void Check() override {
         if (!delimiter.empty()) options.delimiter = DelimiterNamed(delimiter);
-        if (!encoding.empty() && !KnownEncoding(encoding))
-            throw UsageError("--encoding: the system knows no encoding named '" + encoding +
-                             "' (iconv -l lists them)");
+        CheckEncodingName(encoding);
         options.encoding = encoding;
         try {
             options.columns.names = ColumnNames(map);

@@ -1,6 +1,7 @@
 #include "cli/Summary.h"
 
 #include "cli/Command.h"
+#include "exchange/TextEncoding.h"
 
 #include <filesystem>
 #include <system_error>
@@ -28,4 +29,10 @@ char DelimiterNamed(const std::string& value) {
         throw UsageError("--delimiter: '" + value +
                          "' is not one character to separate fields (tab for a tab)");
     return value[0];
+}
+
+void CheckEncodingName(const std::string& value) {
+    if (!value.empty() && !KnownEncoding(value))
+        throw UsageError("--encoding: the system knows no encoding named '" + value +
+                         "' (iconv -l lists them)");
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The summary line that import and export end with on standard error.
+// The summary line that import and export end with on standard error, and the options
+// they share for text in other programs' dialects.
 
 #include <string>
 
@@ -15,3 +16,6 @@ std::string DataFilePath(const std::string& name);
 // The delimiter a --delimiter value names: one character (not a quote or a line end), or
 // "tab" or "\t" for the tab. Throws UsageError.
 char DelimiterNamed(const std::string& value);
+
+// Refuses an --encoding value that names no encoding the system knows. Throws UsageError.
+void CheckEncodingName(const std::string& value);
