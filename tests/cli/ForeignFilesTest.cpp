@@ -110,7 +110,9 @@ TEST(ForeignFiles, SpreadsheetFilesOfEveryLocaleComeIn) {
             all.insert(all.end(), c.records.begin(), c.records.end());
             return all;
         }()) << c.name;
-        if (c.warning) EXPECT_NE(outcome.err.find(c.warning), std::string::npos) << outcome.err;
+        if (c.warning) {
+            EXPECT_NE(outcome.err.find(c.warning), std::string::npos) << outcome.err;
+        }
         EXPECT_NE(outcome.err.find("imported " + std::to_string(c.records.size())),
                   std::string::npos)
             << outcome.err;
