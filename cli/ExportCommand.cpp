@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -34,8 +35,9 @@ bool NamesADataFileHere(const std::string& file) {
            here.st_dev == there.st_dev && here.st_ino == there.st_ino;
 }
 
-bool NamedXml(const std::string& file) {
-    return file.size() > 4 && strcasecmp(file.c_str() + file.size() - 4, ".xml") == 0;
+bool NamedWith(const std::string& file, const char* extension) {
+    const std::size_t length = std::strlen(extension);
+    return file.size() > length && strcasecmp(file.c_str() + file.size() - length, extension) == 0;
 }
 
 class ExportCommand : public ShellCommand {
@@ -65,7 +67,11 @@ class ExportCommand : public ShellCommand {
     }
 
     void Check() override {
-        if (!delimiter.empty()) dialect.delimiter = DelimiterNamed(delimiter);
+        // Tab-separated values are what a .tsv file's name says.
+        if (!delimiter.empty())
+            dialect.delimiter = DelimiterNamed(delimiter);
+        else if (NamedWith(file, ".tsv"))
+            dialect.delimiter = '\t';
         CheckEncodingName(encoding);
         if (dialect.byteOrderMark && !encoding.empty() &&
             !TextEncoder(encoding).Text("\xEF\xBB\xBF"))
@@ -113,7 +119,7 @@ class ExportCommand : public ShellCommand {
         ItemsToWrite items{records, "", DateTime{}};
         items.dialect = dialect;
         items.encoder = &encoder;
-        items.bareXml = standard || NamedXml(file);
+        items.bareXml = standard || NamedWith(file, ".xml");
         items.tapeLengths = tapeLengths;
         const WrittenItems written = FormatOf(chosen).write(items);
         for (const std::string& problem : written.problems) PrintErrorLine(problem);

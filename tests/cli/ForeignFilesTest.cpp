@@ -298,9 +298,11 @@ TEST(ForeignFiles, ExportWritesWhatOlderSpreadsheetsRead) {
     EXPECT_EQ(old.status, 0) << old.err;
     const std::string text = ReadFileBytes(dir.Path() / "tapes.csv");
     EXPECT_EQ(text.substr(0, 22), "Show Title;Episode Tit");
-    // A tab between fields is a tab, not the glyph of its byte.
+    // A tab between fields is a tab, not the glyph of its byte; a .tsv file has tabs.
     EXPECT_EQ(RunTapologIn(dir.Path(), "export -q --delimiter tab").out.substr(0, 14),
               "Show Title\tEpi");
+    ASSERT_EQ(RunTapologIn(dir.Path(), "export -q tapes.tsv").status, 0);
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "tapes.tsv").substr(0, 14), "Show Title\tEpi");
     EXPECT_NE(text.find("\r\n\"Caf\xE9; Noir\";\""), std::string::npos) << text;
     EXPECT_EQ(old.err, "tapolog: exported 1 item from " + (dir.Path() / "Tapolog.Dat").string() +
                            " to tapes.csv: 1 of 9,999\n");
