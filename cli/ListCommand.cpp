@@ -1,12 +1,37 @@
-// tapolog list [--sort FIELD | --find FIELD=PATTERN [-i]] [--format FORMAT]: a sorted or
-// searched list on standard output, as the printed listing or as items.
+// tapolog list [--sort FIELD] [--find FIELD=PATTERN ... [-i] [--ignore-accents]]
+// [--format FORMAT] [--columns FIELD,...]: a sorted or searched list on standard output, as
+// the printed listing, as a table or as items.
 
 #include "cli/Command.h"
 #include "cli/Selection.h"
 #include "cli/ShellFiles.h"
+#include "exchange/ColumnText.h"
 #include "exchange/Formats.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
+
+// The width a table is fitted to: COLUMNS when it is set, else the terminal's on standard
+// output, else 80.
+int TableWidth() {
+    if (const char* columns = std::getenv("COLUMNS")) {
+        int width = 0;
+        const char* end = columns + std::strlen(columns);
+        const auto [stop, error] = std::from_chars(columns, end, width);
+        if (error == std::errc{} && stop == end && width > 0) return width;
+    }
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+        size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
 
 class ListCommand : public ShellCommand {
   public:
@@ -15,15 +40,36 @@ class ListCommand : public ShellCommand {
         command.add_option("--format", format, FormatChoices(ListUse, Format::Text))
             ->check(CLI::IsMember(FormatNames(ListUse)))
             ->option_text("FORMAT");
+        command
+            .add_option("--columns", columnNames,
+                        "only these fields, in this order, for table, tsv,\n"
+                        "csv and json: show, episode, date, starring, label,\n"
+                        "counter, length, phrases, comments")
+            ->option_text("FIELD,...");
     }
 
-    void Check() override { selection = options.Parse(); }
+    void Check() override {
+        selection = options.Parse();
+        if (columnNames.empty()) return;
+        if (format == "text")
+            throw UsageError("--columns is for --format table, tsv, csv or json, not text");
+        std::string unknown;
+        const auto named = ColumnsNamed(columnNames, unknown);
+        if (!named)
+            throw UsageError("--columns: '" + unknown +
+                             "' is no field; the fields are show, episode, date, starring, "
+                             "label, counter, length, phrases and comments");
+        columns = *named;
+    }
 
     int Run() override {
         const SelectedItems selected = Select(selection);
-        WriteOutput("", FormatOf(*FormatNamed(format))
-                            .write({selected.records, selected.title, LocalDateTime()})
-                            .text);
+        // A search that finds nothing prints nothing and says so by its status, as grep.
+        if (!selection.finds.empty() && selected.records.empty()) return 1;
+        ItemsToWrite items{selected.records, selected.title, LocalDateTime()};
+        items.columns = columns;
+        items.width = TableWidth();
+        WriteOutput("", FormatOf(*FormatNamed(format)).write(items).text);
         return 0;
     }
 
@@ -31,6 +77,8 @@ class ListCommand : public ShellCommand {
     SelectionOptions options;
     Selection selection;
     std::string format = "text";
+    std::string columnNames;
+    std::vector<Field> columns;
 };
 
 } // namespace

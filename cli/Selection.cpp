@@ -1,5 +1,6 @@
 #include "cli/Selection.h"
 
+#include "catalogue/AccentFold.h"
 #include "catalogue/CaseFold.h"
 #include "catalogue/Listing.h"
 #include "catalogue/MatchList.h"
@@ -9,6 +10,7 @@
 #include "platform/Version.h"
 #include "store/InventoryFile.h"
 
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -23,6 +25,15 @@ std::vector<std::pair<std::string, ListField>> ShellNames(const std::array<ListF
 
 const std::vector<std::pair<std::string, ListField>> SortNames = ShellNames(SortListFields);
 const std::vector<std::pair<std::string, ListField>> FindNames = ShellNames(MatchListFields);
+
+// The folding --ignore-case and --ignore-accents ask for; none: bytes as they are.
+const ByteFold* FoldOf(const Selection& selection) {
+    static const ByteFold both = ComposeFolds(Cp437AccentFold(), Cp437CaseFold());
+    if (selection.ignoreCase && selection.ignoreAccents) return &both;
+    if (selection.ignoreCase) return &Cp437CaseFold();
+    if (selection.ignoreAccents) return &Cp437AccentFold();
+    return nullptr;
+}
 
 std::string FindFieldList() {
     std::string names;
@@ -55,14 +66,22 @@ void SelectionOptions::AddTo(CLI::App& command) {
                 "all items sorted by FIELD: show (the default), episode,\nstarring or label")
             ->check(CLI::IsMember(sorts))
             ->option_text("FIELD");
-    CLI::Option* findOption = command
-                                  .add_option("--find", find,
-                                              "the items whose FIELD contains PATTERN, in record\n"
-                                              "order; FIELD is show, episode, date, starring,\n"
-                                              "label, phrases or comments")
-                                  ->option_text("FIELD=PATTERN");
-    sortOption->excludes(findOption);
+    CLI::Option* findOption =
+        command
+            .add_option("--find", finds,
+                        "the items whose FIELD contains PATTERN, in record\n"
+                        "order (in the order of --sort, when given); FIELD\n"
+                        "is show, episode, date, starring, label, phrases\n"
+                        "or comments; repeated, every pattern must match")
+            ->allow_extra_args(false)
+            ->option_text("FIELD=PATTERN");
+    (void)sortOption;
     command.add_flag("-i,--ignore-case", ignoreCase, "--find takes upper and lower case alike")
+        ->needs(findOption)
+        ->option_text(" ");
+    command
+        .add_flag("--ignore-accents", ignoreAccents,
+                  "--find takes accented letters as their letters\n(é, É and e alike with -i)")
         ->needs(findOption)
         ->option_text(" ");
 }
@@ -70,22 +89,28 @@ void SelectionOptions::AddTo(CLI::App& command) {
 Selection SelectionOptions::Parse() const {
     Selection selection;
     selection.ignoreCase = ignoreCase;
+    selection.ignoreAccents = ignoreAccents;
     for (const auto& [known, field] : SortNames)
         if (known == sort) selection.sortBy = field;
-    if (find.empty()) return selection;
-    const std::size_t equals = find.find('=');
-    const std::string name = find.substr(0, equals);
-    for (const auto& [known, field] : FindNames)
-        if (known == name) selection.findIn = field;
-    if (equals == std::string::npos || !selection.findIn)
-        throw UsageError("--find: '" + find + "' is not FIELD=PATTERN with FIELD one of " +
-                         FindFieldList());
-    const std::string pattern =
-        ignoreCase ? InCp437Case(find.substr(equals + 1)) : find.substr(equals + 1);
-    selection.pattern = Utf8ToCp437(pattern);
-    if (Cp437ToUtf8ForPrinter(selection.pattern) != pattern)
-        throw UsageError("--find: the pattern '" + pattern +
-                         "' holds characters that code page 437 cannot hold");
+    for (const std::string& find : finds) {
+        const std::size_t equals = find.find('=');
+        const std::string name = find.substr(0, equals);
+        std::optional<ListField> findIn;
+        for (const auto& [known, field] : FindNames)
+            if (known == name) findIn = field;
+        if (equals == std::string::npos || !findIn)
+            throw UsageError("--find: '" + find + "' is not FIELD=PATTERN with FIELD one of " +
+                             FindFieldList());
+        // Folded as the fields will be, then in the code page.
+        std::string pattern = find.substr(equals + 1);
+        if (ignoreCase) pattern = InCp437Case(pattern);
+        if (ignoreAccents) pattern = WithoutAccents(pattern);
+        const std::string bytes = Utf8ToCp437(pattern);
+        if (Cp437ToUtf8ForPrinter(bytes) != pattern)
+            throw UsageError("--find: the pattern '" + pattern +
+                             "' holds characters that code page 437 cannot hold");
+        selection.finds.push_back({*findIn, bytes});
+    }
     return selection;
 }
 
@@ -95,14 +120,22 @@ SelectedItems Select(const Selection& selection) {
     inventory.OpenForReading();
     SelectedItems selected;
     std::vector<std::int32_t> numbers;
-    if (selection.findIn) {
-        selected.title = MatchListTitle(*selection.findIn);
-        numbers = MatchingItemList(inventory, selection.findIn->field, selection.pattern,
-                                   selection.ignoreCase ? &Cp437CaseFold() : nullptr);
+    if (!selection.finds.empty() && !selection.sortBy) {
+        selected.title = MatchListTitle(selection.finds.front().field);
+        for (std::int32_t n = 1; n <= inventory.ItemCount; ++n) numbers.push_back(n);
     } else {
         const ListField& field = selection.sortBy.value_or(SortListFields[0]);
-        selected.title = SortedListTitle(field);
+        selected.title = selection.finds.empty() ? SortedListTitle(field)
+                                                 : MatchListTitle(selection.finds.front().field);
         numbers = SortedItemList(inventory, field.field);
+    }
+    // Every pattern must match: the list keeps its order, restricted to the matches.
+    const ByteFold* fold = FoldOf(selection);
+    for (const FindPattern& find : selection.finds) {
+        const std::vector<std::int32_t> found =
+            MatchingItemList(inventory, find.field.field, find.pattern, fold);
+        const std::unordered_set<std::int32_t> matching(found.begin(), found.end());
+        std::erase_if(numbers, [&](std::int32_t n) { return !matching.contains(n); });
     }
     selected.records = ReadAll(inventory, numbers);
     inventory.Close();

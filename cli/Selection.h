@@ -1,6 +1,7 @@
 #pragma once
-// Which items a list or a listing holds, as --sort, --find and --ignore-case choose them,
-// and those items read from the inventory in the order the list view shows them.
+// Which items a list or a listing holds, as --sort, --find (any number of times),
+// --ignore-case and --ignore-accents choose them, and those items read from the inventory
+// in the order the list view shows them.
 
 #include "catalogue/SortedList.h"
 
@@ -10,19 +11,27 @@
 #include <string>
 #include <vector>
 
+// One --find: the field searched and the pattern it must contain.
+struct FindPattern {
+    ListField field;
+    std::string pattern; // code page 437 bytes, folded as the selection folds
+};
+
 // All items sorted by a field (by the show title when nothing is chosen), or those whose
-// field contains the pattern, in record order.
+// fields contain every pattern: in record order, or in the sort's order when one is chosen.
 struct Selection {
     std::optional<ListField> sortBy;
-    std::optional<ListField> findIn;
-    std::string pattern; // code page 437 bytes
+    std::vector<FindPattern> finds;
     bool ignoreCase = false;
+    bool ignoreAccents = false;
 };
 
 // The options that choose the items of a list or a listing.
 struct SelectionOptions {
-    std::string sort, find;
+    std::string sort;
+    std::vector<std::string> finds;
     bool ignoreCase = false;
+    bool ignoreAccents = false;
 
     void AddTo(CLI::App& command);
     // The selection the parsed options name; throws UsageError.

@@ -1,5 +1,6 @@
 #include "exchange/Formats.h"
 
+#include "exchange/ColumnText.h"
 #include "exchange/DataFile.h"
 #include "exchange/Delimiter.h"
 #include "exchange/HtmlCatalogue.h"
@@ -86,8 +87,21 @@ WrittenItems Written(std::string text) {
     return written;
 }
 
+// Every field, in record order.
+constexpr std::array<Field, FieldCount> AllFields = [] {
+    std::array<Field, FieldCount> fields{};
+    for (int f = 0; f < FieldCount; ++f) fields[static_cast<std::size_t>(f)] = Field(f);
+    return fields;
+}();
+
+std::span<const Field> ColumnsOf(const ItemsToWrite& items) {
+    return items.columns.empty() ? std::span<const Field>(AllFields) : items.columns;
+}
+
 WrittenItems WriteCsv(const ItemsToWrite& items) {
     static const TextEncoder utf8;
+    if (!items.columns.empty())
+        return Written(ColumnsCsv(items.records, items.columns, items.dialect.delimiter));
     return ItemsCsv(items.records, items.dialect, items.encoder ? *items.encoder : utf8);
 }
 
@@ -126,7 +140,11 @@ constexpr FormatRow RowOf(Format format) {
                 JsonExtensions,
                 LooksLikeJson,
                 ReadJsonFile,
-                [](const ItemsToWrite& items) { return Written(JsonItemsText(items.records)); },
+                [](const ItemsToWrite& items) {
+                    return Written(items.columns.empty()
+                                       ? JsonItemsText(items.records)
+                                       : ColumnsJson(items.records, items.columns));
+                },
                 ImportUse | ExportUse | ListUse,
                 nullptr};
     case Format::Tellico:
@@ -154,6 +172,30 @@ constexpr FormatRow RowOf(Format format) {
                     return Written(HtmlCatalogue(items.records, items.tapeLengths));
                 },
                 ExportUse,
+                nullptr};
+    case Format::Table:
+        return {Format::Table,
+                "table",
+                "a table",
+                {},
+                nullptr,
+                nullptr,
+                [](const ItemsToWrite& items) {
+                    return Written(ItemsTable(items.records, ColumnsOf(items), items.width));
+                },
+                ListUse,
+                nullptr};
+    case Format::Tsv:
+        return {Format::Tsv,
+                "tsv",
+                "tab-separated values",
+                {},
+                nullptr,
+                nullptr,
+                [](const ItemsToWrite& items) {
+                    return Written(ItemsTsv(items.records, ColumnsOf(items)));
+                },
+                ListUse,
                 nullptr};
     }
     throw "a format without a row";

@@ -31,9 +31,11 @@ enum class Format {
     Json,
     Tellico,
     Dat,
-    Html // the last format
+    Html,
+    Table,
+    Tsv // the last format
 };
-inline constexpr int FormatCount = static_cast<int>(Format::Html) + 1;
+inline constexpr int FormatCount = static_cast<int>(Format::Tsv) + 1;
 
 // The commands that offer a format for --format.
 enum FormatUse : unsigned { ImportUse = 1u << 0, ExportUse = 1u << 1, ListUse = 1u << 2 };
@@ -49,6 +51,10 @@ struct ItemsToWrite {
     const TextEncoder* encoder = nullptr; // none: UTF-8
     bool bareXml = false;
     TapeLengths tapeLengths = {};
+    // The columns of a list, in their order (none: every field, and the whole record where
+    // the format writes one); for a table, the width to fit.
+    std::span<const Field> columns = {};
+    int width = 80;
 };
 
 struct FormatRow {

@@ -86,7 +86,7 @@ TEST(CommandLine, UsageErrorsNameTheArgumentAtFault) {
         {"list --find 'show=\xE2\x9C\x93'", "\xE2\x9C\x93"},
         {"list --find 'show=CR\xC3\x88ME'", "CR\xC3\x88ME"},
         {"list -i --find 'show=\xE2\x9C\x93'", "\xE2\x9C\x93"},
-        {"list --sort show --find show=x", "--find"},
+        {"list --ignore-accents", "--find"},
         {"list --ignore-case", "--find"},
         {"print --format csv", "--format"},
         {"-C", "--directory"},
@@ -132,8 +132,8 @@ TEST(CommandLine, UsageErrorsSpeakPlainly) {
         {"export a.csv b.csv", "unexpected argument 'b.csv'; see 'tapolog export --help'"},
         {"list --help extra", "unexpected argument 'extra'; see 'tapolog list --help'"},
         {"import", "import needs FILE; see 'tapolog import --help'"},
-        {"list --sort show --find show=x",
-         "--sort and --find cannot be given together; see 'tapolog list --help'"},
+        {"list --ignore-accents --sort show",
+         "--ignore-accents needs --find; see 'tapolog list --help'"},
         {"list -i", "--ignore-case needs --find; see 'tapolog list --help'"},
     };
     TempDir dir;

@@ -66,18 +66,19 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         {"tapolog duplicates --by show,e", "show,episode "},
         {"tapolog duplicates --by=la", "label "},
         {"tapolog --v", "--version "},
-        {"tapolog list --", "--directory --find --format --help --ignore-case --sort "},
+        {"tapolog list --",
+         "--columns --directory --find --format --help --ignore-accents --ignore-case --sort "},
         {"tapolog import --",
          "--check --delimiter --directory --encoding --format --help --map --quiet "
          "--skip-duplicates --strict --transliterate --truncate "},
         {"tapolog list --sort ", "episode label show starring "},
         {"tapolog print --find ", "comments= date= episode= label= phrases= show= starring= "},
-        {"tapolog list --format ", "csv json text "},
+        {"tapolog list --format ", "csv json table text tsv "},
         {"tapolog export --format ", "csv dat html json tellico "},
         {"tapolog list --sort=", "episode label show starring "},
         {"tapolog print --find=st", "starring= "},
         {"tapolog export --format=j", "json "},
-        {"tapolog --directory=x list --i", "--ignore-case "},
+        {"tapolog --directory=x list --ignore-c", "--ignore-case "},
         {"tapolog -C list ",
          "duplicates export import list print stats tapes "}, // a directory named list
     };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ TEST(ListCommand, EverySortAndSearchIsTheScreensList) {
             const ProgramOutcome listed =
                 RunTapologIn(search.dir.Path(), std::string("list --format csv --find '") +
                                                     finds[option - 1] + "=" + pattern + "'");
-            EXPECT_EQ(listed.status, 0) << listed.err;
+            EXPECT_EQ(listed.status, screen.empty() ? 1 : 0) << listed.err;
             EXPECT_EQ(LastColumn(listed.out), screen) << finds[option - 1] << "=" << pattern;
         }
     }
@@ -135,7 +136,7 @@ TEST(ListCommand, IgnoreCaseFoldsTheCodePagesLettersForTheSearchOnly) {
     for (const Case& c : cases) {
         const ProgramOutcome listed =
             RunTapologIn(dir.Path(), std::string("list --format csv ") + c.arguments);
-        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(listed.status, c.found.empty() ? 1 : 0) << listed.err;
         EXPECT_EQ(LastColumn(listed.out), c.found) << c.arguments;
     }
     const ByteFold& fold = Cp437CaseFold();
@@ -147,18 +148,128 @@ TEST(ListCommand, IgnoreCaseFoldsTheCodePagesLettersForTheSearchOnly) {
     EXPECT_EQ(fold['@'], '@');
 }
 
-TEST(ListCommand, NothingFoundIsAnEmptyList) {
+// A search that finds nothing prints nothing in any format and exits 1, as grep does.
+TEST(ListCommand, NothingFoundPrintsNothingAndExitsOne) {
     TempDir dir;
     WriteFileBytes(dir.Path() / "Tapolog.Dat", RecordBytes({TitledRecord("Mars")}));
-    EXPECT_EQ(RunTapologIn(dir.Path(), "list --find show=Venus").out, "");
-    EXPECT_EQ(RunTapologIn(dir.Path(), "list --find show=Venus --format json").out, "[]\n");
-    EXPECT_EQ(LineCount(RunTapologIn(dir.Path(), "list --find show=Venus --format csv").out), 1);
+    for (const char* format : {"text", "json", "csv", "table", "tsv"}) {
+        const ProgramOutcome listed =
+            RunTapologIn(dir.Path(), std::string("list --find show=Venus --format ") + format);
+        EXPECT_EQ(listed.status, 1) << format;
+        EXPECT_EQ(listed.out, "") << format;
+        EXPECT_EQ(listed.err, "") << format;
+    }
     const ProgramOutcome print = RunTapologIn(dir.Path(), "print --find show=Venus");
     EXPECT_EQ(print.status, 1);
     EXPECT_EQ(LineCount(print.err), 1);
     TempDir empty;
     EXPECT_EQ(RunTapologIn(empty.Path(), "list").status, 0);
     EXPECT_FALSE(std::filesystem::exists(empty.Path() / "Tapolog.Dat"));
+}
+
+// The cells a UTF-8 line takes.
+std::size_t Utf8Length(const std::string& text) {
+    std::size_t cells = 0;
+    for (const char c : text) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return cells;
+}
+
+// Items of the chosen columns for reading in a terminal and for other programs.
+class ListColumns : public testing::Test {
+  protected:
+    void SetUp() override {
+        WriteFileBytes(dir.Path() / "Tapolog.Dat",
+                       RecordBytes({MakeRecord({{Field::ShowTitle, "Nosferatu"},
+                                                {Field::TapeLabel, "T-2"},
+                                                {Field::LengthMin, "94"},
+                                                {Field::Starring, "Max Schreck"}}),
+                                    MakeRecord({{Field::ShowTitle, "M\x82tropolis"},
+                                                {Field::TapeLabel, "T-1"},
+                                                {Field::LengthMin, "153"},
+                                                {Field::Starring, "Brigitte Helm and many more"}})}));
+    }
+    ProgramOutcome List(const std::string& arguments, const std::string& environment = "") {
+        return RunTapologIn(dir.Path(), "list " + arguments, "", "",
+                            "unset COLUMNS; " + environment);
+    }
+    TempDir dir;
+};
+
+TEST_F(ListColumns, ATableIsFittedToTheWidth) {
+    const ProgramOutcome narrow =
+        List("--format table --columns show,label,starring", "COLUMNS=34");
+    EXPECT_EQ(narrow.status, 0) << narrow.err;
+    EXPECT_EQ(narrow.out, "show        label  starring\n"
+                          "Métropolis  T-1    Brigitte Helm…\n"
+                          "Nosferatu   T-2    Max Schreck\n");
+    // Standard output not a terminal and COLUMNS unset: 80 columns, every field by default.
+    const ProgramOutcome whole = List("--format table");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    std::istringstream lines(whole.out);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_TRUE(line.starts_with("show")) << line;
+    EXPECT_NE(line.find("comments"), std::string::npos) << line;
+    for (; std::getline(lines, line);) EXPECT_LE(Utf8Length(line), 80u) << line;
+}
+
+TEST_F(ListColumns, ColumnsChooseTheFieldsOfEveryItemFormat) {
+    struct Case {
+        const char* arguments;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"--format tsv --columns label,show",
+         "Tape Label/#\tShow Title\nT-1\tMétropolis\nT-2\tNosferatu\n"},
+        {"--format csv --columns length,show",
+         "Length (min),Show Title\r\n153,Métropolis\r\n94,Nosferatu\r\n"},
+        {"--format json --columns show --sort label",
+         "[\n  {\n    \"Show Title\": \"Métropolis\"\n  },\n  {\n    \"Show Title\": "
+         "\"Nosferatu\"\n  }\n]\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramOutcome listed = List(c.arguments);
+        EXPECT_EQ(listed.status, 0) << c.arguments << ": " << listed.err;
+        EXPECT_EQ(listed.out, c.out) << c.arguments;
+    }
+    for (const auto& [arguments, line] :
+         {std::pair{"--columns show", "--columns is for --format table, tsv, csv or json, not "
+                                      "text"},
+          {"--format csv --columns show,title",
+           "--columns: 'title' is no field; the fields are show, episode, date, starring, label, "
+           "counter, length, phrases and comments"}}) {
+        const ProgramOutcome refused = List(arguments);
+        EXPECT_EQ(refused.status, 2) << arguments;
+        EXPECT_EQ(refused.err, "tapolog: " + std::string(line) +
+                                   "; see 'tapolog list --help'\n");
+    }
+}
+
+// Several patterns must all match; with --sort the matches come in the sort's order; accents
+// are folded on request, alone or with case.
+TEST_F(ListColumns, SearchesCombineAndKeepTheSortsOrder) {
+    struct Case {
+        const char* arguments;
+        const char* shows; // the Show Title column
+    };
+    const Case cases[] = {
+        {"--find starring=e", "Nosferatu\nMétropolis\n"},
+        {"--find starring=e --sort label", "Métropolis\nNosferatu\n"},
+        {"--find starring=e --find show=s", "Nosferatu\nMétropolis\n"},
+        {"--find starring=e --find label=2", "Nosferatu\n"},
+        {"--find show=metro", ""},
+        {"--find show=metro --ignore-accents", ""},
+        {"--find show=metro --ignore-accents -i", "Métropolis\n"},
+        {"--find show=MÉTRO -i --ignore-accents", "Métropolis\n"},
+        {"--find show=Metro --ignore-accents", "Métropolis\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramOutcome listed =
+            List(std::string(c.arguments) + " --format tsv --columns show");
+        EXPECT_EQ(listed.status, *c.shows ? 0 : 1) << c.arguments << ": " << listed.err;
+        EXPECT_EQ(listed.out, *c.shows ? std::string("Show Title\n") + c.shows : "")
+            << c.arguments;
+    }
 }
 
 } // namespace

@@ -29,7 +29,10 @@ TEST(Formats, EachCommandOffersAndDescribesItsOwn) {
          Format::Csv,
          {"csv", "json", "tellico", "dat"},
          "csv (the default), json, tellico or dat"},
-        {ListUse, Format::Text, {"text", "csv", "json"}, "text (the printed listing), csv or json"},
+        {ListUse,
+         Format::Text,
+         {"text", "csv", "json", "table", "tsv"},
+         "text (the printed listing), csv, json, table or tsv"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatNames(c.use), c.names) << c.help;

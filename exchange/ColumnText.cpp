@@ -1,0 +1,142 @@
+#include "exchange/ColumnText.h"
+
+#include "exchange/Csv.h"
+#include "exchange/FieldText.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace {
+
+// The cells a UTF-8 text takes on a terminal: one a character.
+std::size_t Cells(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The first cells of the text (a character is never split).
+std::string FirstCells(std::string_view utf8, std::size_t cells) {
+    std::size_t at = 0, taken = 0;
+    while (at < utf8.size()) {
+        if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80 && taken++ == cells) break;
+        ++at;
+    }
+    return std::string(utf8.substr(0, at));
+}
+
+// The value as a table shows it: without the blanks that end it.
+std::string TableValue(const InventoryRecord& record, Field field) {
+    std::string value = ExportedValue(FieldView(record, field));
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value;
+}
+
+std::string Joined(const std::vector<std::string>& values, char separator) {
+    std::string line;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) line += separator;
+        line += values[i];
+    }
+    return line;
+}
+
+} // namespace
+
+std::optional<std::vector<Field>> ColumnsNamed(std::string_view names, std::string& unknown) {
+    std::vector<Field> columns;
+    while (true) {
+        const std::size_t comma = names.find(',');
+        const std::string_view name = names.substr(0, comma);
+        const std::optional<Field> field = FieldOfShellName(name);
+        if (!field) {
+            unknown = std::string(name);
+            return std::nullopt;
+        }
+        columns.push_back(*field);
+        if (comma == std::string_view::npos) return columns;
+        names.remove_prefix(comma + 1);
+    }
+}
+
+std::string ItemsTable(std::span<const InventoryRecord> records, std::span<const Field> columns,
+                       int width) {
+    constexpr std::size_t Gap = 2, Narrowest = 4;
+    std::vector<std::vector<std::string>> rows;
+    // The short names --columns takes, so that the header leaves the room to the values.
+    std::vector<std::string> header;
+    for (const Field field : columns) header.push_back(RowOf(field).shellName);
+    rows.push_back(header);
+    for (const InventoryRecord& record : records) {
+        std::vector<std::string> row;
+        for (const Field field : columns) row.push_back(TableValue(record, field));
+        rows.push_back(std::move(row));
+    }
+    std::vector<std::size_t> widths(columns.size(), 1);
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Cells(row[c]));
+    const auto total = [&] {
+        std::size_t sum = widths.empty() ? 0 : Gap * (widths.size() - 1);
+        for (const std::size_t w : widths) sum += w;
+        return sum;
+    };
+    while (total() > static_cast<std::size_t>(std::max(width, 1))) {
+        const auto widest = std::max_element(widths.begin(), widths.end());
+        if (*widest <= Narrowest) break;
+        --*widest;
+    }
+    std::string text;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            std::string cell = row[c];
+            if (Cells(cell) > widths[c]) {
+                cell = FirstCells(cell, widths[c] - 1);
+                while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+                cell += "…";
+            }
+            if (c + 1 < row.size()) cell.append(widths[c] - Cells(cell) + Gap, ' ');
+            line += cell;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string ItemsTsv(std::span<const InventoryRecord> records, std::span<const Field> columns) {
+    std::vector<std::string> values;
+    for (const Field field : columns) values.push_back(FieldName(field));
+    std::string text = Joined(values, '\t') + "\n";
+    for (const InventoryRecord& record : records) {
+        values.clear();
+        for (const Field field : columns) values.push_back(TableValue(record, field));
+        text += Joined(values, '\t') + "\n";
+    }
+    return text;
+}
+
+std::string ColumnsCsv(std::span<const InventoryRecord> records, std::span<const Field> columns,
+                       char delimiter) {
+    std::vector<std::string> values;
+    for (const Field field : columns) values.push_back(FieldName(field));
+    std::string text = CsvRow(values, delimiter);
+    for (const InventoryRecord& record : records) {
+        values.clear();
+        for (const Field field : columns) values.push_back(ExportedValue(FieldView(record, field)));
+        text += CsvRow(values, delimiter);
+    }
+    return text;
+}
+
+std::string ColumnsJson(std::span<const InventoryRecord> records, std::span<const Field> columns) {
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (const InventoryRecord& record : records) {
+        nlohmann::ordered_json item = nlohmann::ordered_json::object();
+        for (const Field field : columns)
+            item[FieldName(field)] = ExportedValue(FieldView(record, field));
+        items.push_back(std::move(item));
+    }
+    return items.dump(2) + "\n";
+}
