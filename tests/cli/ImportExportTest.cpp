@@ -530,12 +530,7 @@ TEST(ExportImport, AnExportNamedAsTheDataFileInAnyCaseIsRefused) {
 }
 
 TEST(ExportImport, EveryCommandSaysADataFileIsNoRegularFileAndNeverWaitsOnIt) {
-    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> kinds[] = {
-        {"a directory", [](const auto& p) { std::filesystem::create_directory(p); }},
-        {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-        {"a device", [](const auto& p) { std::filesystem::create_symlink("/dev/null", p); }},
-    };
-    for (const auto& [kind, make] : kinds) {
+    for (const auto& [kind, make] : NotRegularFiles) {
         TempDir dir;
         make(dir.Path() / "Tapolog.Dat");
         WriteFileBytes(dir.Path() / "in.csv", "Show Title\nMars\n");

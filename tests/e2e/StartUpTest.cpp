@@ -160,12 +160,7 @@ namespace {
 // with the terminal given back first and then one line naming the file and the reason.
 TEST(StartUpFailure, ADataFileThatIsNoRegularFileIsSaidSoAfterTheTerminalIsRestored) {
     // A FIFO would be waited on for ever if it were opened as a file: WaitExit is the watchdog.
-    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
-        {"a directory", [](const auto& p) { std::filesystem::create_directory(p); }},
-        {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-        {"a device", [](const auto& p) { std::filesystem::create_symlink("/dev/null", p); }},
-    };
-    for (const auto& [kind, make] : cases) {
+    for (const auto& [kind, make] : NotRegularFiles) {
         SCOPED_TRACE(kind);
         TempDir dir;
         make(dir.Path() / "Tapolog.Dat");

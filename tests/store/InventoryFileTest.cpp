@@ -1,6 +1,7 @@
 #include "store/DirectoryLock.h"
 #include "platform/Errors.h"
 #include "store/InventoryFile.h"
+#include "tests/store/RewriteFixture.h"
 #include "tests/support/TestRun.h"
 
 #include <functional>
@@ -161,23 +162,10 @@ TEST(InventoryFileTest, FailedAppendLeavesWholeRecordsOnly) {
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), std::string(RecordSize, 'a'));
 }
 
-// A file layer that cannot flush a directory (the data file's entry would not be durable).
-class DirectoryFlushFails : public FileSystem {
-  public:
-    int FSync(int fd) override {
-        struct stat info;
-        if (FileSystem::FStat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-            errno = EIO;
-            return -1;
-        }
-        return FileSystem::FSync(fd);
-    }
-};
-
 TEST(InventoryFileTest, ADataFileMadeForARunThatCannotGoOnIsTakenAwayAgain) {
     TempDir dir;
     OpenDirectory d(dir.Path());
-    DirectoryFlushFails disk;
+    DirectoryCannotFlush disk;
     InventoryFile file(disk, d.fd);
     try {
         file.Open();

@@ -1,8 +1,10 @@
 #include "tests/store/RewriteFixture.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::vector<InventoryRecord> NumberedRecords(int count) {
@@ -30,6 +32,15 @@ InventoryRecord TitledDelete() {
     record.fill(' ');
     std::memcpy(record.data(), "Delete", 6);
     return record;
+}
+
+int DirectoryCannotFlush::FSync(int fd) {
+    struct stat info;
+    if (FileSystem::FStat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return FileSystem::FSync(fd);
 }
 
 RewriteDir::RewriteDir(std::vector<InventoryRecord> records)

@@ -18,6 +18,12 @@ std::string BytesWithout(const std::vector<InventoryRecord>& records, int n);
 // A real item titled "Delete", every other field blank: never taken for the one going.
 InventoryRecord TitledDelete();
 
+// A file layer that cannot flush a directory (EIO), as a failing disk may refuse.
+class DirectoryCannotFlush : public FileSystem {
+  public:
+    int FSync(int fd) override;
+};
+
 struct RewriteDir {
     explicit RewriteDir(std::vector<InventoryRecord> records);
     ~RewriteDir();

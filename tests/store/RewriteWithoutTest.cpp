@@ -131,19 +131,6 @@ TEST(RewriteWithout, ADataFileNamedTempDatIsRefusedAndNothingChanges) {
     }
 }
 
-// A file layer that cannot flush a directory.
-class DirectoryCannotFlush : public FileSystem {
-  public:
-    int FSync(int fd) override {
-        struct stat info;
-        if (FileSystem::FStat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-            errno = EIO;
-            return -1;
-        }
-        return FileSystem::FSync(fd);
-    }
-};
-
 TEST(RewriteWithout, AFailedFlushNamesTheDirectoryTheDataFileIsIn) {
     for (const bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "through a link to another directory" : "in the working directory");

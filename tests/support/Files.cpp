@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TempDir::TempDir(const std::filesystem::path& parent) {
@@ -24,6 +25,16 @@ TempDir::~TempDir() {
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path, ignored);
 }
+
+const NotRegularFile NotRegularFiles[3] = {
+    {"a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+    {"a FIFO",
+     [](const std::filesystem::path& p) {
+         if (::mkfifo(p.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+     }},
+    {"a device",
+     [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/null", p); }},
+};
 
 OpenDirectory::OpenDirectory(const std::filesystem::path& path)
     : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {}
