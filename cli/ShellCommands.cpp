@@ -8,6 +8,7 @@ std::unique_ptr<ShellCommand> MakePrintCommand();
 std::unique_ptr<ShellCommand> MakeTapesCommand();
 std::unique_ptr<ShellCommand> MakeDuplicatesCommand();
 std::unique_ptr<ShellCommand> MakeStatsCommand();
+std::unique_ptr<ShellCommand> MakeInfoCommand();
 
 namespace {
 
@@ -26,6 +27,8 @@ const CommandEntry Commands[] = {
      "tapolog duplicates --by show,date"},
     {"stats", "the inventory in figures: items, tapes, time, decades", MakeStatsCommand,
      "tapolog stats --format json"},
+    {"info", "where the inventory is: its file, items, size, backup", MakeInfoCommand,
+     "tapolog -C ~/old-tapes info --format json"},
 };
 
 } // namespace

@@ -54,9 +54,9 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         const char* offered;
     };
     const Case cases[] = {
-        {"tapolog ", "duplicates export import list print stats tapes "},
+        {"tapolog ", "duplicates export import info list print stats tapes "},
         {"tapolog l", "list "},
-        {"tapolog -C /tmp ", "duplicates export import list print stats tapes "},
+        {"tapolog -C /tmp ", "duplicates export import info list print stats tapes "},
         {"tapolog t", "tapes "},
         {"tapolog tapes --", "--directory --format --help --length --room "},
         {"tapolog tapes --format ", "csv json text "},
@@ -80,7 +80,7 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         {"tapolog export --format=j", "json "},
         {"tapolog --directory=x list --ignore-c", "--ignore-case "},
         {"tapolog -C list ",
-         "duplicates export import list print stats tapes "}, // a directory named list
+         "duplicates export import info list print stats tapes "}, // a directory named list
     };
     for (const Case& c : cases) EXPECT_EQ(Offered(c.line), c.offered) << c.line;
 }
