@@ -28,6 +28,12 @@ std::string CsvRow(const std::vector<std::string>& fields, char delimiter) {
 
 bool ReadCsv(std::string_view text, std::vector<CsvRecord>& rows, CsvError& error, char delimiter) {
     rows.clear();
+    return ReadCsvRows(text, error, delimiter,
+                       [&](CsvRecord& row) { rows.push_back(std::move(row)); });
+}
+
+bool ReadCsvRows(std::string_view text, CsvError& error, char delimiter,
+                 const std::function<void(CsvRecord& row)>& take) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t at = 0;
     int line = 1;
@@ -100,7 +106,7 @@ bool ReadCsv(std::string_view text, std::vector<CsvRecord>& rows, CsvError& erro
             ++line;
             break;
         }
-        rows.push_back(std::move(row));
+        take(row);
     }
     return true;
 }

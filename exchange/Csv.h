@@ -4,6 +4,7 @@
 // with double quotes and its quotes doubled. The delimiter may be another character, as
 // spreadsheets write a semicolon or a tab.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,3 +32,8 @@ struct CsvError {
 // false and where and why in error.
 bool ReadCsv(std::string_view text, std::vector<CsvRecord>& rows, CsvError& error,
              char delimiter = ',');
+
+// As ReadCsv, each row handed to take as soon as it is read (and the rows read before a
+// malformed one taken), so that a file's rows never need to be kept all at once.
+bool ReadCsvRows(std::string_view text, CsvError& error, char delimiter,
+                 const std::function<void(CsvRecord& row)>& take);

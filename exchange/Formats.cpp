@@ -43,18 +43,27 @@ bool LooksLikeDataFile(std::string_view bytes) {
            bytes.find_first_of("\r\n") == std::string_view::npos;
 }
 
-// The text of a CSV or JSON file in UTF-8, or the problem that it is not text.
-std::optional<std::string> DecodedFile(std::string_view bytes, const ImportOptions& options,
-                                       TextItems& read) {
+// The text of a CSV or JSON file in UTF-8 (the bytes themselves, after a byte-order mark,
+// where they are meant as UTF-8), or the problem that it is not text.
+std::optional<std::string_view> DecodedFile(std::string_view bytes, const ImportOptions& options,
+                                            TextItems& read, std::string& converted) {
+    if (options.encoding.empty() && !bytes.starts_with("\xFF\xFE") &&
+        !bytes.starts_with("\xFE\xFF"))
+        return bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
     DecodeFailure failure;
     std::optional<std::string> text = DecodeText(bytes, options.encoding, failure);
-    if (!text) read.problems.push_back({failure.line, failure.message});
-    return text;
+    if (!text) {
+        read.problems.push_back({failure.line, failure.message});
+        return std::nullopt;
+    }
+    converted = std::move(*text);
+    return converted;
 }
 
 TextItems ReadCsvFile(std::string_view bytes, const ImportOptions& options) {
     TextItems read;
-    const std::optional<std::string> text = DecodedFile(bytes, options, read);
+    std::string converted;
+    const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
     if (!text) return read;
     return ReadCsvItems(*text, options.delimiter != 0 ? options.delimiter : SniffDelimiter(*text),
                         options.columns);
@@ -62,7 +71,8 @@ TextItems ReadCsvFile(std::string_view bytes, const ImportOptions& options) {
 
 TextItems ReadJsonFile(std::string_view bytes, const ImportOptions& options) {
     TextItems read;
-    const std::optional<std::string> text = DecodedFile(bytes, options, read);
+    std::string converted;
+    const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
     if (!text) return read;
     return ReadJsonItems(*text, options.columns);
 }

@@ -212,39 +212,29 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
 TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules& rules) {
     TextItems result;
     Problems problems{result};
-    std::vector<CsvRecord> rows;
-    CsvError error;
-    if (!ReadCsv(text, rows, error, delimiter)) {
-        problems.Add(error.line, error.message);
-        return result;
-    }
-    if (rows.empty()) {
-        problems.Add(1, "no header row: the first row names the columns, " + ColumnNames::Known());
-        return result;
-    }
-    // Each column's field; none for a column left out.
-    const CsvRecord& header = rows[0];
+    // Each column's field (none for a column left out), from the header row.
     std::vector<std::optional<Field>> columns;
     std::vector<bool> unnamed;
-    std::array<bool, FieldCount> seen{};
-    for (const std::string& name : header.fields) {
-        const std::optional<Field> field = rules.names.FieldOf(name);
-        columns.push_back(field);
-        unnamed.push_back(!field && Trimmed(name).empty());
-        if (field) {
-            if (std::exchange(seen[static_cast<std::size_t>(*field)], true))
-                problems.Add(header.line, "column \"" + name + "\" appears twice");
-        } else if (!unnamed.back()) {
-            if (rules.strict)
-                problems.Add(header.line, UnknownColumn(name, true, "column"));
-            else
-                result.notes.push_back({header.line, UnknownColumn(name, false, "column")});
+    bool headerRead = false, headerGood = false;
+    const auto takeHeader = [&](const CsvRecord& header) {
+        std::array<bool, FieldCount> seen{};
+        for (const std::string& name : header.fields) {
+            const std::optional<Field> field = rules.names.FieldOf(name);
+            columns.push_back(field);
+            unnamed.push_back(!field && Trimmed(name).empty());
+            if (field) {
+                if (std::exchange(seen[static_cast<std::size_t>(*field)], true))
+                    problems.Add(header.line, "column \"" + name + "\" appears twice");
+            } else if (!unnamed.back()) {
+                if (rules.strict)
+                    problems.Add(header.line, UnknownColumn(name, true, "column"));
+                else
+                    result.notes.push_back({header.line, UnknownColumn(name, false, "column")});
+            }
         }
-    }
-    if (!result.problems.empty()) return result;
-    result.items.reserve(rows.size() - 1);
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        CsvRecord& row = rows[r];
+        headerGood = result.problems.empty();
+    };
+    const auto takeRow = [&](CsvRecord& row) {
         // A row may leave out the cells of columns that are left out anyway, and may have
         // empty cells beyond the header's.
         bool fits = true;
@@ -254,11 +244,10 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
         if (!fits) {
             problems.Add(row.line, "the row has " + std::to_string(row.fields.size()) +
                                        " fields, the header " + std::to_string(columns.size()));
-            continue;
+            return;
         }
-        TextItem item;
+        TextItem& item = result.items.emplace_back();
         item.line = row.line;
-        bool good = true;
         for (std::size_t c = 0; c < row.fields.size() && c < columns.size(); ++c) {
             if (columns[c]) {
                 item.values[static_cast<std::size_t>(*columns[c])] = std::move(row.fields[c]);
@@ -266,11 +255,30 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
                 problems.Add(row.line, "column " + std::to_string(c + 1) +
                                            " has no header but holds \"" + row.fields[c] +
                                            "\"; name it in the header row or with --map");
-                good = false;
+                result.items.pop_back();
+                return;
             }
         }
-        if (good) result.items.push_back(std::move(item));
+    };
+    // At most one item a line.
+    result.items.reserve(std::count(text.begin(), text.end(), '\n') + 1);
+    CsvError error;
+    const bool wellFormed = ReadCsvRows(text, error, delimiter, [&](CsvRecord& row) {
+        if (!headerRead) {
+            headerRead = true;
+            takeHeader(row);
+        } else if (headerGood) {
+            takeRow(row);
+        }
+    });
+    // Malformed text is its one problem, wherever the others were.
+    if (!wellFormed) {
+        result = TextItems();
+        problems.Add(error.line, error.message);
+        return result;
     }
+    if (!headerRead)
+        problems.Add(1, "no header row: the first row names the columns, " + ColumnNames::Known());
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "exchange/Transliteration.h"
 #include "platform/Cp437.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -23,18 +24,19 @@ bool ShownInMessages(char32_t c) {
 
 } // namespace
 
-std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
-                                      const StoreOptions& options, std::string& problem) {
+namespace {
+
+// StoreValue's work, into the field's bytes of a record (exactly its width).
+bool StoreValueInto(std::string_view utf8, Field field, const StoreOptions& options,
+                    std::string& problem, char* into, StoredField& stored) {
     const auto quoted = [&] { return "field \"" + FieldName(field) + "\""; };
     const std::size_t width = static_cast<std::size_t>(FieldWidth(field));
-    StoredField stored;
-    std::string bytes;
-    bytes.reserve(width);
+    // Only the field's width is kept: a longer value is cut or refused.
     std::size_t characters = 0;
     std::size_t at = 0;
     const auto put = [&](std::uint8_t code) {
+        if (characters < width) into[characters] = static_cast<char>(code);
         ++characters;
-        if (characters <= width || !options.truncate) bytes.push_back(static_cast<char>(code));
     };
     while (at < utf8.size()) {
         // Printable ASCII, the most of any file, is its own byte.
@@ -52,7 +54,7 @@ std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
                       std::to_string(characters) +
                       " characters; name the file's encoding, as --encoding cp1252 for what "
                       "Windows programs write";
-            return std::nullopt;
+            return false;
         }
         const char32_t c = next->character;
         const std::string_view character = utf8.substr(at, next->length);
@@ -60,7 +62,7 @@ std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
         if (c < 0x20 || c == 0x7F) {
             problem = quoted() + " holds a control character (" + CodePointName(c) +
                       "), which an item cannot hold";
-            return std::nullopt;
+            return false;
         }
         if (options.transliterate) {
             if (const std::optional<std::string_view> standIn = Transliteration(c)) {
@@ -80,7 +82,7 @@ std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
             if (ShownInMessages(c)) problem += " (" + std::string(character) + ")";
             problem += Transliteration(c) ? "; --transliterate puts the nearest character"
                                           : "; no character of code page 437 stands in for it";
-            return std::nullopt;
+            return false;
         }
         put(*code);
     }
@@ -88,11 +90,29 @@ std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
         if (!options.truncate) {
             problem = quoted() + " is " + std::to_string(characters) + " characters, at most " +
                       std::to_string(width) + "; --truncate cuts it to " + std::to_string(width);
-            return std::nullopt;
+            return false;
         }
         stored.cutFrom = static_cast<int>(characters);
     }
-    stored.bytes = AcceptedValue(bytes, static_cast<int>(width));
+    // As the add form stores a typed value: padded, empty or one blank stored as "n/a".
+    const std::size_t used = std::min(characters, width);
+    if (used == 0 || (used == 1 && into[0] == ' ')) {
+        std::fill_n(into, width, ' ');
+        std::copy_n("n/a", std::min<std::size_t>(3, width), into);
+    } else {
+        std::fill_n(into + used, width - used, ' ');
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
+                                      const StoreOptions& options, std::string& problem) {
+    StoredField stored;
+    stored.bytes.assign(static_cast<std::size_t>(FieldWidth(field)), ' ');
+    if (!StoreValueInto(utf8, field, options, problem, stored.bytes.data(), stored))
+        return std::nullopt;
     return stored;
 }
 
@@ -106,20 +126,20 @@ StoredItems StoreItems(std::span<const TextItem> items, const StoreOptions& opti
         for (int f = 0; f < FieldCount; ++f) {
             std::string problem;
             const std::optional<std::string>& value = item.values[static_cast<std::size_t>(f)];
-            const std::optional<StoredField> stored = StoreValue(
-                value ? std::string_view(*value) : std::string_view(), Field(f), options, problem);
-            if (!stored) {
+            StoredField stored;
+            char* into = reinterpret_cast<char*>(record.data()) + LayoutOf(Field(f)).offset;
+            if (!StoreValueInto(value ? std::string_view(*value) : std::string_view(), Field(f),
+                                options, problem, into, stored)) {
                 result.problems.push_back({item.LineOf(Field(f)), problem});
                 fits = false;
                 continue;
             }
-            result.replaced += stored->replaced;
-            if (stored->cutFrom > 0)
+            result.replaced += stored.replaced;
+            if (stored.cutFrom > 0)
                 result.cuts.push_back({item.LineOf(Field(f)),
                                        "field \"" + FieldName(Field(f)) + "\" cut from " +
-                                           std::to_string(stored->cutFrom) + " to " +
+                                           std::to_string(stored.cutFrom) + " to " +
                                            std::to_string(FieldWidth(Field(f))) + " characters"});
-            StoreField(record, Field(f), stored->bytes);
         }
         if (!fits) continue;
         result.records.push_back(record);
