@@ -3,39 +3,34 @@
 #include "catalogue/InventoryStats.h"
 #include "cli/Command.h"
 #include "cli/ShellFiles.h"
+#include "cli/Summary.h"
 #include "cli/WholeInventory.h"
 #include "exchange/FieldText.h"
 #include "exchange/ShelfText.h"
+#include "store/InventoryFile.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-// The most items an inventory holds: the full-screen program adds none beyond it.
-constexpr int MostItems = 9999;
-
 std::string StatsText(const InventoryStats& stats) {
     const auto line = [](std::string_view name, const std::string& value) {
         return std::string(name) + std::string(22 - name.size(), ' ') + value + "\n";
     };
-    const auto items = [](int count) {
-        return WithThousands(count) + (count == 1 ? " item" : " items");
-    };
-    std::string text =
-        line("Items", WithThousands(stats.items) + " of " + WithThousands(MostItems));
-    text += line("Tapes", WithThousands(stats.tapes));
+    std::string text = line("Items", Thousands(stats.items) + " of " + Thousands(MaxItemCount));
+    text += line("Tapes", Thousands(stats.tapes));
     text += line("Recorded", HoursAndMinutes(stats.minutes));
-    text += line("Without a length", items(stats.unknownLength));
+    text += line("Without a length", ItemCount(stats.unknownLength));
     if (!stats.decades.empty() || stats.undated > 0) {
         text += "Items per decade\n";
         for (const auto& [decade, count] : stats.decades)
-            text += line("  " + std::to_string(decade) + "s", WithThousands(count));
-        if (stats.undated > 0) text += line("  no year", WithThousands(stats.undated));
+            text += line("  " + std::to_string(decade) + "s", Thousands(count));
+        if (stats.undated > 0) text += line("  no year", Thousands(stats.undated));
     }
     if (!stats.unknowns.empty()) {
         text += "Left blank or n/a\n";
         for (const auto& [field, count] : stats.unknowns)
-            text += line("  " + FieldName(field), items(count));
+            text += line("  " + FieldName(field), ItemCount(count));
     }
     return text;
 }
@@ -43,7 +38,7 @@ std::string StatsText(const InventoryStats& stats) {
 std::string StatsJson(const InventoryStats& stats) {
     nlohmann::ordered_json document;
     document["items"] = stats.items;
-    document["most_items"] = MostItems;
+    document["most_items"] = MaxItemCount;
     document["tapes"] = stats.tapes;
     document["minutes"] = stats.minutes;
     document["no_length"] = stats.unknownLength;

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces of the shelf commands' output: code page 437 text in columns of the terminal,
-// numbers with thousands marks, a time in hours and minutes.
+// Pieces of the shelf's text for people: code page 437 text in columns of the terminal,
+// a time in hours and minutes.
 
 #include <string>
 #include <string_view>
@@ -9,7 +9,5 @@
 std::string LeftColumn(std::string_view cp437, std::size_t width);
 // The text right-aligned in width characters.
 std::string RightColumn(const std::string& text, std::size_t width);
-// 9999 as "9,999".
-std::string WithThousands(int number);
 // 725 minutes as "12 h 05 min".
 std::string HoursAndMinutes(int minutes);
