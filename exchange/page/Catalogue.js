@@ -57,9 +57,14 @@
             draw(Chunk);
         };
         more.addEventListener("click", () => draw(drawn + Chunk));
-        new IntersectionObserver((seen) => {
-            if (seen.some((entry) => entry.isIntersecting) && drawn < shown.length) draw(drawn + Chunk);
-        }, { rootMargin: "1200px" }).observe(more);
+        const nearTheEnd = new IntersectionObserver((seen) => {
+            if (!seen.some((entry) => entry.isIntersecting) || drawn >= shown.length) return;
+            draw(drawn + Chunk);
+            // Observed afresh, it is told again next frame if it is still in reach.
+            nearTheEnd.unobserve(more);
+            nearTheEnd.observe(more);
+        }, { rootMargin: "1200px" });
+        nearTheEnd.observe(more);
 
         const headers = Array.from(table.tHead.rows[0].cells);
         headers.forEach((th, column) => {

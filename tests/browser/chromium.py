@@ -21,12 +21,18 @@ class Unavailable(Exception):
 
 
 def find_chromium(setting=None):
-    """The browser named by the setting (or TAPOLOG_CHROMIUM), else chromium on PATH."""
-    for candidate in (setting, os.environ.get("TAPOLOG_CHROMIUM"), "chromium", "chromium-browser"):
-        if candidate:
-            found = shutil.which(candidate)
-            if found:
-                return found
+    """The browser TAPOLOG_CHROMIUM names, else the one the setting names (the build's), else
+    chromium on PATH. A browser named that is not there is not replaced by another."""
+    for named in (os.environ.get("TAPOLOG_CHROMIUM"), setting):
+        if named:
+            found = shutil.which(named)
+            if not found:
+                raise Unavailable("no chromium at %s" % named)
+            return found
+    for candidate in ("chromium", "chromium-browser"):
+        found = shutil.which(candidate)
+        if found:
+            return found
     raise Unavailable("no chromium: install Debian's chromium or set TAPOLOG_CHROMIUM")
 
 
