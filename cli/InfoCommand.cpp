@@ -4,7 +4,7 @@
 
 #include "cli/Command.h"
 #include "cli/ShellFiles.h"
-#include "exchange/ShelfText.h"
+#include "cli/Summary.h"
 #include "store/InventoryFile.h"
 #include "store/InventoryRecord.h"
 
@@ -100,11 +100,11 @@ std::optional<long> LockHolder() {
 }
 
 std::string Items(std::int64_t count) {
-    return WithThousands(static_cast<int>(count)) + (count == 1 ? " item" : " items");
+    return ItemCount(static_cast<long>(count));
 }
 
 std::string SizeText(const RecordFile& file) {
-    std::string text = WithThousands(static_cast<int>(file.bytes)) + " bytes";
+    std::string text = Thousands(static_cast<long>(file.bytes)) + " bytes";
     if (file.RestBytes() == 0) return text + ", whole records";
     return text + ", " + Items(file.WholeRecords()) + " and " + std::to_string(file.RestBytes()) +
            " bytes more (a piece of a record)";
@@ -120,8 +120,8 @@ std::string InfoText(const RecordFile& data, const RecordFile& backup, std::opti
         text += line("Items", "none yet: the file is made when Tapolog first starts here");
     } else {
         text +=
-            line("Items", WithThousands(static_cast<int>(InventoryFile::CountRecords(data.bytes))) +
-                              " of " + WithThousands(MaxItemCount));
+            line("Items", Thousands(static_cast<long>(InventoryFile::CountRecords(data.bytes))) +
+                              " of " + Thousands(MaxItemCount));
         text += line("Size", SizeText(data));
         if (!data.writable) text += line("Writable", "no: Tapolog opens it read-only");
     }
