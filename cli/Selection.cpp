@@ -41,15 +41,35 @@ std::string FindFieldList() {
     return names;
 }
 
-// The records of the numbers, in their order: the whole file read in one go, as a list
-// of every item (or most of them) is the usual one.
+// The records of the numbers, in their order: the whole file read in one go (a list of
+// every item, or most of them, is the usual one) and the records put in their places
+// within that one buffer.
 std::vector<InventoryRecord> ReadAll(InventoryFile& inventory,
                                      const std::vector<std::int32_t>& numbers) {
-    std::vector<InventoryRecord> every(static_cast<std::size_t>(inventory.ItemCount));
-    if (!every.empty()) inventory.ReadRecords(1, inventory.ItemCount, every[0].data());
-    std::vector<InventoryRecord> records(numbers.size());
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        records[i] = every[static_cast<std::size_t>(numbers[i] - 1)];
+    std::vector<InventoryRecord> records(static_cast<std::size_t>(inventory.ItemCount));
+    if (!records.empty()) inventory.ReadRecords(1, inventory.ItemCount, records[0].data());
+    const std::size_t count = numbers.size();
+    const auto from = [&](std::size_t i) { return static_cast<std::size_t>(numbers[i] - 1); };
+    if (count < records.size()) {
+        // A search's numbers rise, so each record comes from at or after its place.
+        for (std::size_t i = 0; i < count; ++i) records[i] = records[from(i)];
+        records.resize(count);
+        return records;
+    }
+    // A sorted list holds every record once: follow each cycle of the order.
+    std::vector<bool> placed(count);
+    for (std::size_t start = 0; start < count; ++start) {
+        if (placed[start]) continue;
+        const InventoryRecord first = records[start];
+        std::size_t at = start;
+        while (from(at) != start) {
+            records[at] = records[from(at)];
+            placed[at] = true;
+            at = from(at);
+        }
+        records[at] = first;
+        placed[at] = true;
+    }
     return records;
 }
 
@@ -66,15 +86,14 @@ void SelectionOptions::AddTo(CLI::App& command) {
                 "all items sorted by FIELD: show (the default), episode,\nstarring or label")
             ->check(CLI::IsMember(sorts))
             ->option_text("FIELD");
-    CLI::Option* findOption =
-        command
-            .add_option("--find", finds,
-                        "the items whose FIELD contains PATTERN, in record\n"
-                        "order (in the order of --sort, when given); FIELD\n"
-                        "is show, episode, date, starring, label, phrases\n"
-                        "or comments; repeated, every pattern must match")
-            ->allow_extra_args(false)
-            ->option_text("FIELD=PATTERN");
+    CLI::Option* findOption = command
+                                  .add_option("--find", finds,
+                                              "the items whose FIELD contains PATTERN, in record\n"
+                                              "order (in the order of --sort, when given); FIELD\n"
+                                              "is show, episode, date, starring, label, phrases\n"
+                                              "or comments; repeated, every pattern must match")
+                                  ->allow_extra_args(false)
+                                  ->option_text("FIELD=PATTERN");
     (void)sortOption;
     command.add_flag("-i,--ignore-case", ignoreCase, "--find takes upper and lower case alike")
         ->needs(findOption)
