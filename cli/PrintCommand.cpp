@@ -1,8 +1,10 @@
-// tapolog print [--sort FIELD | --find FIELD=PATTERN [-i]]: a sorted or searched list
-// printed as the list view's F2 prints it, on the default printer.
+// tapolog print [--sort FIELD] [--find FIELD=PATTERN ...]: a sorted or searched list printed
+// as the list view's F2 prints it, on the default printer; the job's id, or the printing
+// system's reason why there is none, on standard error.
 
 #include "cli/Command.h"
 #include "cli/Selection.h"
+#include "platform/SafeText.h"
 #include "platform/Version.h"
 #include "platform/cups/CupsPrinter.h"
 
@@ -20,13 +22,20 @@ class PrintCommand : public ShellCommand {
         const std::string listing = ListingOf(selected);
         CupsPrinter printer;
         const std::string title = std::string(TapologName) + ": " + selected.title;
-        bool printed = printer.Open(title.c_str());
+        const bool opened = printer.Open(title.c_str());
+        bool printed = opened;
         for (std::size_t i = 0; printed && i < listing.size(); ++i)
             printed = printer.Send(static_cast<std::uint8_t>(listing[i]));
         if (!printer.Close()) printed = false;
         if (!printed)
-            throw CommandFailure(
-                "there is a problem with the printer: the listing was not printed whole");
+            throw CommandFailure(std::string("the listing was not printed") +
+                                 (opened ? " whole: " : ": ") +
+                                 (printer.Problem().empty() ? std::string("the printer failed")
+                                                            : printer.Problem()));
+        // Where it went, for lpq, lpstat or cancel.
+        PrintErrorLine("sent " + std::to_string(selected.records.size()) +
+                       (selected.records.size() == 1 ? " item" : " items") + " to printer '" +
+                       printer.PrinterName() + "' as job " + std::to_string(printer.JobId()));
         return 0;
     }
 

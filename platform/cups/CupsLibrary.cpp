@@ -24,7 +24,8 @@ bool FindAll(void* library, CupsLibrary& cups) {
            FindCall(library, "cupsStartDestDocument", cups.StartDestDocument) &&
            FindCall(library, "cupsWriteRequestData", cups.WriteRequestData) &&
            FindCall(library, "cupsFinishDestDocument", cups.FinishDestDocument) &&
-           FindCall(library, "cupsCancelDestJob", cups.CancelDestJob);
+           FindCall(library, "cupsCancelDestJob", cups.CancelDestJob) &&
+           FindCall(library, "cupsLastErrorString", cups.LastErrorString);
 }
 
 } // namespace

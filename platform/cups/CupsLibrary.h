@@ -24,6 +24,7 @@ struct CupsLibrary {
     decltype(&::cupsWriteRequestData) WriteRequestData;
     decltype(&::cupsFinishDestDocument) FinishDestDocument;
     decltype(&::cupsCancelDestJob) CancelDestJob;
+    decltype(&::cupsLastErrorString) LastErrorString;
 };
 
 // The library with every call found, loaded on the first call; null when it cannot be

@@ -6,6 +6,7 @@
 #include <cups/cups.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -50,7 +51,33 @@ struct CupsPrinter::Job {
     bool documentOpen = false;
     bool failed = false;
     std::string pending; // code page 437 bytes of the line being sent
+    std::string problem;
+    int jobId = 0;
+    std::string printer;
+
+    // Records why the job cannot go on, with the scheduler's last word where it has one.
+    bool Fail(std::string reason, bool withLastError = false) {
+        if (withLastError && cups && cups->LastErrorString()) {
+            const std::string said = cups->LastErrorString();
+            if (!said.empty()) reason += ": " + said;
+        }
+        problem = std::move(reason);
+        // A job that never opened has nothing to close badly.
+        if (documentOpen) failed = true;
+        return false;
+    }
 };
+
+namespace {
+
+// The printer asked for by name, where the environment names one.
+const char* PrinterAskedFor() {
+    for (const char* name : {"LPDEST", "PRINTER"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return nullptr;
+}
+
+} // namespace
 
 CupsPrinter::CupsPrinter() : job(std::make_unique<Job>()) {}
 
@@ -65,34 +92,45 @@ bool CupsPrinter::Job::Open(const char* title) {
     if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
         std::signal(SIGPIPE, SIG_IGN);
     // A library that cannot be loaded is a printer problem like any other.
+    problem.clear();
+    jobId = 0;
+    printer.clear();
     cups = LoadCupsLibrary();
-    if (!cups) return false;
+    if (!cups) return Fail("the printing library (libcups.so.2) cannot be loaded");
     cups->SetPasswordCB2(NoPassword, nullptr);
 
     http = cups->HttpConnect2(cups->Server(), cups->IppPort(), nullptr, AF_UNSPEC,
                               cups->Encryption(), 1, ConnectMilliseconds, nullptr);
-    if (!http) return false;
+    if (!http)
+        return Fail(std::string("the printing service is not running (nothing answers at ") +
+                    cups->Server() + ")");
     cups->HttpSetTimeout(http, AnswerSeconds, GiveUp, nullptr);
 
     dest = cups->GetNamedDest(http, nullptr, nullptr);
-    if (dest) info = cups->CopyDestInfo(http, dest);
+    if (!dest) {
+        const char* asked = PrinterAskedFor();
+        Disconnect();
+        return Fail(asked ? std::string("printer '") + asked + "' does not exist"
+                          : "no default printer is set");
+    }
+    printer = dest->name ? dest->name : "";
+    info = cups->CopyDestInfo(http, dest);
     if (!info) {
         Disconnect();
-        return false;
+        return Fail("printer '" + printer + "' does not answer", true);
     }
     const std::string jobTitle = TitleGlyphs(title);
-    int jobId = 0;
     const ipp_status_t created = cups->CreateDestJob(http, dest, info, &jobId, jobTitle.c_str(),
                                                      dest->num_options, dest->options);
     if (created >= IPP_STATUS_REDIRECTION_OTHER_SITE || jobId <= 0) {
         Disconnect();
-        return false;
+        return Fail("printer '" + printer + "' refused the job", true);
     }
     if (cups->StartDestDocument(http, dest, info, jobId, jobTitle.c_str(), DocumentFormat, 0,
                                 nullptr, 1) != HTTP_STATUS_CONTINUE) {
         cups->CancelDestJob(http, dest, jobId);
         Disconnect();
-        return false;
+        return Fail("printer '" + printer + "' refused the listing", true);
     }
     documentOpen = true;
     failed = false;
@@ -100,7 +138,10 @@ bool CupsPrinter::Job::Open(const char* title) {
 }
 
 bool CupsPrinter::Job::Send(std::uint8_t byte) {
-    if (!documentOpen || failed) return false;
+    if (!documentOpen || failed) {
+        if (problem.empty()) problem = "no job is open";
+        return false;
+    }
     pending.push_back(static_cast<char>(byte));
     // Each line goes out as it ends, so a scheduler that stops is noticed at once.
     if (byte == '\n' || byte == '\f' || pending.size() >= MaxPendingBytes) return WritePending();
@@ -113,8 +154,8 @@ bool CupsPrinter::Job::WritePending() {
     pending.clear();
     if (cups->WriteRequestData(http, text.data(), text.size()) != HTTP_STATUS_CONTINUE ||
         cups->HttpFlushWrite(http) < 0)
-        failed = true;
-    return !failed;
+        return Fail("the printing service stopped taking the listing");
+    return true;
 }
 
 bool CupsPrinter::Job::Close() {
@@ -123,7 +164,7 @@ bool CupsPrinter::Job::Close() {
     // would only keep the user longer from the problem message.
     if (documentOpen && !failed && WritePending() &&
         cups->FinishDestDocument(http, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE)
-        failed = true;
+        Fail("printer '" + printer + "' did not take the job", true);
     const bool finished = !failed;
     Disconnect();
     return finished;
@@ -150,4 +191,16 @@ bool CupsPrinter::Send(std::uint8_t byte) {
 
 bool CupsPrinter::Close() {
     return job->Close();
+}
+
+const std::string& CupsPrinter::Problem() const {
+    return job->problem;
+}
+
+int CupsPrinter::JobId() const {
+    return job->jobId;
+}
+
+const std::string& CupsPrinter::PrinterName() const {
+    return job->printer;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CupsPrinter {
   public:
@@ -23,6 +24,14 @@ class CupsPrinter {
     // Ends the job so that what was sent gets printed; harmless when no job is open.
     // False when the printer could not take the job to its end.
     bool Close();
+
+    // Why the last Open, Send or Close failed, in the printing system's words ("no default
+    // printer is set", "printer 'x' does not exist", "the printing service is not
+    // running"); empty while nothing failed.
+    const std::string& Problem() const;
+    // The job last started (its id, 0 before any) and the printer it went to.
+    int JobId() const;
+    const std::string& PrinterName() const;
 
   private:
     struct Job;

@@ -4,6 +4,7 @@
 #include "platform/Cp437.h"
 #include "platform/cups/CupsPrinter.h"
 #include "print/PrintList.h"
+#include "tests/cli/RunTapolog.h"
 #include "tests/print/ExpectedListing.h"
 #include "tests/support/CupsScheduler.h"
 #include "tests/support/Keys.h"
@@ -71,6 +72,9 @@ TEST_F(CupsPrinterTest, JobArrivesAsUtf8WithLineEndsAndFormFeedsKept) {
     // the closing of the job must still deliver.
     Send(*printer, "\xc4\xc4\xc4\r\n\xb0\xb0\r\nCaf\x82\r\n\f\r\nEnd of Listing--  ");
     printer->Close();
+    EXPECT_GT(printer->JobId(), 0);
+    EXPECT_EQ(printer->PrinterName(), "test");
+    EXPECT_EQ(printer->Problem(), "");
     const auto documents = scheduler->WaitForDocuments(1);
     ASSERT_EQ(documents.size(), 1u) << scheduler->Log();
     EXPECT_EQ(documents[0], "───\r\n░░\r\nCafé\r\n\f\r\nEnd of Listing--  ");
@@ -82,23 +86,46 @@ TEST_F(CupsPrinterTest, NoSuchDestinationOrAStoppedSchedulerIsAPrinterProblem) {
     struct Case {
         const char* name;
         std::function<void()> makeUnreachable;
+        std::string problem; // what the printing system says
     };
     // The stopped scheduler comes last: it stays stopped.
     const Case cases[] = {
-        {"no such destination", [&] { printer.emplace("PRINTER", "no-such-queue"); }},
+        {"no such destination", [&] { printer.emplace("PRINTER", "no-such-queue"); },
+         "printer 'no-such-queue' does not exist"},
         {"stopped scheduler",
          [&] {
              printer.reset();
              scheduler->Stop();
-         }},
+         },
+         "the printing service is not running (nothing answers at " + scheduler->Server() +
+             ")"},
     };
     for (const Case& c : cases) {
         c.makeUnreachable();
         auto port = std::make_unique<CupsPrinter>();
         EXPECT_FALSE(port->Open("Tapolog: nothing")) << c.name;
+        EXPECT_EQ(port->Problem(), c.problem) << c.name;
         EXPECT_FALSE(port->Send('x')) << c.name;
         port->Close();
     }
+}
+
+// The shell's print says where the job went, or why there is none, in one line.
+TEST_F(CupsPrinterTest, ThePrintCommandTellsTheJobOrTheReason) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat",
+                   RecordBytes({TitledRecord("Mars"), TitledRecord("Venus")}));
+    const std::string server = "CUPS_SERVER='" + scheduler->Server() + "' ";
+    const ProgramOutcome sent = RunTapologIn(dir.Path(), "print", "", "", server + "PRINTER=test");
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_TRUE(sent.err.starts_with("tapolog: sent 2 items to printer 'test' as job "))
+        << sent.err;
+    EXPECT_EQ(LineCount(sent.err), 1) << sent.err;
+    const ProgramOutcome nowhere =
+        RunTapologIn(dir.Path(), "print", "", "", server + "PRINTER=nowhere");
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err, "tapolog: the listing was not printed: printer 'nowhere' does not "
+                           "exist\n");
 }
 
 // A scheduler that takes the connection and then never answers is given up on, rather
