@@ -311,21 +311,23 @@ class JsonItemsReader {
     }
 
     bool null() { return Value(Kind::Null); }
-    bool boolean(bool value) { return Value(Kind::Scalar, Json(value).dump()); }
+    bool boolean(bool value) {
+        return Scalar([&] { return Json(value).dump(); });
+    }
     bool number_integer(Json::number_integer_t value) {
-        return Value(Kind::Scalar, Json(value).dump());
+        return Scalar([&] { return Json(value).dump(); });
     }
     bool number_unsigned(Json::number_unsigned_t value) {
-        return Value(Kind::Scalar, Json(value).dump());
+        return Scalar([&] { return Json(value).dump(); });
     }
     bool number_float(Json::number_float_t value, const std::string& written) {
         if (!std::isfinite(value)) {
             fatal.emplace(Line(), "not valid JSON: number overflow parsing '" + written + "'");
             return false;
         }
-        return Value(Kind::Scalar, Json(value).dump());
+        return Scalar([&] { return Json(value).dump(); });
     }
-    bool string(std::string& value) { return Value(Kind::String, std::move(value)); }
+    bool string(std::string& value) { return Value(Kind::String, &value); }
     bool binary(Json::binary_t&) { return Value(Kind::Other); }
     bool start_object(std::size_t) { return Open(Kind::Object); }
     bool start_array(std::size_t) { return Open(Kind::Array); }
@@ -338,13 +340,13 @@ class JsonItemsReader {
         field = rules.names.FieldOf(name);
         if (!field) {
             if (rules.strict) {
-                Problem(keyLine, UnknownColumn(name, true, "field"));
+                Problem(keyLine, [&] { return UnknownColumn(name, true, "field"); });
                 good = false;
             } else if (noted.insert(name).second) {
                 result.notes.push_back({keyLine, UnknownColumn(name, false, "field")});
             }
         } else if (std::exchange(seen[static_cast<std::size_t>(*field)], true)) {
-            Problem(keyLine, "field \"" + FieldName(*field) + "\" appears twice");
+            Problem(keyLine, [&] { return "field \"" + FieldName(*field) + "\" appears twice"; });
             good = false;
             field.reset();
         } else {
@@ -374,12 +376,18 @@ class JsonItemsReader {
         return line;
     }
     // No more problems are kept than are ever told, so that a hostile text never grows the
-    // list; the rest are counted.
-    void Problem(int at, std::string message) {
+    // list; the rest are counted, their messages never made.
+    template <class Message> void Problem(int at, Message&& message) {
         if (result.problems.size() < static_cast<std::size_t>(MaxReportedProblems))
-            result.problems.push_back({at, std::move(message)});
+            result.problems.push_back({at, std::string(message())});
         else
             ++result.moreProblems;
+    }
+    // A number or true or false, whose text is made only where it is taken.
+    template <class Text> bool Scalar(Text&& text) {
+        if (Skipping() || depth != 2 || !field) return Value(Kind::Scalar);
+        std::string taken = text();
+        return Value(Kind::Scalar, &taken);
     }
     bool Skipping() const { return skipFrom >= 0 && depth >= skipFrom; }
     // What is inside the container just opened at this depth is of no interest.
@@ -409,7 +417,7 @@ class JsonItemsReader {
     }
 
     // A value (or the start of a container) at the present depth.
-    bool Value(Kind kind, std::string text = {}) {
+    bool Value(Kind kind, std::string* text = nullptr) {
         if (Skipping()) return true;
         const bool container = kind == Kind::Object || kind == Kind::Array;
         if (depth == 0) {
@@ -426,15 +434,17 @@ class JsonItemsReader {
                 seen = {};
                 field.reset();
             } else {
-                Problem(Line(), "an item must be an object keyed by field names");
+                Problem(Line(), [] { return "an item must be an object keyed by field names"; });
                 if (container) SkipInside();
             }
         } else if (depth == 2) {
             if (field && (kind == Kind::String || kind == Kind::Scalar)) {
-                item.values[static_cast<std::size_t>(*field)] = std::move(text);
+                item.values[static_cast<std::size_t>(*field)] = std::move(*text);
             } else if (field && kind != Kind::Null) {
-                Problem(keyLine, "field \"" + FieldName(*field) +
-                                     "\" must be a string, a number, true, false or null");
+                Problem(keyLine, [&] {
+                    return "field \"" + FieldName(*field) +
+                           "\" must be a string, a number, true, false or null";
+                });
                 good = false;
             }
             if (container) SkipInside();

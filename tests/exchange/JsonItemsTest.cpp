@@ -69,6 +69,13 @@ TEST(JsonItems, EachProblemIsToldAtTheLineOfItsField) {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed memory aside, up to 256 MB, before it reuses any.
+constexpr long Quarantine = 256L << 20;
+#else
+constexpr long Quarantine = 0;
+#endif
+
 // The peak memory the reader adds while it reads the text, measured in a child of its own
 // (kilobytes, as getrusage tells it).
 long PeakKilobytesOfReading(const std::function<std::string()>& makeText) {
@@ -122,7 +129,7 @@ TEST(JsonItems, ARejectedTextCostsNoMoreMemoryThanAFewTimesItsSize) {
         SCOPED_TRACE(name);
         const long grown = PeakKilobytesOfReading(make);
         ASSERT_GE(grown, 0) << "the child did not report, or the text was taken";
-        EXPECT_LE(grown * 1024, static_cast<long>(3 * Size)) << grown << " KB";
+        EXPECT_LE(grown * 1024, static_cast<long>(3 * Size) + Quarantine) << grown << " KB";
     }
 }
 
