@@ -20,8 +20,8 @@ class ImportCommand : public ShellCommand {
         command
             .add_option("--format", format,
                         FormatChoices(ImportUse, Format::Csv) +
-                            "; dat is another\nTapolog.Dat; by default what the file's name\n"
-                            "and first bytes say")
+                            " (another\nTapolog.Dat); by default what the file's name and\n"
+                            "first bytes say")
             ->check(CLI::IsMember(FormatNames(ImportUse)))
             ->option_text("FORMAT");
         command.add_flag("--check", check, "only report what is wrong; write nothing");

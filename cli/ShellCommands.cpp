@@ -13,9 +13,9 @@ std::unique_ptr<ShellCommand> MakeInfoCommand();
 namespace {
 
 const CommandEntry Commands[] = {
-    {"export", "write every item as CSV or JSON", MakeExportCommand,
+    {"export", "write every item as CSV, JSON, Tellico, dat or HTML", MakeExportCommand,
      "tapolog -C ~/old-tapes export --format json tapes.json"},
-    {"import", "add the items of a CSV or JSON file, all or none", MakeImportCommand,
+    {"import", "add the items of CSV, JSON, Tellico or dat, all or none", MakeImportCommand,
      "tapolog import --check tapes.csv"},
     {"list", "write a sorted or searched list: a listing, CSV, JSON", MakeListCommand,
      "tapolog list --sort starring --format csv"},
