@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 // An argument the command line cannot take: its line on standard error, exit status 2.
 class UsageError : public std::runtime_error {
@@ -35,6 +36,13 @@ class ShellCommand {
     // grep: failed, or nothing found). Throws CommandFailure or FileError when it fails.
     virtual int Run() = 0;
 };
+
+// The --format of a command whose report is text (the default) or JSON.
+inline void AddTextOrJsonFormat(CLI::App& command, std::string& format) {
+    command.add_option("--format", format, "text (the default) or json")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->option_text("FORMAT");
+}
 
 struct CommandEntry {
     const char* name;

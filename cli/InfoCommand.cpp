@@ -166,11 +166,7 @@ std::string InfoJson(const RecordFile& data, const RecordFile& backup, std::opti
 
 class InfoCommand : public ShellCommand {
   public:
-    void Define(CLI::App& command) override {
-        command.add_option("--format", format, "text (the default) or json")
-            ->check(CLI::IsMember({"text", "json"}))
-            ->option_text("FORMAT");
-    }
+    void Define(CLI::App& command) override { AddTextOrJsonFormat(command, format); }
 
     // Only looks: takes no lock (so it answers while a Tapolog runs) and makes no file.
     int Run() override {

@@ -56,11 +56,7 @@ std::string StatsJson(const InventoryStats& stats) {
 
 class StatsCommand : public ShellCommand {
   public:
-    void Define(CLI::App& command) override {
-        command.add_option("--format", format, "text (the default) or json")
-            ->check(CLI::IsMember({"text", "json"}))
-            ->option_text("FORMAT");
-    }
+    void Define(CLI::App& command) override { AddTextOrJsonFormat(command, format); }
 
     int Run() override {
         const InventoryStats stats = CountInventory(ReadWholeInventory());
