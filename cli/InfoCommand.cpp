@@ -38,6 +38,8 @@ struct RecordFile {
     bool writable = false;
 
     std::int64_t WholeRecords() const { return bytes / RecordSize; }
+    // Tapolog refuses a file this large (a sparse file, a disk image) as no inventory.
+    bool TooLarge() const { return WholeRecords() > MaxRecords; }
     std::int64_t RestBytes() const { return bytes % RecordSize; }
 };
 
@@ -118,6 +120,10 @@ std::string InfoText(const RecordFile& data, const RecordFile& backup, std::opti
         line("Data file", data.path + (data.link ? " (a link to " + data.leadsTo + ")" : ""));
     if (!data.exists) {
         text += line("Items", "none yet: the file is made when Tapolog first starts here");
+    } else if (data.TooLarge()) {
+        text += line("Items", "none: too large to be an inventory (more than " +
+                                  Thousands(MaxRecords) + " records)");
+        text += line("Size", Thousands(static_cast<long>(data.bytes)) + " bytes");
     } else {
         text +=
             line("Items", Thousands(static_cast<long>(InventoryFile::CountRecords(data.bytes))) +
@@ -144,7 +150,8 @@ nlohmann::ordered_json FileJson(const RecordFile& file) {
     json["exists"] = file.exists;
     if (file.link) json["link_to"] = file.leadsTo;
     if (!file.exists) return json;
-    json["items"] = InventoryFile::CountRecords(file.bytes);
+    json["items"] = file.TooLarge() ? nlohmann::ordered_json()
+                                    : nlohmann::ordered_json(InventoryFile::CountRecords(file.bytes));
     json["bytes"] = file.bytes;
     json["whole_records"] = file.RestBytes() == 0;
     json["rest_bytes"] = file.RestBytes();

@@ -50,6 +50,14 @@ TEST(InfoCommand, TellsTheDataFileItsItemsSizeLockAndBackup) {
         EXPECT_EQ(std::filesystem::exists(dir.Path() / "Tapolog.Dat"), c.data != "none")
             << "info makes no file";
     }
+    // A sparse file of 1 TB is no inventory, and its size is told whole.
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", "");
+    std::filesystem::resize_file(dir.Path() / "Tapolog.Dat", 1ull << 40);
+    EXPECT_NE(RunTapologIn(dir.Path(), "info")
+                  .out.find("Items       none: too large to be an inventory (more than "
+                            "1,000,000 records)\nSize        1,099,511,627,776 bytes\n"),
+              std::string::npos);
 }
 
 // While the directory is held (here by the test itself, as a running Tapolog holds it),
