@@ -34,7 +34,11 @@
         const more = document.createElement("button");
         more.type = "button";
         more.className = "more";
+        const none = document.createElement("p");
+        none.className = "none";
+        none.textContent = `No ${noun} match the search.`;
         table.after(more);
+        more.before(none);
         let ordered = rows, shown = rows, drawn = 0, words = [], query = "", narrowing = false;
         let sortColumn = -1, descending = false;
 
@@ -43,6 +47,7 @@
             for (; drawn < Math.min(upTo, shown.length); ++drawn) fragment.append(shown[drawn].tr);
             body.append(fragment);
             more.hidden = drawn >= shown.length;
+            none.hidden = shown.length > 0;
             more.textContent = `Show ${Math.min(Chunk, shown.length - drawn)} more`;
         };
         const redraw = () => {

@@ -103,9 +103,13 @@ class CataloguePage(unittest.TestCase):
         b.evaluate("(() => { const s = document.getElementById('search'); s.select(); })()")
         b.type("vera 1939 copy")
         self.assertEqual(column(b, "items", 0), ["CAFE SOCIETY"])
+        b.type("zz")
+        self.assertEqual(column(b, "items", 0), [])
+        self.assertEqual(b.evaluate("document.querySelector('#items-view p.none').hidden"), False)
         b.evaluate("document.getElementById('search').select()")
         b.press("Backspace", "Backspace", 8)
         self.assertEqual(len(column(b, "items", 0)), 7)
+        self.assertEqual(b.evaluate("document.querySelector('#items-view p.none').hidden"), True)
 
         # A click on a header sorts by the browser's collation; a second click reverses.
         b.click("#items thead th:nth-child(1) button")
