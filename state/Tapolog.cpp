@@ -4,7 +4,7 @@
 
 Tapolog::Tapolog(Machine& machine, const std::filesystem::path& directory,
                  std::vector<std::filesystem::path> helpSearchPath, FileSystem& files)
-    : Pc(machine), directoryPath(directory), directoryFd(OpenWorkingDirectory(directory)),
+    : Pc(machine), directoryPath(directory), directoryFd(OpenWorkingDirectory(directory, files)),
       directory(directoryFd.Get()), helpSearchPath(std::move(helpSearchPath)), files(files),
       lock(files), inventory(files, this->directory) {
     // Messages name the data file by its full path.

@@ -37,9 +37,9 @@ bool DirectoryLock::HoldsDirectory(dev_t device, ino_t inode) const {
            info.st_ino == inode;
 }
 
-int OpenWorkingDirectory(const std::filesystem::path& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) return fd;
+UniqueFd OpenWorkingDirectory(const std::filesystem::path& directory, FileSystem& files) {
+    UniqueFd fd(files, files.OpenAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY, 0));
+    if (fd.IsOpen()) return fd;
     const int error = errno;
     // A directory that may be entered and written but not read (write and search
     // permission only) is named as the user knows it, and so is what is missing.

@@ -32,4 +32,5 @@ class DirectoryLock {
 // Opens the directory a run works in, for reading: the lock, the data file's name and the
 // data file itself all go through it. Throws FileError ("cannot read the working
 // directory ...") when it cannot be read.
-int OpenWorkingDirectory(const std::filesystem::path& directory);
+UniqueFd OpenWorkingDirectory(const std::filesystem::path& directory,
+                              FileSystem& files = SystemFileSystem());

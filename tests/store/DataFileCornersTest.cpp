@@ -429,7 +429,7 @@ TEST(WorkingDirectory, AWriteAndSearchOnlyDirectoryIsReportedAsUnreadable) {
     const std::string said = AsUnprivileged([&]() -> std::string {
         if (::chdir(work.c_str()) != 0) return "cannot enter";
         try {
-            ::close(OpenWorkingDirectory("."));
+            OpenWorkingDirectory(".");
             return "opened";
         } catch (const FileError& error) {
             return error.what();
