@@ -4,6 +4,7 @@
 #include "tests/support/TestRun.h"
 
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -260,6 +261,31 @@ TEST(EndOfRun, AFailedWriteIsReportedEvenWhenTheDataFileThenFailsToClose) {
         EXPECT_EQ(error.operation, "write");
         EXPECT_EQ(error.error, ENOSPC);
     }
+}
+
+// A disk whose close fails after every write was flushed, as a network file system's may.
+struct FailingCloseAfterFlush : FileSystem {
+    int Close(int fd) override {
+        FileSystem::Close(fd);
+        errno = EIO;
+        return -1;
+    }
+};
+
+TEST(EndOfRun, AFailedCloseAfterTheItemsReachedTheDiskIsAWarningNotAFailure) {
+    FailingCloseAfterFlush disk; // outlives the run, which closes its files through it
+    TestRun run;
+    const std::string bytes = RecordBytes({TitledRecord("Mars"), TitledRecord("Venus")});
+    WriteFileBytes(run.DataFile(), bytes);
+    run.Make(disk);
+    run.machine.Char(' ').Key(Up).Key(Enter).Char('Y');
+    run.Run();
+    EXPECT_TRUE(run.quit);
+    EXPECT_EQ(ReadFileBytes(run.DataFile()), bytes);
+    EXPECT_EQ(run.tapolog->inventory.Warnings,
+              std::vector<std::string>{"cannot close " + run.DataFile().string() + ": " +
+                                       std::strerror(EIO) +
+                                       " (everything written had reached the disk)"});
 }
 
 TEST(Dispatcher, ScreensHandOverWithoutGrowingTheStack) {
