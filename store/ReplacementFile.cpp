@@ -94,10 +94,13 @@ void ReplacementFile::Finish(std::vector<std::string>& warnings) {
                            std::string(" (everything written had reached the disk)"));
 }
 
-void ReplacementFile::RenameOver(const std::string& target, const std::string& directoryName) {
+void ReplacementFile::RenameOver(const std::string& target) {
     if (files.RenameAt(directory, name.c_str(), target.c_str()) != 0)
         throw FileError(shown, "rename", errno);
     exists = false;
+}
+
+void ReplacementFile::FlushDirectory(const std::string& directoryName) {
     // Some file systems cannot flush a directory (EINVAL); there is nothing to wait for.
     if (files.FSync(directory) != 0 && errno != EINVAL)
         throw FileError(directoryName, "flush", errno);
@@ -139,6 +142,7 @@ std::vector<std::string> ReplaceFileWith(FileSystem& files, const std::string& f
     replacement->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
     if (existed) replacement->SetMode(old.st_mode & 07777);
     replacement->Finish(warnings);
-    replacement->RenameOver(name, "the directory of " + file);
+    replacement->RenameOver(name);
+    replacement->FlushDirectory("the directory of " + file);
     return warnings;
 }

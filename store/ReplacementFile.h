@@ -37,10 +37,12 @@ class ReplacementFile {
     // Flushes the new file to disk and closes it. A close that fails after the flush loses
     // nothing: it is added to the warnings. Throws FileError ("cannot flush NAME").
     void Finish(std::vector<std::string>& warnings);
-    // Renames the finished file over target in the same directory, then flushes the
-    // directory (directoryName in messages). Throws FileError; a failed rename leaves target
-    // as it was and removes the new file.
-    void RenameOver(const std::string& target, const std::string& directoryName);
+    // Renames the finished file over target in the same directory. Throws FileError; a
+    // failed rename leaves target as it was, and the new file is removed with this object.
+    void RenameOver(const std::string& target);
+    // Flushes the directory, so that the rename reaches the disk (directoryName in
+    // messages). Throws FileError.
+    void FlushDirectory(const std::string& directoryName);
 
     const std::string& Name() const { return name; }
 

@@ -104,11 +104,12 @@ std::vector<std::string> RewriteWithout(FileSystem& files, int directory,
 
     const bool backedUp = MakeBackup(files, directory, dataFileName);
     try {
-        copy.RenameOver(dataFileName, directoryName);
-    } catch (const FileError& error) {
-        // Only a failed rename leaves the old file under its name: its second one goes too.
-        if (error.operation == "rename" && backedUp) files.UnlinkAt(directory, BackupFileName);
+        copy.RenameOver(dataFileName);
+    } catch (const FileError&) {
+        // The old file keeps its name: the second one it was just given goes again.
+        if (backedUp) files.UnlinkAt(directory, BackupFileName);
         throw;
     }
+    copy.FlushDirectory(directoryName);
     return warnings;
 }
