@@ -27,7 +27,7 @@ SHELF = [
     "Harbour Lights,The Long Night,1986,Tom Caddick,T-10,0000,52,lifeboat,",
     "Northern Skies,Comets and Meteors,1991,Alan Whitby,T-2,2315,45,astronomy,",
     "Café Society,,1939,Vera Lindqvist,T-1,0000,94,,",
-    "Élan Vital,Part 1,1970,Hal Brody,T-2,0000,60,,",
+    "Élan Vital,First Movement,1970,Hal Brody,T-2,0000,60,,",
     "CAFE SOCIETY,,1939,Vera Lindqvist,T-1,1800,20,,copy",
     "apple orchard,Spring,1989,Helen Marsh,,0100,30,,",
     "Zebra Crossing,Pilot,1984,Ruth Penhale,T-10,1200,n/a,,",

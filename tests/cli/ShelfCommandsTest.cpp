@@ -35,7 +35,7 @@ std::vector<InventoryRecord> Shelf() {
         Item("harbour  lights", "the long night", " T-2", "1200", "90", "14 Oct 1986"),
         Item("Garden", "Spring", "n/a", "5", "20", "n/a"),
         Item("CAFE SOCIETY", "", "T-1", "0040", "50", "(c) 1939"),
-        Item("Castle", "Part 3", "T-10", "2000", "100", "1984"),
+        Item("Castle", "Chapter 3", "T-10", "2000", "100", "1984"),
     };
 }
 
