@@ -243,7 +243,8 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
             fits = fits && row.fields[c].empty();
         if (!fits) {
             problems.Add(row.line, "the row has " + std::to_string(row.fields.size()) +
-                                       " fields, the header " + std::to_string(columns.size()));
+                                       (row.fields.size() == 1 ? " field" : " fields") +
+                                       ", the header " + std::to_string(columns.size()));
             return;
         }
         TextItem& item = result.items.emplace_back();

@@ -248,6 +248,7 @@ TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
          {"in:4: a quoted field is never closed"}},
         {"csv", header + "Mars\rAnn\r\n", {"in:2: a carriage return that no line feed follows"}},
         {"csv", header + "Mars,Ann,extra\r\n", {"in:2: the row has 3 fields, the header 2"}},
+        {"csv", header + "Mars\r\n", {"in:2: the row has 1 field, the header 2"}},
         {"csv",
          header + std::string(51, 'x') + ",ok\r\nfine,ok\r\n" + std::string(51, 'y') + "," +
              std::string(61, 'z') + "\r\n",
