@@ -72,7 +72,8 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
         ->type_name("DIR");
     app.require_subcommand(0, 1);
     app.fallthrough();
-    app.footer("Each command has its own --help. See tapolog(1).");
+    app.footer("Example:\n  tapolog -C ~/tapes list --sort starring --format table\n\n"
+               "Each command has its own --help. See tapolog(1).");
 
     std::vector<std::pair<CLI::App*, std::unique_ptr<ShellCommand>>> commands;
     for (const CommandEntry& entry : ShellCommands()) {
