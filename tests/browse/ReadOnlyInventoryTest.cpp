@@ -35,10 +35,10 @@ class ReadOnlyMount : public FileSystem {
 constexpr const char* Refusal = "The Inventory Data File is read-only--   Press any key...";
 
 TEST(ReadOnlyInventory, PrintsAndRefusesEveryChangeOnRow25) {
+    ReadOnlyMount mount; // outlives the run, which closes its files through it
     TestRun run;
     run.WriteRecords({TitledRecord("Nosferatu"), TitledRecord("Metropolis")});
     const std::string before = ReadFileBytes(run.DataFile());
-    ReadOnlyMount mount;
     run.Make(mount);
     ToSortedList(run.machine);
     run.machine.Key(F2).Key(Enter).Key(Enter); // all items, to the printer
