@@ -330,9 +330,11 @@ TextItems ReadTellico(std::string_view bytes) {
                 if (mapped) {
                     auto& into = values[static_cast<std::size_t>(mapped->field)];
                     const bool table = mapped->type == 8;
-                    if (!wrapped) into.push_back(ValueOf(child, table, moreColumns));
-                    for (const pugi::xml_node& one : child.children(mapped->name))
-                        if (wrapped) into.push_back(ValueOf(one, table, moreColumns));
+                    if (!wrapped)
+                        into.push_back(ValueOf(child, table, moreColumns));
+                    else
+                        for (const pugi::xml_node& one : child.children(mapped->name))
+                            into.push_back(ValueOf(one, table, moreColumns));
                 } else if (name != "id" && name != "cdate" && name != "mdate" &&
                            !child.first_child().empty()) {
                     // A value Tapolog has no place for (Tellico's book-keeping left aside);
