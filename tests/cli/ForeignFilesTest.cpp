@@ -13,16 +13,6 @@
 
 namespace {
 
-using Fields = std::initializer_list<std::pair<Field, std::string>>;
-
-// A record as import stores it: the fields given, every other one "n/a".
-InventoryRecord Imported(Fields fields) {
-    InventoryRecord record = MakeRecord({});
-    for (int f = 0; f < FieldCount; ++f) StoreField(record, Field(f), "n/a");
-    for (const auto& [field, text] : fields) StoreField(record, field, text);
-    return record;
-}
-
 std::string Utf16Le(const std::string& ascii) {
     std::string bytes = "\xFF\xFE";
     for (const char c : ascii) bytes.append({c, '\0'});
@@ -46,56 +36,56 @@ TEST(ForeignFiles, SpreadsheetFilesOfEveryLocaleComeIn) {
          "Show Title;Starring;Length (min)\r\nCaf\xE9 \x93Noir\x94;Ann;90\r\n"
          "\"Semi; colon\";Bo;\r\n",
          "--encoding cp1252 --transliterate",
-         {Imported({{Field::ShowTitle, "Caf\x82 \"Noir\""},
-                    {Field::Starring, "Ann"},
-                    {Field::LengthMin, "90"}}),
-          Imported({{Field::ShowTitle, "Semi; colon"}, {Field::Starring, "Bo"}})}},
+         {TypedRecord({{Field::ShowTitle, "Caf\x82 \"Noir\""},
+                       {Field::Starring, "Ann"},
+                       {Field::LengthMin, "90"}}),
+          TypedRecord({{Field::ShowTitle, "Semi; colon"}, {Field::Starring, "Bo"}})}},
         {"LibreOffice: UTF-8 with a byte-order mark, commas",
          "tapes.csv",
          "\xEF\xBB\xBFshow,episode,date\nZ\xC3\xA9"
          "bra,\"Part 1, again\",1987\n",
          "",
-         {Imported({{Field::ShowTitle, "Z\x82"
-                                       "bra"},
-                    {Field::EpisodeTitle, "Part 1, again"},
-                    {Field::DateYear, "1987"}})}},
+         {TypedRecord({{Field::ShowTitle, "Z\x82"
+                                          "bra"},
+                       {Field::EpisodeTitle, "Part 1, again"},
+                       {Field::DateYear, "1987"}})}},
         {"Unicode text: UTF-16 with tabs",
          "tapes.txt",
          Utf16Le("Show Title\tComments\r\nMars\tgood, long\r\n"),
          "",
-         {Imported({{Field::ShowTitle, "Mars"}, {Field::Comments, "good, long"}})}},
+         {TypedRecord({{Field::ShowTitle, "Mars"}, {Field::Comments, "good, long"}})}},
         {"foreign headers named with --map",
          "tapes.csv",
          "Title,Actors,Minutes,Director\nMars,Ann,95,Cy\n",
          "--map 'Title=show,Actors=starring,Minutes=length'",
-         {Imported(
+         {TypedRecord(
              {{Field::ShowTitle, "Mars"}, {Field::Starring, "Ann"}, {Field::LengthMin, "95"}})},
          "tapes.csv:1: unknown column \"Director\" left out"},
         {"a trailing empty column",
          "tapes.csv",
          "Show Title,Starring,\nMars,Ann,\nZebra,Bo\n",
          "",
-         {Imported({{Field::ShowTitle, "Mars"}, {Field::Starring, "Ann"}}),
-          Imported({{Field::ShowTitle, "Zebra"}, {Field::Starring, "Bo"}})}},
+         {TypedRecord({{Field::ShowTitle, "Mars"}, {Field::Starring, "Ann"}}),
+          TypedRecord({{Field::ShowTitle, "Zebra"}, {Field::Starring, "Bo"}})}},
         {"JSON with numbers, booleans and null, found by its first bytes",
          "tapes",
          "[{\"show\": \"Mars\", \"Length (min)\": 120, \"Tape Counter\": 1.5, \"comments\": "
          "true, \"starring\": null}]",
          "",
-         {Imported({{Field::ShowTitle, "Mars"},
-                    {Field::LengthMin, "120"},
-                    {Field::TapeCounter, "1.5"},
-                    {Field::Comments, "true"}})}},
+         {TypedRecord({{Field::ShowTitle, "Mars"},
+                       {Field::LengthMin, "120"},
+                       {Field::TapeCounter, "1.5"},
+                       {Field::Comments, "true"}})}},
         {"typographic characters with --transliterate",
          "tapes.csv",
          "Show Title,Comments\n\xE2\x80\x99Tis \xE2\x80\x94 so,wait\xE2\x80\xA6\xC2\xA0yes\n",
          "--transliterate",
-         {Imported({{Field::ShowTitle, "'Tis - so"}, {Field::Comments, "wait... yes"}})}},
+         {TypedRecord({{Field::ShowTitle, "'Tis - so"}, {Field::Comments, "wait... yes"}})}},
         {"over-long values with --truncate",
          "tapes.csv",
          "Show Title,Length (min)\n" + std::string(55, 'x') + ",1234\n",
          "--truncate",
-         {Imported({{Field::ShowTitle, std::string(50, 'x')}, {Field::LengthMin, "123"}})},
+         {TypedRecord({{Field::ShowTitle, std::string(50, 'x')}, {Field::LengthMin, "123"}})},
          "tapes.csv:2: field \"Show Title\" cut from 55 to 50 characters"},
     };
     for (const Case& c : cases) {
@@ -190,7 +180,7 @@ TEST(ForeignFiles, WhatDoesNotFitIsRefusedWithTheWayForward) {
 TEST(ForeignFiles, DuplicatesAreCountedAndLeftOutWhenAsked) {
     TempDir dir;
     WriteFileBytes(dir.Path() / "Tapolog.Dat",
-                   RecordBytes({Imported({{Field::ShowTitle, "Mars"}})}));
+                   RecordBytes({TypedRecord({{Field::ShowTitle, "Mars"}})}));
     // Mars is on file, Zebra twice in the file.
     WriteFileBytes(dir.Path() / "in.csv", "Show Title\nMars\nZebra\nZebra\nMoon\n");
     const ProgramOutcome skipped = RunTapologIn(dir.Path(), "import --skip-duplicates in.csv");
@@ -202,9 +192,9 @@ TEST(ForeignFiles, DuplicatesAreCountedAndLeftOutWhenAsked) {
               std::string::npos)
         << skipped.err;
     EXPECT_EQ(RecordsOf(ReadFileBytes(dir.Path() / "Tapolog.Dat")),
-              (std::vector<InventoryRecord>{Imported({{Field::ShowTitle, "Mars"}}),
-                                            Imported({{Field::ShowTitle, "Zebra"}}),
-                                            Imported({{Field::ShowTitle, "Moon"}})}));
+              (std::vector<InventoryRecord>{TypedRecord({{Field::ShowTitle, "Mars"}}),
+                                            TypedRecord({{Field::ShowTitle, "Zebra"}}),
+                                            TypedRecord({{Field::ShowTitle, "Moon"}})}));
 
     // Without the option they come in, with one warning naming it.
     const ProgramOutcome again = RunTapologIn(dir.Path(), "import in.csv");
@@ -244,10 +234,10 @@ TEST(ForeignFiles, AnotherDataFileIsMergedByWholeRecords) {
 
 TEST(ForeignFiles, TellicoGoesOutValidAndComesBackTheSame) {
     const std::vector<InventoryRecord> records{
-        Imported({{Field::ShowTitle, "Caf\x82 & Crime"},
-                  {Field::Starring, "Ames, Ann; Bell, Bo"},
-                  {Field::KeyPhrases, "heist; Paris"},
-                  {Field::LengthMin, "95"}}),
+        TypedRecord({{Field::ShowTitle, "Caf\x82 & Crime"},
+                     {Field::Starring, "Ames, Ann; Bell, Bo"},
+                     {Field::KeyPhrases, "heist; Paris"},
+                     {Field::LengthMin, "95"}}),
         MakeRecord({{Field::ShowTitle, "<Zebra>"}, {Field::Comments, " blank first"}}),
     };
     TempDir from;
@@ -280,13 +270,13 @@ TEST(ForeignFiles, TellicoGoesOutValidAndComesBackTheSame) {
         << tellico.err;
     EXPECT_EQ(RecordsOf(ReadFileBytes(to.Path() / "Tapolog.Dat")),
               (std::vector<InventoryRecord>{
-                  Imported({{Field::ShowTitle, "Caf\x82 & Crime"},
-                            {Field::DateYear, "1987"},
-                            {Field::Starring, "Ann Ames; Bo Bell"},
-                            {Field::LengthMin, "95"},
-                            {Field::KeyPhrases, "heist; Paris"},
-                            {Field::Comments, "Taped off the air; the ending is cut."}}),
-                  Imported({{Field::ShowTitle, "Zebra"}})}));
+                  TypedRecord({{Field::ShowTitle, "Caf\x82 & Crime"},
+                               {Field::DateYear, "1987"},
+                               {Field::Starring, "Ann Ames; Bo Bell"},
+                               {Field::LengthMin, "95"},
+                               {Field::KeyPhrases, "heist; Paris"},
+                               {Field::Comments, "Taped off the air; the ending is cut."}}),
+                  TypedRecord({{Field::ShowTitle, "Zebra"}})}));
 }
 
 TEST(ForeignFiles, ExportWritesWhatOlderSpreadsheetsRead) {

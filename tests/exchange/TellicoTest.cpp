@@ -41,15 +41,7 @@ std::vector<InventoryRecord> AwkwardRecords() {
                     {Field::KeyPhrases, "heist; Paris"},
                     {Field::Comments, "  two leading blanks, \x01\x0A\x09 glyphs"}}),
         // What the add form stores for empty values, and fields of blanks only.
-        MakeRecord({{Field::ShowTitle, "n/a"},
-                    {Field::EpisodeTitle, "n/a"},
-                    {Field::DateYear, "n/a"},
-                    {Field::Starring, "n/a"},
-                    {Field::TapeLabel, "n/a"},
-                    {Field::TapeCounter, "n/a"},
-                    {Field::LengthMin, "n/a"},
-                    {Field::KeyPhrases, "n/a"},
-                    {Field::Comments, "n/a"}}),
+        TypedRecord({}),
         MakeRecord({}),
     };
 }

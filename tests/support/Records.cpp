@@ -10,6 +10,13 @@ InventoryRecord MakeRecord(std::initializer_list<std::pair<Field, std::string>> 
     return record;
 }
 
+InventoryRecord TypedRecord(std::initializer_list<std::pair<Field, std::string>> fields) {
+    InventoryRecord record = MakeRecord({});
+    for (int f = 0; f < FieldCount; ++f) StoreField(record, Field(f), "n/a");
+    for (const auto& [field, text] : fields) StoreField(record, field, text);
+    return record;
+}
+
 InventoryRecord TitledRecord(const std::string& title) {
     return MakeRecord({{Field::ShowTitle, title}});
 }

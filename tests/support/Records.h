@@ -11,6 +11,8 @@
 
 // A record with the given fields set (the rest blank).
 InventoryRecord MakeRecord(std::initializer_list<std::pair<Field, std::string>> fields);
+// A record as the add form stores typed values: the fields given, every other one "n/a".
+InventoryRecord TypedRecord(std::initializer_list<std::pair<Field, std::string>> fields);
 // A record whose show title is the text (the rest blank).
 InventoryRecord TitledRecord(const std::string& title);
 
