@@ -232,6 +232,13 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
                     result.notes.push_back({header.line, UnknownColumn(name, false, "column")});
             }
         }
+        // A header of which no column names a field would bring in items of nothing but
+        // "n/a": a file of another program, or another dialect, taken for ours.
+        if (std::none_of(columns.begin(), columns.end(),
+                         [](const std::optional<Field>& field) { return field.has_value(); }))
+            problems.Add(header.line, "no column of the header names a field; the fields are " +
+                                          ColumnNames::Known() +
+                                          ", and --map 'HEADER=FIELD' names another");
         headerGood = result.problems.empty();
     };
     const auto takeRow = [&](CsvRecord& row) {

@@ -134,6 +134,11 @@ TEST(ForeignFiles, WhatDoesNotFitIsRefusedWithTheWayForward) {
          "",
          {"tapes.csv:2: field \"Show Title\" is 51 characters, at most 50; --truncate cuts it"}},
         {"tapes.csv",
+         "Titel;Darsteller\r\nMars;Cy\r\n",
+         "",
+         {"tapes.csv:1: no column of the header names a field; the fields are \"Show Title\" "
+          "(show)"}},
+        {"tapes.csv",
          "Show Title,Director\nMars,Cy\n",
          "--strict",
          {"tapes.csv:1: unknown column \"Director\"; the columns are \"Show Title\" (show)"}},

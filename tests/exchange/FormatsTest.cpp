@@ -75,7 +75,9 @@ TEST(Formats, AFilesNameOrFirstBytesTellItsFormat) {
     for (const Case& c : bytes) EXPECT_EQ(FormatOfBytes(c.what, ImportUse), c.format) << c.what;
     // The listing is written, never read: nothing names it for import.
     for (const FormatRow& row : Formats())
-        if (!(row.uses & ImportUse)) EXPECT_EQ(row.read, nullptr) << row.name;
+        if (!(row.uses & ImportUse)) {
+            EXPECT_EQ(row.read, nullptr) << row.name;
+        }
 }
 
 // The values the manual page's synopsis gives --format under each command: the .BR line

@@ -68,8 +68,9 @@ TEST(TerminalGlyphs, TheBoxGlyphsAreWhatTheScreenCannotDoWithout) {
     EXPECT_TRUE(HoldsEveryBoxGlyph(BoxesButNoAccents()));
     // Every box and block glyph has a line-drawing letter to fall back on.
     for (int code = 0; code < 256; ++code)
-        if (IsBoxOrBlockGlyph(static_cast<std::uint8_t>(code)))
+        if (IsBoxOrBlockGlyph(static_cast<std::uint8_t>(code))) {
             EXPECT_NE(LineDrawingLetter(static_cast<std::uint8_t>(code)), 0) << code;
+        }
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST_F(NoticeTest, TheColumnAndABackgroundOfThePenAreTheCallers) {
 
 TEST_F(NoticeTest, WaitingShowsTheNoticeInFocusThenTakesOneKeyWithoutAClick) {
     pc.KeyCode = 'q';
-    pc.KeyText = "q";
+    pc.KeyText.assign(1, 'q'); // not = "q", for a false -Wrestrict of GCC 12
     machine.Check([&] {
         EXPECT_TRUE(ShowsText(machine.Shown(), 25, 12, "Saved. ", 14));
         EXPECT_TRUE(ShowsText(machine.Shown(), 25, 19, "Press any key...", 6));
