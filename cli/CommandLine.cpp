@@ -60,6 +60,9 @@ std::string CommandFooter(const CLI::App& top, const CommandEntry& entry,
 } // namespace
 
 std::optional<int> RunCommandLine(int argc, char** argv) {
+    // Without arguments there is nothing to parse: the full-screen program starts at once,
+    // without building the command line's definitions.
+    if (argc <= 1) return std::nullopt;
     CLI::App app("Tapolog keeps the inventory of a home video-tape collection in Tapolog.Dat.\n"
                  "Without a command it runs full-screen in a terminal of at least 80 x 24;\n"
                  "press F1 on any screen for help.",
