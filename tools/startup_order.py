@@ -21,6 +21,7 @@ import os
 import pty
 import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
@@ -58,9 +59,15 @@ def run_to_title_page(program, out_file):
     if LAST_ROW not in output:
         os.kill(pid, signal.SIGKILL)
         sys.exit("the title page did not come")
+    # Callgrind takes the request when the program next runs: wait for the whole dump.
     subprocess.run(["callgrind_control", "--dump", str(pid)], check=True,
                    stdout=subprocess.DEVNULL)
-    time.sleep(0.5)
+    dump, size, deadline = out_file + ".1", -1, time.time() + 60
+    while time.time() < deadline:
+        time.sleep(0.5)
+        if os.path.exists(dump) and os.path.getsize(dump) == size > 0:
+            break
+        size = os.path.getsize(dump) if os.path.exists(dump) else -1
     os.kill(pid, signal.SIGTERM)
     try:
         while select.select([master], [], [], 5)[0]:
@@ -69,8 +76,10 @@ def run_to_title_page(program, out_file):
     except OSError:
         pass
     os.waitpid(pid, 0)
-    os.rmdir(directory)
-    return out_file + ".1"
+    shutil.rmtree(directory, ignore_errors=True)
+    if not os.path.exists(dump):
+        sys.exit("callgrind wrote no counts at the title page")
+    return dump
 
 
 def functions_run(counts, program):
