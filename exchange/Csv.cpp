@@ -1,5 +1,7 @@
 #include "exchange/Csv.h"
 
+#include <array>
+
 void AppendCsvField(std::string& row, std::string_view field, char delimiter) {
     const char special[] = {delimiter, '"', '\r', '\n', '\0'};
     const bool quoted = field.find_first_of(std::string_view(special, 4)) != std::string::npos ||
@@ -41,6 +43,17 @@ bool ReadCsvRows(std::string_view text, CsvError& error, char delimiter,
         error = CsvError{where, message};
         return false;
     };
+    // The bytes that end an unquoted field's run, and a quoted one's.
+    std::array<bool, 256> plainStop{}, quotedStop{};
+    for (const char c : {delimiter, '\n', '\r', '"'})
+        plainStop[static_cast<unsigned char>(c)] = true;
+    quotedStop['"'] = quotedStop['\n'] = true;
+    const auto runEnd = [&](std::size_t from, const std::array<bool, 256>& stops) {
+        while (from < text.size() && !stops[static_cast<unsigned char>(text[from])]) ++from;
+        return from;
+    };
+    // One row, its fields' strings kept from row to row so that their room is reused.
+    CsvRecord row;
     while (at < text.size()) {
         // An empty line holds no row.
         if (text[at] == '\n') {
@@ -53,17 +66,19 @@ bool ReadCsvRows(std::string_view text, CsvError& error, char delimiter,
             ++line;
             continue;
         }
-        CsvRecord row{line, {}};
+        row.line = line;
+        std::size_t fieldCount = 0;
         for (;;) { // one field a pass
-            std::string field;
+            if (fieldCount == row.fields.size()) row.fields.emplace_back();
+            std::string& field = row.fields[fieldCount++];
+            field.clear();
             if (at < text.size() && text[at] == '"') {
                 const int opened = line;
                 ++at;
                 for (;;) {
                     if (at >= text.size()) return fail(opened, "a quoted field is never closed");
                     // The run up to the next quote or line feed, taken whole.
-                    const std::size_t run = text.find_first_of("\"\n", at);
-                    const std::size_t end = run == std::string_view::npos ? text.size() : run;
+                    const std::size_t end = runEnd(at, quotedStop);
                     field.append(text.substr(at, end - at));
                     at = end;
                     if (at >= text.size()) continue;
@@ -83,15 +98,12 @@ bool ReadCsvRows(std::string_view text, CsvError& error, char delimiter,
                     text[at] != '\r')
                     return fail(line, "text after the closing quote of a field");
             } else {
-                const char stops[] = {delimiter, '\n', '\r', '"'};
-                std::size_t end = text.find_first_of(std::string_view(stops, 4), at);
-                if (end == std::string_view::npos) end = text.size();
+                const std::size_t end = runEnd(at, plainStop);
                 field.assign(text.substr(at, end - at));
                 at = end;
                 if (at < text.size() && text[at] == '"')
                     return fail(line, "a quote inside a field that is not quoted");
             }
-            row.fields.push_back(std::move(field));
             if (at >= text.size()) break;
             if (text[at] == delimiter) {
                 ++at;
@@ -106,6 +118,7 @@ bool ReadCsvRows(std::string_view text, CsvError& error, char delimiter,
             ++line;
             break;
         }
+        row.fields.resize(fieldCount);
         take(row);
     }
     return true;
