@@ -51,7 +51,7 @@ ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOp
         records.insert(records.end(), stored.records.begin(), stored.records.end());
     std::vector<bool> twice(records.size());
     {
-        DuplicateFilter filter(existing);
+        DuplicateFilter filter(existing, records.size());
         for (std::size_t i = 0; i < records.size(); ++i) twice[i] = filter.Duplicate(records[i]);
     }
     std::size_t kept = 0;
