@@ -40,10 +40,17 @@ bool StoreValueInto(std::string_view utf8, Field field, const StoreOptions& opti
     };
     while (at < utf8.size()) {
         // Printable ASCII, the most of any file, is its own byte.
-        const auto first = static_cast<std::uint8_t>(utf8[at]);
-        if (first >= 0x20 && first < 0x7F) {
-            put(first);
-            ++at;
+        const auto printable = [&](std::size_t i) {
+            const auto byte = static_cast<std::uint8_t>(utf8[i]);
+            return byte >= 0x20 && byte < 0x7F;
+        };
+        if (printable(at)) {
+            std::size_t end = at + 1;
+            while (end < utf8.size() && printable(end)) ++end;
+            const std::size_t room = characters < width ? width - characters : 0;
+            std::copy_n(utf8.data() + at, std::min(end - at, room), into + characters);
+            characters += end - at;
+            at = end;
             continue;
         }
         const std::optional<Utf8Character> next = FirstUtf8Character(utf8.substr(at));
