@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,6 +21,9 @@ namespace {
 // but a field of blanks only keeps them, so that it comes back blank.
 std::string_view ExportedBytes(std::string_view stored) {
     std::size_t end = stored.size();
+    // Most of a field is its padding: eight blanks at a time first.
+    static constexpr char Blanks[] = "        ";
+    while (end >= 8 && std::memcmp(stored.data() + end - 8, Blanks, 8) == 0) end -= 8;
     while (end > 0 && (stored[end - 1] == ' ' || stored[end - 1] == '\0')) --end;
     return stored.substr(0, end == 0 ? stored.size() : end);
 }
@@ -166,6 +170,15 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
         longest = std::max(longest, piece.size);
     }
     special['"'] = special['\0'] = special[static_cast<std::uint8_t>(dialect.delimiter)] = true;
+    // The bytes written as themselves, one for one, which a field of them only is copied
+    // as a whole.
+    std::array<bool, 256> plain{};
+    for (int code = 0; code < 256; ++code) {
+        const Piece& piece = pieces[static_cast<std::size_t>(code)];
+        const auto byte = static_cast<std::uint8_t>(code);
+        plain[byte] = !special[byte] && encoder.Holds(byte) && !encoder.Replaces(byte) &&
+                      piece.size == 1 && piece.bytes[0] == static_cast<char>(byte);
+    }
     // At most every byte doubled as a quote, the quotes and delimiters around the fields.
     const std::size_t recordRoom = RecordSize * 2 * std::max<std::size_t>(longest, 8) +
                                    FieldCount * (2 * quote.size() + delimiter.size()) +
@@ -176,13 +189,23 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
         at += bytes.size();
     };
     for (std::size_t r = 0; r < records.size(); ++r) {
-        if (text.size() < at + recordRoom) text.resize(std::max(text.size() * 2, at + recordRoom));
+        // Grown a little at a time: the room reserved is touched only as far as it is written.
+        if (text.size() < at + recordRoom) text.resize(at + recordRoom + 64 * 1024);
         for (int f = 0; f < FieldCount; ++f) {
             if (f > 0) append(delimiter);
             const std::string_view bytes = ExportedBytes(FieldView(records[r], Field(f)));
             bool quoted = bytes.front() == ' ' || bytes.back() == ' ';
-            for (const char c : bytes) quoted = quoted || special[static_cast<std::uint8_t>(c)];
+            bool copied = true;
+            for (const char c : bytes) {
+                quoted |= special[static_cast<std::uint8_t>(c)];
+                copied &= plain[static_cast<std::uint8_t>(c)];
+            }
             if (quoted) append(quote);
+            if (copied) {
+                append(bytes);
+                if (quoted) append(quote);
+                continue;
+            }
             for (const char c : bytes) {
                 const auto code = static_cast<std::uint8_t>(c);
                 if (!encoder.Holds(code)) {
