@@ -8,8 +8,10 @@
 #include "store/UniqueFd.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +52,11 @@ std::string ReadInput(const std::string& file) {
     }
     const int fd = standard ? STDIN_FILENO : opened.Get();
     std::string text;
+    // A file's size known beforehand saves growing the text, and copying it, as it is read.
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+        static_cast<std::uintmax_t>(status.st_size) <= MaxInputBytes)
+        text.reserve(static_cast<std::size_t>(status.st_size) + 65536);
     for (;;) {
         const std::size_t had = text.size();
         text.resize(had + 65536);
