@@ -66,7 +66,7 @@ TextItems ReadCsvFile(std::string_view bytes, const ImportOptions& options) {
     const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
     if (!text) return read;
     return ReadCsvItems(*text, options.delimiter != 0 ? options.delimiter : SniffDelimiter(*text),
-                        options.columns);
+                        options.columns, &options.store);
 }
 
 TextItems ReadJsonFile(std::string_view bytes, const ImportOptions& options) {

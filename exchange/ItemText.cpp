@@ -232,7 +232,8 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
     return written;
 }
 
-TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules& rules) {
+TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules& rules,
+                       const StoreOptions* store) {
     TextItems result;
     Problems problems{result};
     // Each column's field (none for a column left out), from the header row.
@@ -290,9 +291,20 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
                 return;
             }
         }
+        if (store) {
+            StoreItem(item, *store, *result.stored);
+            result.items.pop_back();
+        }
     };
     // At most one item a line.
-    result.items.reserve(std::count(text.begin(), text.end(), '\n') + 1);
+    const auto most = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') + 1);
+    if (store) {
+        result.stored.emplace();
+        result.stored->records.reserve(most);
+        result.stored->lines.reserve(most);
+    } else {
+        result.items.reserve(most);
+    }
     CsvError error;
     const bool wellFormed = ReadCsvRows(text, error, delimiter, [&](CsvRecord& row) {
         if (!headerRead) {

@@ -40,8 +40,10 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
                       const TextEncoder& encoder);
 
 // The items of CSV text (UTF-8) with the delimiter given: the header row names the
-// columns in any order; an empty header over an empty column is left out.
-TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules& rules);
+// columns in any order; an empty header over an empty column is left out. With store, each
+// item is stored as soon as it is read, into the result's stored items.
+TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules& rules,
+                       const StoreOptions* store = nullptr);
 
 // The items of a JSON array of objects keyed by field names; numbers and true and false
 // are taken as their text, null as an empty value.

@@ -37,7 +37,7 @@ ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOp
     for (const TextProblem& problem : read.problems) problems.Add(problem.line, problem.message);
     result.problemCount += read.moreProblems;
     for (const TextProblem& note : read.notes) warnings.Add(note.line, note.message);
-    StoredItems stored = StoreItems(read.items, store);
+    StoredItems stored = read.stored ? std::move(*read.stored) : StoreItems(read.items, store);
     for (const TextProblem& problem : stored.problems) problems.Add(problem.line, problem.message);
     for (const TextProblem& cut : stored.cuts) warnings.Add(cut.line, cut.message);
     result.replaced = stored.replaced;

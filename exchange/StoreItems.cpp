@@ -127,30 +127,32 @@ StoredItems StoreItems(std::span<const TextItem> items, const StoreOptions& opti
     StoredItems result;
     result.records.reserve(items.size());
     result.lines.reserve(items.size());
-    for (const TextItem& item : items) {
-        InventoryRecord record;
-        bool fits = true;
-        for (int f = 0; f < FieldCount; ++f) {
-            std::string problem;
-            const std::optional<std::string>& value = item.values[static_cast<std::size_t>(f)];
-            StoredField stored;
-            char* into = reinterpret_cast<char*>(record.data()) + LayoutOf(Field(f)).offset;
-            if (!StoreValueInto(value ? std::string_view(*value) : std::string_view(), Field(f),
-                                options, problem, into, stored)) {
-                result.problems.push_back({item.LineOf(Field(f)), problem});
-                fits = false;
-                continue;
-            }
-            result.replaced += stored.replaced;
-            if (stored.cutFrom > 0)
-                result.cuts.push_back({item.LineOf(Field(f)),
-                                       "field \"" + FieldName(Field(f)) + "\" cut from " +
-                                           std::to_string(stored.cutFrom) + " to " +
-                                           std::to_string(FieldWidth(Field(f))) + " characters"});
-        }
-        if (!fits) continue;
-        result.records.push_back(record);
-        result.lines.push_back(item.line);
-    }
+    for (const TextItem& item : items) StoreItem(item, options, result);
     return result;
+}
+
+void StoreItem(const TextItem& item, const StoreOptions& options, StoredItems& result) {
+    InventoryRecord record;
+    bool fits = true;
+    for (int f = 0; f < FieldCount; ++f) {
+        std::string problem;
+        const std::optional<std::string>& value = item.values[static_cast<std::size_t>(f)];
+        StoredField stored;
+        char* into = reinterpret_cast<char*>(record.data()) + LayoutOf(Field(f)).offset;
+        if (!StoreValueInto(value ? std::string_view(*value) : std::string_view(), Field(f),
+                            options, problem, into, stored)) {
+            result.problems.push_back({item.LineOf(Field(f)), problem});
+            fits = false;
+            continue;
+        }
+        result.replaced += stored.replaced;
+        if (stored.cutFrom > 0)
+            result.cuts.push_back(
+                {item.LineOf(Field(f)), "field \"" + FieldName(Field(f)) + "\" cut from " +
+                                            std::to_string(stored.cutFrom) + " to " +
+                                            std::to_string(FieldWidth(Field(f))) + " characters"});
+    }
+    if (!fits) return;
+    result.records.push_back(record);
+    result.lines.push_back(item.line);
 }

@@ -31,13 +31,8 @@ struct StoredField {
 std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
                                       const StoreOptions& options, std::string& problem);
 
-struct StoredItems {
-    std::vector<InventoryRecord> records; // the items that fit, in order
-    std::vector<int> lines;               // the line each of them began on
-    std::vector<TextProblem> problems;    // every value that does not fit
-    std::vector<TextProblem> cuts;        // every value cut, with its length and the width
-    int replaced = 0;                     // characters put as their stand-ins
-};
-
 // Every item's values stored; a field the item leaves out is stored as an empty one.
 StoredItems StoreItems(std::span<const TextItem> items, const StoreOptions& options);
+
+// As StoreItems, one more item stored at the end of into.
+void StoreItem(const TextItem& item, const StoreOptions& options, StoredItems& into);

@@ -26,6 +26,16 @@ struct TextProblem {
     std::string message;
 };
 
+// Items stored as the inventory keeps them (StoreItems.h): those that fit, and why the
+// others do not.
+struct StoredItems {
+    std::vector<InventoryRecord> records; // the items that fit, in order
+    std::vector<int> lines;               // the line each of them began on
+    std::vector<TextProblem> problems;    // every value that does not fit
+    std::vector<TextProblem> cuts;        // every value cut, with its length and the width
+    int replaced = 0;                     // characters put as their stand-ins
+};
+
 // What reading a file gave: its items in the file's order (as values, or as whole records
 // from another inventory's data file), what makes it unreadable, and notes on what it holds
 // that was left out (each said once; line 0 where no one line is meant).
@@ -35,4 +45,7 @@ struct TextItems {
     std::vector<TextProblem> problems;
     int moreProblems = 0; // found beyond those kept, which are more than are ever told
     std::vector<TextProblem> notes;
+    // Where the reader stored each item as soon as it was read (items then stays empty), so
+    // that a large file's values are never all kept at once.
+    std::optional<StoredItems> stored;
 };
