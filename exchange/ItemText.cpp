@@ -297,7 +297,13 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
         }
     };
     // At most one item a line.
-    const auto most = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') + 1);
+    std::size_t most = 1;
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at != end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (at == nullptr) break;
+        ++most;
+    }
     if (store) {
         result.stored.emplace();
         result.stored->records.reserve(most);
