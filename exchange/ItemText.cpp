@@ -265,6 +265,9 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
                                           ", and --map 'HEADER=FIELD' names another");
         headerGood = result.problems.empty();
     };
+    // With store, the one item being read, whose values' room goes back and forth with the
+    // row's fields instead of being made anew for every row.
+    TextItem scratch;
     const auto takeRow = [&](CsvRecord& row) {
         // A row may leave out the cells of columns that are left out anyway, and may have
         // empty cells beyond the header's.
@@ -278,22 +281,29 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
                                        ", the header " + std::to_string(columns.size()));
             return;
         }
-        TextItem& item = result.items.emplace_back();
+        TextItem& item = store ? scratch : result.items.emplace_back();
         item.line = row.line;
+        std::array<bool, FieldCount> given{};
         for (std::size_t c = 0; c < row.fields.size() && c < columns.size(); ++c) {
             if (columns[c]) {
-                item.values[static_cast<std::size_t>(*columns[c])] = std::move(row.fields[c]);
+                const auto f = static_cast<std::size_t>(*columns[c]);
+                given[f] = true;
+                if (item.values[f])
+                    item.values[f]->swap(row.fields[c]);
+                else
+                    item.values[f] = std::move(row.fields[c]);
             } else if (unnamed[c] && !Trimmed(row.fields[c]).empty()) {
                 problems.Add(row.line, "column " + std::to_string(c + 1) +
                                            " has no header but holds \"" + row.fields[c] +
                                            "\"; name it in the header row or with --map");
-                result.items.pop_back();
+                if (!store) result.items.pop_back();
                 return;
             }
         }
         if (store) {
+            for (std::size_t f = 0; f < FieldCount; ++f)
+                if (!given[f]) item.values[f].reset();
             StoreItem(item, *store, *result.stored);
-            result.items.pop_back();
         }
     };
     // At most one item a line.
