@@ -28,7 +28,8 @@ bool ShownInMessages(char32_t c) {
 
 namespace {
 
-// StoreValue's work, into the field's bytes of a record (exactly its width).
+// StoreValue's work, into the field's bytes of a record (exactly its width), which hold
+// blanks already.
 bool StoreValueInto(std::string_view utf8, Field field, const StoreOptions& options,
                     std::string& problem, char* into, StoredField& stored) {
     const auto quoted = [&] { return "field \"" + FieldName(field) + "\""; };
@@ -115,12 +116,8 @@ bool StoreValueInto(std::string_view utf8, Field field, const StoreOptions& opti
     }
     // As the add form stores a typed value: padded, empty or one blank stored as "n/a".
     const std::size_t used = std::min(characters, width);
-    if (used == 0 || (used == 1 && into[0] == ' ')) {
-        std::fill_n(into, width, ' ');
+    if (used == 0 || (used == 1 && into[0] == ' '))
         std::copy_n("n/a", std::min<std::size_t>(3, width), into);
-    } else {
-        std::fill_n(into + used, width - used, ' ');
-    }
     return true;
 }
 
@@ -145,6 +142,7 @@ StoredItems StoreItems(std::span<const TextItem> items, const StoreOptions& opti
 
 void StoreItem(const TextItem& item, const StoreOptions& options, StoredItems& result) {
     InventoryRecord record;
+    record.fill(' ');
     bool fits = true;
     for (int f = 0; f < FieldCount; ++f) {
         std::string problem;
