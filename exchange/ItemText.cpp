@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,9 +22,20 @@ namespace {
 // but a field of blanks only keeps them, so that it comes back blank.
 std::string_view ExportedBytes(std::string_view stored) {
     std::size_t end = stored.size();
-    // Most of a field is its padding: eight blanks at a time first.
-    static constexpr char Blanks[] = "        ";
-    while (end >= 8 && std::memcmp(stored.data() + end - 8, Blanks, 8) == 0) end -= 8;
+    // Most of a field is its padding: looked through eight bytes at a time, where a blank
+    // or a NUL with its blank bit cleared is a zero byte.
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, stored.data() + end - 8, 8);
+            const std::uint64_t kept = word & ~0x2020202020202020u;
+            if (kept != 0) { // the last of the eight is the word's highest byte
+                end -= static_cast<std::size_t>(std::countl_zero(kept) / 8);
+                return stored.substr(0, end);
+            }
+            end -= 8;
+        }
+    }
     while (end > 0 && (stored[end - 1] == ' ' || stored[end - 1] == '\0')) --end;
     return stored.substr(0, end == 0 ? stored.size() : end);
 }
@@ -170,14 +182,16 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
         longest = std::max(longest, piece.size);
     }
     special['"'] = special['\0'] = special[static_cast<std::uint8_t>(dialect.delimiter)] = true;
-    // The bytes written as themselves, one for one, which a field of them only is copied
-    // as a whole.
-    std::array<bool, 256> plain{};
+    // What each byte asks of its field: quoting, and more than a copy of itself (which a
+    // field of such bytes only is copied as a whole).
+    constexpr std::uint8_t Quoting = 1, Converting = 2;
+    std::array<std::uint8_t, 256> asks{};
     for (int code = 0; code < 256; ++code) {
         const Piece& piece = pieces[static_cast<std::size_t>(code)];
         const auto byte = static_cast<std::uint8_t>(code);
-        plain[byte] = !special[byte] && encoder.Holds(byte) && !encoder.Replaces(byte) &&
-                      piece.size == 1 && piece.bytes[0] == static_cast<char>(byte);
+        const bool itself = byte != '"' && encoder.Holds(byte) && !encoder.Replaces(byte) &&
+                            piece.size == 1 && piece.bytes[0] == static_cast<char>(byte);
+        asks[byte] = (special[byte] ? Quoting : 0) | (itself ? 0 : Converting);
     }
     // At most every byte doubled as a quote, the quotes and delimiters around the fields.
     const std::size_t recordRoom = RecordSize * 2 * std::max<std::size_t>(longest, 8) +
@@ -194,14 +208,12 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
         for (int f = 0; f < FieldCount; ++f) {
             if (f > 0) append(delimiter);
             const std::string_view bytes = ExportedBytes(FieldView(records[r], Field(f)));
-            bool quoted = bytes.front() == ' ' || bytes.back() == ' ';
-            bool copied = true;
-            for (const char c : bytes) {
-                quoted |= special[static_cast<std::uint8_t>(c)];
-                copied &= plain[static_cast<std::uint8_t>(c)];
-            }
+            std::uint8_t asked = 0;
+            for (const char c : bytes) asked |= asks[static_cast<std::uint8_t>(c)];
+            const bool quoted =
+                bytes.front() == ' ' || bytes.back() == ' ' || (asked & Quoting) != 0;
             if (quoted) append(quote);
-            if (copied) {
+            if ((asked & Converting) == 0) {
                 append(bytes);
                 if (quoted) append(quote);
                 continue;
