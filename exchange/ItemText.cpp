@@ -193,6 +193,25 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
                             piece.size == 1 && piece.bytes[0] == static_cast<char>(byte);
         asks[byte] = (special[byte] ? Quoting : 0) | (itself ? 0 : Converting);
     }
+    // Where printable ASCII but the quote and the delimiter asks nothing (as in UTF-8 and
+    // the code pages), eight bytes of it are passed over at a time.
+    bool asciiAsksNothing = true;
+    for (int code = 0x20; code < 0x7F; ++code)
+        if (code != '"' && code != static_cast<std::uint8_t>(dialect.delimiter) &&
+            asks[static_cast<std::size_t>(code)] != 0)
+            asciiAsksNothing = false;
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    const std::uint64_t quoteWord = Ones * '"',
+                        delimiterWord = Ones * static_cast<std::uint8_t>(dialect.delimiter);
+    const auto plainWord = [&](const char* from) {
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        const auto zeroIn = [](std::uint64_t x) { return (x - Ones) & ~x; };
+        const std::uint64_t control = (word - 0x20 * Ones) & ~word;
+        return ((word | control | zeroIn(word ^ (0x7F * Ones)) | zeroIn(word ^ quoteWord) |
+                 zeroIn(word ^ delimiterWord)) &
+                Highs) == 0;
+    };
     // At most every byte doubled as a quote, the quotes and delimiters around the fields.
     const std::size_t recordRoom = RecordSize * 2 * std::max<std::size_t>(longest, 8) +
                                    FieldCount * (2 * quote.size() + delimiter.size()) +
@@ -209,7 +228,10 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
             if (f > 0) append(delimiter);
             const std::string_view bytes = ExportedBytes(FieldView(records[r], Field(f)));
             std::uint8_t asked = 0;
-            for (const char c : bytes) asked |= asks[static_cast<std::uint8_t>(c)];
+            std::size_t i = 0;
+            if (asciiAsksNothing)
+                while (i + 8 <= bytes.size() && plainWord(bytes.data() + i)) i += 8;
+            for (; i < bytes.size(); ++i) asked |= asks[static_cast<std::uint8_t>(bytes[i])];
             const bool quoted =
                 bytes.front() == ' ' || bytes.back() == ' ' || (asked & Quoting) != 0;
             if (quoted) append(quote);
