@@ -41,8 +41,7 @@ int UsageFailure(const std::string& message, const CLI::App& command) {
 // What every command's --help ends with: the options of the whole command line that it
 // takes too (those of the top, but help and version), an example of its use, and the
 // command's own closing words or a pointer to the manual.
-std::string CommandFooter(const CLI::App& top, const CommandEntry& entry,
-                          const std::string& own) {
+std::string CommandFooter(const CLI::App& top, const CommandEntry& entry, const std::string& own) {
     std::string text = "Global options (before or after the command):\n";
     for (const CLI::Option* option : top.get_options()) {
         if (option == top.get_help_ptr() || option == top.get_version_ptr() ||

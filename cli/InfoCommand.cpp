@@ -150,8 +150,9 @@ nlohmann::ordered_json FileJson(const RecordFile& file) {
     json["exists"] = file.exists;
     if (file.link) json["link_to"] = file.leadsTo;
     if (!file.exists) return json;
-    json["items"] = file.TooLarge() ? nlohmann::ordered_json()
-                                    : nlohmann::ordered_json(InventoryFile::CountRecords(file.bytes));
+    json["items"] = file.TooLarge()
+                        ? nlohmann::ordered_json()
+                        : nlohmann::ordered_json(InventoryFile::CountRecords(file.bytes));
     json["bytes"] = file.bytes;
     json["whole_records"] = file.RestBytes() == 0;
     json["rest_bytes"] = file.RestBytes();

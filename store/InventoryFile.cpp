@@ -146,8 +146,7 @@ void InventoryFile::LockRealDirectory() {
 void InventoryFile::LockDataFile() {
     if (files.Flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
     Close();
-    throw DirectoryInUse("another Tapolog is already using " + ShownName() +
-                         " under another name");
+    throw DirectoryInUse("another Tapolog is already using " + ShownName() + " under another name");
 }
 
 // The open failed, errno saying why: a directory (put there after the look at its name) is

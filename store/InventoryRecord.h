@@ -62,9 +62,9 @@ struct FieldRow {
     const char* sortOption; // its option in the "Sort by:" menu; none: not offered
     const char* findOption; // its option in the "Find by:" menu; none: not offered
     FormPlace form;
-    Colour listColour; // its value's colour on the list view
-    int helpLine;      // the line of the help file where its topic begins
-    int listingLine;   // the line of a printed item, from 0, that shows it
+    Colour listColour;  // its value's colour on the list view
+    int helpLine;       // the line of the help file where its topic begins
+    int listingLine;    // the line of a printed item, from 0, that shows it
     const char* prompt; // on row 25 while it is edited
 };
 // clang-format off

@@ -22,7 +22,7 @@ class CellPainter {
   private:
     ColourPairs colours;
     std::array<wchar_t, 256> glyphs{};
-    std::array<bool, 256> lineDrawing{}; // the glyph is a letter of the line-drawing set
+    std::array<bool, 256> lineDrawing{};    // the glyph is a letter of the line-drawing set
     std::array<unsigned, 256> attributes{}; // curses attr_t
     std::array<short, 256> pairs{};
     std::array<bool, 256> blank{};

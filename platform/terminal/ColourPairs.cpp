@@ -26,8 +26,8 @@ int DirectColour(int pcColour) {
     const char* sequence = TerminfoString("setaf");
     if (sequence == nullptr) return AnsiColour(pcColour);
     const std::string_view sent = tiparm(sequence, rgb);
-    const bool asRgb = sent.find("38:2") != std::string_view::npos ||
-                       sent.find("38;2") != std::string_view::npos;
+    const bool asRgb =
+        sent.find("38:2") != std::string_view::npos || sent.find("38;2") != std::string_view::npos;
     return asRgb ? rgb : AnsiColour(pcColour);
 }
 

@@ -176,4 +176,6 @@ bool TerminalMachine::PrinterClose() {
     return state->printer.Close();
 }
 
-DateTime TerminalMachine::Now() { return LocalDateTime(); }
+DateTime TerminalMachine::Now() {
+    return LocalDateTime();
+}

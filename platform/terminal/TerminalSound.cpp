@@ -15,7 +15,7 @@ constexpr auto BellInterval = std::chrono::milliseconds(100);
 // A count of steps rounded half away from zero, at least one. Rounded by hand: the maths
 // library is not loaded for this alone.
 double WholeSteps(double steps) {
-    if (!(steps >= 1.5)) return 1; // rounds to one or less, or is not a number
+    if (!(steps >= 1.5)) return 1;     // rounds to one or less, or is not a number
     if (steps >= 0x1p52) return steps; // already whole
     return static_cast<double>(static_cast<std::int64_t>(steps + 0.5));
 }

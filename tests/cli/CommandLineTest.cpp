@@ -44,7 +44,8 @@ TEST(CommandLine, EveryCommandsHelpShowsTheGlobalOptionsAndAnExample) {
             << help;
         ASSERT_NE(entry.example, nullptr);
         EXPECT_TRUE(std::string(entry.example).starts_with("tapolog "));
-        EXPECT_NE(std::string(entry.example).find(std::string(" ") + entry.name), std::string::npos);
+        EXPECT_NE(std::string(entry.example).find(std::string(" ") + entry.name),
+                  std::string::npos);
         EXPECT_NE(help.find(std::string("Example:\n  ") + entry.example + "\n"), std::string::npos)
             << help;
     }
@@ -151,8 +152,8 @@ TEST(CommandLine, UniquePrefixesOfLongOptionsAreTaken) {
     WriteFileBytes(dir.Path() / "tapes" / "Tapolog.Dat", std::string(RecordSize, 'm'));
     const ProgramOutcome whole = RunTapologIn(dir.Path(), "--directory tapes list --format csv");
     ASSERT_EQ(whole.status, 0) << whole.err;
-    for (const char* arguments :
-         {"--dir tapes list --form csv", "--d=tapes list --fo=csv", "list --forma csv --di tapes"}) {
+    for (const char* arguments : {"--dir tapes list --form csv", "--d=tapes list --fo=csv",
+                                  "list --forma csv --di tapes"}) {
         const ProgramOutcome shortened = RunTapologIn(dir.Path(), arguments);
         EXPECT_EQ(shortened.status, 0) << arguments << ": " << shortened.err;
         EXPECT_EQ(shortened.out, whole.out) << arguments;

@@ -178,15 +178,16 @@ std::size_t Utf8Length(const std::string& text) {
 class ListColumns : public testing::Test {
   protected:
     void SetUp() override {
-        WriteFileBytes(dir.Path() / "Tapolog.Dat",
-                       RecordBytes({MakeRecord({{Field::ShowTitle, "Nosferatu"},
-                                                {Field::TapeLabel, "T-2"},
-                                                {Field::LengthMin, "94"},
-                                                {Field::Starring, "Max Schreck"}}),
-                                    MakeRecord({{Field::ShowTitle, "M\x82tropolis"},
-                                                {Field::TapeLabel, "T-1"},
-                                                {Field::LengthMin, "153"},
-                                                {Field::Starring, "Brigitte Helm and many more"}})}));
+        WriteFileBytes(
+            dir.Path() / "Tapolog.Dat",
+            RecordBytes({MakeRecord({{Field::ShowTitle, "Nosferatu"},
+                                     {Field::TapeLabel, "T-2"},
+                                     {Field::LengthMin, "94"},
+                                     {Field::Starring, "Max Schreck"}}),
+                         MakeRecord({{Field::ShowTitle, "M\x82tropolis"},
+                                     {Field::TapeLabel, "T-1"},
+                                     {Field::LengthMin, "153"},
+                                     {Field::Starring, "Brigitte Helm and many more"}})}));
     }
     ProgramOutcome List(const std::string& arguments, const std::string& environment = "") {
         return RunTapologIn(dir.Path(), "list " + arguments, "", "",
@@ -240,8 +241,7 @@ TEST_F(ListColumns, ColumnsChooseTheFieldsOfEveryItemFormat) {
            "counter, length, phrases and comments"}}) {
         const ProgramOutcome refused = List(arguments);
         EXPECT_EQ(refused.status, 2) << arguments;
-        EXPECT_EQ(refused.err, "tapolog: " + std::string(line) +
-                                   "; see 'tapolog list --help'\n");
+        EXPECT_EQ(refused.err, "tapolog: " + std::string(line) + "; see 'tapolog list --help'\n");
     }
 }
 
@@ -267,8 +267,7 @@ TEST_F(ListColumns, SearchesCombineAndKeepTheSortsOrder) {
         const ProgramOutcome listed =
             List(std::string(c.arguments) + " --format tsv --columns show");
         EXPECT_EQ(listed.status, *c.shows ? 0 : 1) << c.arguments << ": " << listed.err;
-        EXPECT_EQ(listed.out, *c.shows ? std::string("Show Title\n") + c.shows : "")
-            << c.arguments;
+        EXPECT_EQ(listed.out, *c.shows ? std::string("Show Title\n") + c.shows : "") << c.arguments;
     }
 }
 

@@ -189,9 +189,9 @@ TEST_F(AddItemThroughTheTerminal, AFailedWriteEndsTheRunCleanlyAndLeavesTheFileW
     EXPECT_FALSE(session->AlternateScreen());
     EXPECT_TRUE(session->CursorVisible());
     EXPECT_TRUE(session->TerminalModes().c_lflag & ECHO);
-    EXPECT_NE(session->Output().find("tapolog: cannot write " + DataFile().string() +
-                                     ": File too large"),
-              std::string::npos)
+    EXPECT_NE(
+        session->Output().find("tapolog: cannot write " + DataFile().string() + ": File too large"),
+        std::string::npos)
         << session->ScreenText();
     EXPECT_EQ(ReadFileBytes(DataFile()), before);
 }

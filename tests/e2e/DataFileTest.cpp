@@ -254,8 +254,8 @@ class ReadOnlyDataFile : public TapologInTerminal {
   protected:
     void Start() {
         WriteRecords({TitledRecord("Nosferatu"), TitledRecord("Metropolis")});
-        fs::permissions(DataFile(), fs::perms::owner_read | fs::perms::group_read |
-                                        fs::perms::others_read);
+        fs::permissions(DataFile(),
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         before = ReadFileBytes(DataFile());
         TerminalSession::Options options = Options();
         if (::geteuid() == 0) {

@@ -300,7 +300,11 @@ const std::vector<Case> PasteCases = {
      Pasted("xy")},
     {"control glyphs are not Enter or Esc", Start + "\xe2\x99\xaa\xe2\x86\x90" + End, {}},
     {"invalid UTF-8 is dropped", Start + "\xc0\xaf\xe2\x96z\xff" + End, Pasted("z")},
-    {"Tab, DEL and other control bytes are dropped", Start + "a\tb\x7f\x08\x03" "c" + End,
+    {"Tab, DEL and other control bytes are dropped",
+     Start +
+         "a\tb\x7f\x08\x03"
+         "c" +
+         End,
      Pasted("abc")},
     {"a lone ESC is dropped, never the Esc key", Start + "a\x1b" + "b\x1b\x1b[201~", Pasted("ab")},
     {"F1 and cursor keys inside are skipped", Start + "a\x1bOPb\x1b[11~c\x1b[1;5Ad" + End,

@@ -97,8 +97,7 @@ TEST_F(CupsPrinterTest, NoSuchDestinationOrAStoppedSchedulerIsAPrinterProblem) {
              printer.reset();
              scheduler->Stop();
          },
-         "the printing service is not running (nothing answers at " + scheduler->Server() +
-             ")"},
+         "the printing service is not running (nothing answers at " + scheduler->Server() + ")"},
     };
     for (const Case& c : cases) {
         c.makeUnreachable();

@@ -100,8 +100,7 @@ TEST(LinkedDataFile, AHardLinkedDataFileIsNeverParted) {
         const fs::path other = top.Path() / "Other name.Dat";
         WriteFileBytes(other, RecordBytes(records));
         fs::create_hard_link(other, work / realName);
-        if (fs::path(realName) != "Tapolog.Dat")
-            fs::create_symlink(realName, work / "Tapolog.Dat");
+        if (fs::path(realName) != "Tapolog.Dat") fs::create_symlink(realName, work / "Tapolog.Dat");
         const std::set<std::string> names = DirectoryEntries(work);
 
         OpenDirectory d(work);

@@ -253,7 +253,7 @@ TEST(FieldEditor, APasteOverAFullFieldStopsAtItsLastCell) {
     struct Case {
         const char* what;
         std::vector<KeyEvent> before; // keys before the paste
-        std::string text;                // the field's text once "!" is typed after it
+        std::string text;             // the field's text once "!" is typed after it
     };
     const Case cases[] = {
         {"overtype from the start", Script({"0123456789", Home}), "ABCDEFGHI!"},
