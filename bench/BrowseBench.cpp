@@ -9,6 +9,8 @@
 #include "catalogue/SortedList.h"
 #include "platform/test/TestMachine.h"
 
+#include "bench/RunAndCompare.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -223,14 +225,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("sorted list of 9,999 items by Starring", "SortedListByStarring",
-                        "SortedListFloor", 3);
-    reporter.PrintRatio("match list of 9,999 items by Key Phrase", "MatchListByKeyPhrase",
-                        "MatchListFloor", 2);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndCompare(argc, argv, reporter, [](const RatioReporter& r) {
+        r.PrintRatio("sorted list of 9,999 items by Starring", "SortedListByStarring",
+                     "SortedListFloor", 3);
+        r.PrintRatio("match list of 9,999 items by Key Phrase", "MatchListByKeyPhrase",
+                     "MatchListFloor", 2);
+    });
 }

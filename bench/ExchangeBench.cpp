@@ -5,6 +5,7 @@
 // end (aim: each at most 0.5 x sqlite3).
 
 #include <benchmark/benchmark.h>
+#include "bench/RunAndCompare.h"
 
 #include <chrono>
 #include <cstdio>
@@ -184,11 +185,7 @@ class ComparingReporter : public benchmark::ConsoleReporter {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ComparingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintComparison();
-    benchmark::Shutdown();
-    return 0;
+    return RunAndCompare(argc, argv, reporter,
+                         [](const ComparingReporter& r) { r.PrintComparison(); });
 }

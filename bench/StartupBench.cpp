@@ -6,6 +6,7 @@
 // one). The ratio and the difference are printed at the end.
 
 #include <benchmark/benchmark.h>
+#include "bench/RunAndCompare.h"
 
 #include <chrono>
 #include <csignal>
@@ -181,11 +182,7 @@ class ComparingReporter : public benchmark::ConsoleReporter {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ComparingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintComparison();
-    benchmark::Shutdown();
-    return 0;
+    return RunAndCompare(argc, argv, reporter,
+                         [](const ComparingReporter& r) { r.PrintComparison(); });
 }
