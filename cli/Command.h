@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -35,7 +36,17 @@ class ShellCommand {
     // Does the command's work in the working directory: its exit status, 0 done or 1 (as
     // grep: failed, or nothing found). Throws CommandFailure or FileError when it fails.
     virtual int Run() = 0;
+
+    // The -C DIR the command runs under, empty without one: files are named from where the
+    // user stands.
+    std::string underDirectory;
 };
+
+// A file as the user named it, from where they stand: under -C DIR, a.csv is DIR/a.csv.
+inline std::string AsTried(const std::string& directory, const std::string& file) {
+    if (directory.empty() || file.empty() || file.front() == '/') return file;
+    return (std::filesystem::path(directory) / file).string();
+}
 
 // The --format of a command whose report is text (the default) or JSON.
 inline void AddTextOrJsonFormat(CLI::App& command, std::string& format) {

@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -135,6 +134,7 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
         return UsageFailure(error.what(), *chosenApp);
     }
     if (!changeDirectory()) return 1;
+    chosen->underDirectory = directory;
     // Past a file size limit (ulimit -f) a write fails with EFBIG, which is told in one line,
     // instead of the signal's ending the command with nothing said.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -146,11 +146,8 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
             } catch (const FileError& error) {
                 // A file is named as it was tried from where the user stands: under -C DIR
                 // a.csv is DIR/a.csv.
-                if (directory.empty() || error.file.empty() || error.file.front() == '/' ||
-                    error.file.starts_with("the "))
-                    throw;
-                throw FileError((std::filesystem::path(directory) / error.file).string(),
-                                error.operation, error.error);
+                if (directory.empty() || error.file.starts_with("the ")) throw;
+                throw FileError(AsTried(directory, error.file), error.operation, error.error);
             }
         },
         [] {});

@@ -133,15 +133,15 @@ class ExportCommand : public ShellCommand {
         const std::string& bytes = written.text;
         WriteOutput(file, bytes);
         if (!quiet)
-            PrintErrorLine("exported " + ItemCount(static_cast<long>(records.size())) + " from " +
-                           DataFilePath(dataFile) + " to " +
-                           (standard ? std::string("standard output") : file) + ": " +
-                           Thousands(static_cast<long>(records.size())) + " of " +
-                           Thousands(MaxItemCount) +
-                           (replaced > 0 ? "; " + Thousands(replaced) +
-                                               (replaced == 1 ? " character" : " characters") +
-                                               " transliterated"
-                                         : std::string()));
+            PrintErrorLine(
+                "exported " + ItemCount(static_cast<long>(records.size())) + " from " +
+                DataFilePath(dataFile) + " to " +
+                (standard ? std::string("standard output") : AsTried(underDirectory, file)) + ": " +
+                Thousands(static_cast<long>(records.size())) + " of " + Thousands(MaxItemCount) +
+                (replaced > 0
+                     ? "; " + Thousands(replaced) + (replaced == 1 ? " character" : " characters") +
+                           " transliterated"
+                     : std::string()));
         return 0;
     }
 

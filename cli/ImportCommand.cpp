@@ -113,10 +113,11 @@ class ImportCommand : public ShellCommand {
     // "imported 120 items from tapes.csv into /home/ann/tapes/Tapolog.Dat: 4,321 of 9,999;
     // 3 duplicates skipped"
     std::string Summary(const ReadItemsResult& items, bool standard) const {
-        std::string line = "imported " + ItemCount(static_cast<long>(items.records.size())) +
-                           " from " + (standard ? std::string("standard input") : file) + " into " +
-                           DataFilePath(items.dataFileName) + ": " +
-                           Thousands(items.inventoryCount) + " of " + Thousands(MaxItemCount);
+        std::string line =
+            "imported " + ItemCount(static_cast<long>(items.records.size())) + " from " +
+            (standard ? std::string("standard input") : AsTried(underDirectory, file)) + " into " +
+            DataFilePath(items.dataFileName) + ": " + Thousands(items.inventoryCount) + " of " +
+            Thousands(MaxItemCount);
         if (items.duplicatesSkipped)
             line += "; " + Thousands(items.duplicates) +
                     (items.duplicates == 1 ? " duplicate" : " duplicates") + " skipped";

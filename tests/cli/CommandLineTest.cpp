@@ -171,8 +171,11 @@ TEST(CommandLine, DirectoryOptionWorksBeforeAndAfterTheCommand) {
         EXPECT_NE(outcome.out.find(std::string(50, 'm')), std::string::npos) << arguments;
     }
     // A file named on the command line is taken in that directory, as if started there.
-    EXPECT_EQ(RunTapologIn(dir.Path(), "-C tapes export out.csv").status, 0);
+    const ProgramOutcome exported = RunTapologIn(dir.Path(), "-C tapes export out.csv");
+    EXPECT_EQ(exported.status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "tapes" / "out.csv"));
+    // Its summary names it as it is seen from here.
+    EXPECT_NE(exported.err.find(" to tapes/out.csv: "), std::string::npos) << exported.err;
 
     // And a file that cannot be opened there is named as it was tried from here.
     for (const auto& [arguments, line] :
