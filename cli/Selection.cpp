@@ -42,8 +42,9 @@ std::string FindFieldList() {
 }
 
 // The records of the numbers, in their order: the whole file read in one go (a list of
-// every item, or most of them, is the usual one) and the records put in their places
-// within that one buffer.
+// every item, or most of them, is the usual one). A list of some items, in whatever order
+// a search or a sort left them, is copied out of that buffer; a list of every item is an
+// order of the whole file, put in place within the buffer by following its cycles.
 std::vector<InventoryRecord> ReadAll(InventoryFile& inventory,
                                      const std::vector<std::int32_t>& numbers) {
     std::vector<InventoryRecord> records(static_cast<std::size_t>(inventory.ItemCount));
@@ -51,12 +52,11 @@ std::vector<InventoryRecord> ReadAll(InventoryFile& inventory,
     const std::size_t count = numbers.size();
     const auto from = [&](std::size_t i) { return static_cast<std::size_t>(numbers[i] - 1); };
     if (count < records.size()) {
-        // A search's numbers rise, so each record comes from at or after its place.
-        for (std::size_t i = 0; i < count; ++i) records[i] = records[from(i)];
-        records.resize(count);
-        return records;
+        std::vector<InventoryRecord> some;
+        some.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) some.push_back(records[from(i)]);
+        return some;
     }
-    // A sorted list holds every record once: follow each cycle of the order.
     std::vector<bool> placed(count);
     for (std::size_t start = 0; start < count; ++start) {
         if (placed[start]) continue;

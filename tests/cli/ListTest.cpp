@@ -272,3 +272,48 @@ TEST_F(ListColumns, SearchesCombineAndKeepTheSortsOrder) {
 }
 
 } // namespace
+
+// A search's matches taken in a sort's order come in any order of their record numbers:
+// every match is listed once, none lost and none twice.
+TEST(ListCommand, SortedMatchesAreEachListedOnce) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat",
+                   RecordBytes({MakeRecord({{Field::ShowTitle, "Zebra"},
+                                            {Field::EpisodeTitle, "Dusk"},
+                                            {Field::TapeLabel, "T-1"},
+                                            {Field::Starring, "Brigitte Helm"},
+                                            {Field::KeyPhrases, "noir, silent"}}),
+                                MakeRecord({{Field::ShowTitle, "Apple"},
+                                            {Field::EpisodeTitle, "Night"},
+                                            {Field::TapeLabel, "T-4"},
+                                            {Field::Starring, "Max Schreck"},
+                                            {Field::KeyPhrases, "noir"}}),
+                                MakeRecord({{Field::ShowTitle, "Emile"},
+                                            {Field::EpisodeTitle, "Alpha"},
+                                            {Field::TapeLabel, "T-0"},
+                                            {Field::Starring, "Brigitte Helm"},
+                                            {Field::KeyPhrases, "silent"}}),
+                                MakeRecord({{Field::ShowTitle, "Mango"},
+                                            {Field::EpisodeTitle, "Bright"},
+                                            {Field::TapeLabel, "T-2"},
+                                            {Field::Starring, "Helm"},
+                                            {Field::KeyPhrases, "noir, silent"}})}));
+    struct Case {
+        const char* arguments;
+        std::vector<std::string> shows;
+    };
+    const Case cases[] = {
+        {"--find phrases=noir --sort show", {"Apple", "Mango", "Zebra"}},
+        {"--find phrases=noir --sort episode", {"Mango", "Zebra", "Apple"}},
+        {"--find phrases=noir --sort label", {"Zebra", "Mango", "Apple"}},
+        {"--find starring=Helm --find phrases=silent --sort label", {"Emile", "Zebra", "Mango"}},
+        {"--find starring=Helm --find phrases=silent --sort episode", {"Emile", "Mango", "Zebra"}},
+        {"--find starring=Helm --find phrases=silent", {"Zebra", "Emile", "Mango"}},
+    };
+    for (const Case& c : cases) {
+        const ProgramOutcome listed = RunTapologIn(
+            dir.Path(), std::string("list --format csv --columns show ") + c.arguments);
+        EXPECT_EQ(listed.status, 0) << c.arguments << ": " << listed.err;
+        EXPECT_EQ(LastColumn(listed.out), c.shows) << c.arguments;
+    }
+}
