@@ -62,7 +62,7 @@ void ShowListItem(Tapolog& t) {
     for (const FormField& entry : FormFieldTable)
         t.screen.PrintAt(entry.entryRow, entry.entryColumn,
                          FieldView(t.inventory.RecordBuffer, entry.field),
-                         RowOf(entry.field).listColour, Colour::Black);
+                         ScreenRowOf(entry.field).listColour, Colour::Black);
 }
 
 // The F8 question; true when it is answered "y". Only "y" and "n" leave it.

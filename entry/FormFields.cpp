@@ -8,16 +8,16 @@ namespace {
 // colon, or above the box of a long text field and ended with a dash.
 constexpr std::size_t ValueColumnLabelWidth = 13; // the label, its colon, then the value
 
-std::string FormLabel(const FieldRow& row) {
-    const std::string name = row.name;
+std::string FormLabel(const FieldScreenRow& row) {
+    const std::string name = RowOf(row.field).name;
     if (row.form.entryRow != row.form.labelRow) return name + "-";
     return std::string(ValueColumnLabelWidth - name.size(), ' ') + name + ":";
 }
 
 constexpr bool LabelsFitBeforeTheirValues() {
-    for (const FieldRow& row : FieldTable)
+    for (const FieldScreenRow& row : FieldScreenTable)
         if (row.form.entryRow == row.form.labelRow &&
-            std::char_traits<char>::length(row.name) > ValueColumnLabelWidth)
+            std::char_traits<char>::length(RowOf(row.field).name) > ValueColumnLabelWidth)
             return false;
     return true;
 }
@@ -29,7 +29,7 @@ static_assert(LabelsFitBeforeTheirValues(),
 const std::array<FormField, FieldCount> FormFieldTable = [] {
     std::array<FormField, FieldCount> table;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const FieldRow& row = FieldTable[i];
+        const FieldScreenRow& row = FieldScreenTable[i];
         table[i] = {row.field,  row.form.labelRow, row.helpLine,        FormLabel(row),
                     row.prompt, row.form.entryRow, row.form.entryColumn};
     }

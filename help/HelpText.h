@@ -1,7 +1,7 @@
 #pragma once
 // Loading the help text: the first 177 lines of the help file, read once at start-up.
 
-#include "store/InventoryRecord.h"
+#include "entry/FormFields.h"
 #include "ui/HelpTopics.h"
 
 #include <array>
@@ -17,7 +17,7 @@ struct Tapolog;
 inline constexpr std::array<int, 5 + FieldCount> HelpTopics = [] {
     std::array<int, 5 + FieldCount> topics{HelpTopic::TitlePage, HelpTopic::SeeInventory,
                                            HelpTopic::ListView, HelpTopic::AddItem};
-    for (std::size_t f = 0; f < FieldCount; ++f) topics[4 + f] = FieldTable[f].helpLine;
+    for (std::size_t f = 0; f < FieldCount; ++f) topics[4 + f] = FieldScreenTable[f].helpLine;
     topics.back() = HelpTopic::Quit;
     return topics;
 }();

@@ -14,8 +14,6 @@
 //   9  Comments          266     74
 //                        340
 
-#include "platform/TextScreen.h"
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -43,17 +41,10 @@ struct FieldLayout {
     int width;
 };
 
-// Where a field is on the item form: the row of its label, and where its value is edited
-// and shown: the label row at column 17, or two rows below the label at column 4 for the
-// two long text fields.
-struct FormPlace {
-    int labelRow;
-    int entryRow;
-    int entryColumn;
-};
-
-// One row per field, in record order: every fact of the field. The tables of the screens,
-// the shell and the listing that go by field are made from it or checked against it.
+// One row per field, in record order: the record's facts of the field and its names. The
+// tables that go by field are made from it or checked against it; the screens keep their
+// own facts of each field (its place on the form, colour, prompt, help topic) in
+// entry/FormFields.h, a table checked against this one in the same way.
 struct FieldRow {
     Field field;
     const char* name;       // its label on the item form and its name outside the program
@@ -61,43 +52,20 @@ struct FieldRow {
     const char* shellName;  // its name on the command line
     const char* sortOption; // its option in the "Sort by:" menu; none: not offered
     const char* findOption; // its option in the "Find by:" menu; none: not offered
-    FormPlace form;
-    Colour listColour;  // its value's colour on the list view
-    int helpLine;       // the line of the help file where its topic begins
-    int listingLine;    // the line of a printed item, from 0, that shows it
-    const char* prompt; // on row 25 while it is edited
+    int listingLine;        // the line of a printed item, from 0, that shows it
 };
 // clang-format off
 inline constexpr std::array<FieldRow, FieldCount> FieldTable{{
-//   field                name             layout     shell       sort option      find option
-//    form          list colour           help listing / prompt
-    {Field::ShowTitle,    "Show Title",    {0, 50},   "show",     "Show Title",    "Show Title",
-     {4, 4, 17},   Colour::Green,        76,  0,
-     "Enter the title of the movie, show, presentation, etc."},
-    {Field::EpisodeTitle, "Episode Title", {50, 50},  "episode",  "Episode Title", "Episode Title",
-     {5, 5, 17},   Colour::Magenta,      84,  1,
-     "Enter the particular episode name or subject, if applicable"},
-    {Field::DateYear,     "(c) Date/Year", {100, 14}, "date",     nullptr,         "(c) Date/Year",
-     {6, 6, 17},   Colour::Cyan,         94,  2,
-     "Enter the copyright date of release"},
-    {Field::Starring,     "Starring",      {114, 60}, "starring", "Starring",      "Starring",
-     {8, 8, 17},   Colour::LightMagenta, 101, 4,
-     "Enter the names of prominent actors, hosts, etc."},
-    {Field::TapeLabel,    "Tape Label/#",  {174, 10}, "label",    "Tape Label/#",  "Tape Label/#",
-     {10, 10, 17}, Colour::Green,        117, 6,
-     "Enter the label/# by which you identify your tape, if applicable"},
-    {Field::TapeCounter,  "Tape Counter",  {184, 5},  "counter",  nullptr,         nullptr,
-     {11, 11, 17}, Colour::Cyan,         123, 7,
-     "Enter the tape counter number of this recording, if applicable"},
-    {Field::LengthMin,    "Length (min)",  {189, 3},  "length",   nullptr,         nullptr,
-     {12, 12, 17}, Colour::LightCyan,    129, 8,
-     "Enter the length of the recording in total minutes"},
-    {Field::KeyPhrases,   "Key Phrases",   {192, 74}, "phrases",  nullptr,         "Key Phrase",
-     {14, 16, 4},  Colour::Yellow,       134, 11,
-     "Enter any key words or phrases for later associative indexing"},
-    {Field::Comments,     "Comments",      {266, 74}, "comments", nullptr,         "Comment",
-     {19, 21, 4},  Colour::LightRed,     159, 14,
-     "Enter any comments here..."},
+//   field                name             layout     shell       sort option      find option     listing
+    {Field::ShowTitle,    "Show Title",    {0, 50},   "show",     "Show Title",    "Show Title",    0},
+    {Field::EpisodeTitle, "Episode Title", {50, 50},  "episode",  "Episode Title", "Episode Title", 1},
+    {Field::DateYear,     "(c) Date/Year", {100, 14}, "date",     nullptr,         "(c) Date/Year", 2},
+    {Field::Starring,     "Starring",      {114, 60}, "starring", "Starring",      "Starring",      4},
+    {Field::TapeLabel,    "Tape Label/#",  {174, 10}, "label",    "Tape Label/#",  "Tape Label/#",  6},
+    {Field::TapeCounter,  "Tape Counter",  {184, 5},  "counter",  nullptr,         nullptr,         7},
+    {Field::LengthMin,    "Length (min)",  {189, 3},  "length",   nullptr,         nullptr,         8},
+    {Field::KeyPhrases,   "Key Phrases",   {192, 74}, "phrases",  nullptr,         "Key Phrase",    11},
+    {Field::Comments,     "Comments",      {266, 74}, "comments", nullptr,         "Comment",       14},
 }};
 // clang-format on
 

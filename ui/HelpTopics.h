@@ -2,7 +2,7 @@
 // The help topics: the line of the help file at which each screen opens the help window.
 // The help file is laid out around these lines; its test checks each one starts a topic.
 // Each field's own topic, where the item form opens the help for it, is its row's helpLine
-// in the field table; help/HelpText.h lists every topic.
+// in the screens' field table (entry/FormFields.h); help/HelpText.h lists every topic.
 
 namespace HelpTopic {
 inline constexpr int TitlePage = 1;
