@@ -65,9 +65,7 @@ void Refuse(Tapolog& t, const char* message, int newChoice) {
 
 bool RefusedAsReadOnly(Tapolog& t) {
     if (!t.inventory.ReadOnly()) return false;
-    AlarmSound(t);
-    ShowNoticeAndWait(t, "The Inventory Data File is read-only--   ", Role::Refusal);
-    ClearKeyLegend(t);
+    RefuseOnRow25(t, "The Inventory Data File is read-only--   ");
     return true;
 }
 

@@ -35,9 +35,7 @@ Screen DeleteItem(Tapolog& t) {
     // A data file the rewrite cannot replace (other hard links, the name Temp.Dat): the
     // deletion is refused, and nothing changes.
     if (const std::string refusal = inventory.DeletionRefusal(); !refusal.empty()) {
-        AlarmSound(t);
-        ShowNoticeAndWait(t, refusal + "--   ", Role::Refusal);
-        ClearKeyLegend(t);
+        RefuseOnRow25(t, refusal + "--   ");
         return Screen{ResumeListView};
     }
 

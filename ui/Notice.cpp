@@ -29,3 +29,10 @@ void ShowNoticeAndWait(Pc& pc, std::string_view message, Pen pen, int column) {
     pc.screen.Focus(25, column);
     WaitAnyKey(pc);
 }
+
+void RefuseOnRow25(Pc& pc, std::string_view message) {
+    AlarmSound(pc);
+    ClearKeyLegend(pc);
+    ShowNoticeAndWait(pc, message, Role::Refusal);
+    ClearKeyLegend(pc);
+}

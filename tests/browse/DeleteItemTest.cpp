@@ -296,10 +296,8 @@ TEST(DeleteItem, ADataFileTheRewriteCannotReplaceIsRefusedOnRow25) {
         }
         ToSortedList(run.machine); // Earth, Mars, Venus
         run.machine.Ext(Scan::F8).Char('y');
-        const int column = 2 + static_cast<int>(std::string(c.notice).size());
         run.machine.Check([&] {
-            EXPECT_TRUE(ShowsText(run.Shown(), 25, 2, c.notice, 12));
-            EXPECT_TRUE(ShowsText(run.Shown(), 25, column, "Press any key...", 6));
+            EXPECT_TRUE(ShowsNoticeAlone(run.Shown(), c.notice, 12));
             EXPECT_EQ(run.machine.CountSounds(SoundName::Alarm), 1);
         });
         run.machine.Char(' ');

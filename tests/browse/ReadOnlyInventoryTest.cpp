@@ -32,7 +32,7 @@ class ReadOnlyMount : public FileSystem {
     }
 };
 
-constexpr const char* Refusal = "The Inventory Data File is read-only--   Press any key...";
+constexpr const char* Refusal = "The Inventory Data File is read-only--   ";
 
 TEST(ReadOnlyInventory, PrintsAndRefusesEveryChangeOnRow25) {
     ReadOnlyMount mount; // outlives the run, which closes its files through it
@@ -44,13 +44,13 @@ TEST(ReadOnlyInventory, PrintsAndRefusesEveryChangeOnRow25) {
     run.machine.Key(F2).Key(Enter).Key(Enter); // all items, to the printer
     for (const KeyEvent key : {F4, F8}) {
         run.machine.Key(key).Check([&] {
-            EXPECT_EQ(run.Text(25, 2, static_cast<int>(std::string(Refusal).size())), Refusal);
+            // In the list view the row is blanked first: no end of the legend after it.
+            EXPECT_TRUE(ShowsNoticeAlone(run.Shown(), Refusal, 12));
         });
         run.machine.Char('x');
     }
-    run.machine.Key(Esc).Key(Down).Key(Enter).Check([&] {
-        EXPECT_EQ(run.Text(25, 2, static_cast<int>(std::string(Refusal).size())), Refusal);
-    });
+    run.machine.Key(Esc).Key(Down).Key(Enter).Check(
+        [&] { EXPECT_TRUE(ShowsNoticeAlone(run.Shown(), Refusal, 12)); });
     run.machine.Char('x').Check([&] {
         EXPECT_EQ(run.tapolog->shell.MenuChoice, 1) << "the highlight back on the inventory";
     });

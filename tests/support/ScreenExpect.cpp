@@ -24,3 +24,19 @@ testing::AssertionResult ShowsText(const TextScreen& screen, int row, int column
     }
     return testing::AssertionSuccess();
 }
+
+testing::AssertionResult ShowsNoticeAlone(const TextScreen& screen, std::string_view message,
+                                          int foreground) {
+    constexpr std::string_view Tail = "Press any key...";
+    const int tailColumn = 2 + static_cast<int>(message.size());
+    const int restColumn = tailColumn + static_cast<int>(Tail.size());
+    if (auto shown = ShowsText(screen, 25, 2, message, foreground); !shown) return shown;
+    if (auto shown = ShowsText(screen, 25, tailColumn, Tail, 6); !shown) return shown;
+    for (int c = restColumn; c <= 79; ++c) {
+        if (screen.CharAt(25, c) != ' ' || AttributeBackground(screen.AttributeAt(25, c)) != 0)
+            return testing::AssertionFailure()
+                   << "row 25 still shows \"" << ScreenText(screen, 25, restColumn, 80 - restColumn)
+                   << "\" after the notice";
+    }
+    return testing::AssertionSuccess();
+}

@@ -17,3 +17,9 @@ std::string ScreenText(const TextScreen& screen, int row, int column, int length
 // EXPECT_TRUE(ShowsText(...)) so that a failure points at the caller.
 testing::AssertionResult ShowsText(const TextScreen& screen, int row, int column,
                                    std::string_view text, int foreground, int background = 0);
+
+// Whether row 25 holds a notice and nothing else: the message from column 2 in the
+// foreground on black, "Press any key..." after it in brown on black, and blanks on black
+// up to column 79, so that nothing of what the row held before stands after it.
+testing::AssertionResult ShowsNoticeAlone(const TextScreen& screen, std::string_view message,
+                                          int foreground);
