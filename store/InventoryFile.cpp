@@ -149,15 +149,21 @@ void InventoryFile::LockDataFile() {
     throw DirectoryInUse("another Tapolog is already using " + ShownName() + " under another name");
 }
 
-// The open failed, errno saying why: a directory (put there after the look at its name) is
-// refused as what it is, anything else is a failed open.
+// The open failed, errno saying why. What was put in the file's place after the look at its
+// name and cannot be opened as a file (a directory, a socket) is refused as what it is, as
+// the look would have refused it; anything else is a failed open.
 void InventoryFile::RefuseOpenFailure() const {
-    if (errno == EISDIR) {
+    const int error = errno;
+    struct stat info;
+    if (files.StatAt(RealDirectory(), realName.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+        !S_ISLNK(info.st_mode))
+        throw DataFileRefused(NotRegularFileMessage(ShownName(), info));
+    if (error == EISDIR) {
         struct stat directory {};
         directory.st_mode = S_IFDIR;
         throw DataFileRefused(NotRegularFileMessage(ShownName(), directory));
     }
-    throw FileError(ShownName(), "open", errno);
+    throw FileError(ShownName(), "open", error);
 }
 
 void InventoryFile::Open() {

@@ -355,7 +355,9 @@ TEST(AbsurdDataFile, MoreRecordsThanAnyInventoryAreRefusedBeforeAnythingIsRead) 
 }
 
 TEST(EmptyAtTheEnd, OnlyAFileOfNoBytesAtAllIsRemoved) {
-    enum Kind { Plain, Linked, HardLinked };
+    // Replaced: while the run went on, the data file was renamed and another file was put
+    // under its name, on the same file system.
+    enum Kind { Plain, Linked, HardLinked, Replaced };
     struct Case {
         const char* name;
         std::size_t bytes;
@@ -368,6 +370,7 @@ TEST(EmptyAtTheEnd, OnlyAFileOfNoBytesAtAllIsRemoved) {
         {"a damaged file of 170 bytes", 170, Plain, false},
         {"no bytes, reached through a link", 0, Linked, false},
         {"no bytes, with another name", 0, HardLinked, false},
+        {"no bytes, another file renamed over its name", 0, Replaced, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,7 +378,8 @@ TEST(EmptyAtTheEnd, OnlyAFileOfNoBytesAtAllIsRemoved) {
         const fs::path work = top.Path() / "work", real = top.Path() / "Real.Dat";
         fs::create_directories(work);
         const std::string bytes(c.bytes, 'd');
-        const fs::path written = c.kind == Plain ? work / "Tapolog.Dat" : real;
+        const fs::path written =
+            c.kind == Plain || c.kind == Replaced ? work / "Tapolog.Dat" : real;
         WriteFileBytes(written, bytes);
         if (c.kind == Linked) fs::create_symlink(real, work / "Tapolog.Dat");
         if (c.kind == HardLinked) fs::create_hard_link(real, work / "Tapolog.Dat");
@@ -383,10 +387,18 @@ TEST(EmptyAtTheEnd, OnlyAFileOfNoBytesAtAllIsRemoved) {
         InventoryFile inventory(SystemFileSystem(), d.fd);
         inventory.Open();
         ASSERT_EQ(inventory.ItemCount, 0);
+        if (c.kind == Replaced) {
+            fs::rename(work / "Tapolog.Dat", work / "Moved.Dat");
+            WriteFileBytes(top.Path() / "Other.Dat", "somebody's");
+            fs::rename(top.Path() / "Other.Dat", work / "Tapolog.Dat");
+        }
         inventory.CloseAndRemoveIfEmpty();
         EXPECT_FALSE(inventory.IsOpen());
         EXPECT_EQ(fs::exists(fs::symlink_status(work / "Tapolog.Dat")), !c.removed);
-        if (!c.removed) {
+        if (c.kind == Replaced) {
+            EXPECT_EQ(ReadFileBytes(work / "Tapolog.Dat"), "somebody's");
+            EXPECT_EQ(ReadFileBytes(work / "Moved.Dat"), bytes);
+        } else if (!c.removed) {
             EXPECT_EQ(ReadFileBytes(written), bytes);
         }
     }

@@ -4,6 +4,7 @@
 #include "tests/store/RewriteFixture.h"
 #include "tests/support/TestRun.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -239,13 +240,25 @@ TEST(InventoryFileTest, AFailedWritePutsBackWhatItWentOver) {
     }
 }
 
-// A file layer that says every entry is a regular file, as a FIFO put in the data file's
-// place between the look at its name and the open would seem.
-class EveryEntryRegular : public FileSystem {
+// The real file layer, keeping the names it was asked to open as something other than a
+// directory.
+class OpenedFiles : public FileSystem {
+  public:
+    std::vector<std::string> opened;
+    int OpenAt(int directory, const char* name, int flags, mode_t mode) override {
+        if (!(flags & O_DIRECTORY)) opened.push_back(name);
+        return FileSystem::OpenAt(directory, name, flags, mode);
+    }
+};
+
+// A file layer that says every entry is a regular file until the first open of a file, as
+// an entry put in the data file's place between the look at its name and the open would
+// seem: a look after the open sees what is there.
+class ReplacedAfterTheLook : public OpenedFiles {
   public:
     int StatAt(int directory, const char* name, struct stat* info) override {
         const int result = FileSystem::StatAt(directory, name, info);
-        if (result == 0 && !S_ISLNK(info->st_mode))
+        if (result == 0 && opened.empty() && !S_ISLNK(info->st_mode))
             info->st_mode = (info->st_mode & ~S_IFMT) | S_IFREG;
         return result;
     }
@@ -268,17 +281,21 @@ TEST(InventoryFileTest, WhatIsNotARegularFileIsRefusedAndNeverWaitedOn) {
          "a FIFO"},
         {"a link to /dev/null",
          [](const auto& p) { std::filesystem::create_symlink("/dev/null", p); }, "a device"},
+        // No open takes a socket ("No such device or address"): only the look says what it is.
+        {"a socket", MakeSocket, "a socket"},
     };
-    EveryEntryRegular lying;
     for (const Case& c : cases) {
-        for (FileSystem* files : {&SystemFileSystem(), static_cast<FileSystem*>(&lying)}) {
+        for (const bool replaced : {false, true}) {
             for (const bool reading : {false, true}) {
                 SCOPED_TRACE(std::string(c.name) + (reading ? ", for reading" : "") +
-                             (files == &lying ? ", changed after the look at its name" : ""));
+                             (replaced ? ", put there after the look at its name" : ""));
+                OpenedFiles honest;
+                ReplacedAfterTheLook lying;
+                OpenedFiles& files = replaced ? lying : honest;
                 TempDir dir;
                 c.make(dir.Path() / "Tapolog.Dat");
                 OpenDirectory d(dir.Path());
-                InventoryFile file(*files, d.fd);
+                InventoryFile file(files, d.fd);
                 try {
                     if (reading)
                         file.OpenForReading();
@@ -288,8 +305,13 @@ TEST(InventoryFileTest, WhatIsNotARegularFileIsRefusedAndNeverWaitedOn) {
                 } catch (const DataFileRefused& error) {
                     EXPECT_EQ(std::string(error.what()),
                               std::string("Tapolog.Dat is not a regular file (") + c.kind + ")");
+                } catch (const FileError& error) {
+                    ADD_FAILURE() << "refused as a failure: " << error.what();
                 }
                 EXPECT_FALSE(file.IsOpen());
+                // Seen for what it is, it is never opened: a device is not read, a FIFO
+                // not waited on.
+                if (!replaced) EXPECT_EQ(files.opened, std::vector<std::string>{});
             }
         }
     }

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 TempDir::TempDir(const std::filesystem::path& parent) {
@@ -26,7 +28,21 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path, ignored);
 }
 
-const NotRegularFile NotRegularFiles[3] = {
+void MakeSocket(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = path.string();
+    if (name.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long");
+    name.copy(address.sun_path, name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = errno;
+    ::close(fd);
+    if (bound != 0) throw std::runtime_error(std::string("bind: ") + std::strerror(error));
+}
+
+const NotRegularFile NotRegularFiles[4] = {
     {"a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
     {"a FIFO",
      [](const std::filesystem::path& p) {
@@ -34,6 +50,7 @@ const NotRegularFile NotRegularFiles[3] = {
      }},
     {"a device",
      [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/null", p); }},
+    {"a socket", MakeSocket},
 };
 
 OpenDirectory::OpenDirectory(const std::filesystem::path& path)

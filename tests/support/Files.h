@@ -33,13 +33,16 @@ struct OpenDirectory {
 // The names of the entries in the directory.
 std::set<std::string> DirectoryEntries(const std::filesystem::path& directory);
 
-// What is not a regular file, made at a path (a directory, a FIFO, a link to /dev/null), and
-// the words a refusal of it says it is ("a FIFO").
+// A Unix socket bound at the path (and left there once its descriptor is closed).
+void MakeSocket(const std::filesystem::path& path);
+
+// What is not a regular file, made at a path (a directory, a FIFO, a link to /dev/null, a
+// socket), and the words a refusal of it says it is ("a FIFO").
 struct NotRegularFile {
     const char* kind;
     void (*make)(const std::filesystem::path& path);
 };
-extern const NotRegularFile NotRegularFiles[3];
+extern const NotRegularFile NotRegularFiles[4];
 
 // The file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& file);
