@@ -19,29 +19,34 @@
 namespace {
 
 // A field menu: the chosen scope written over the scope menu's heading, a box below it
-// with the menu's prompt, and one option a row from row 12 on.
+// with the menu's prompt, and one option a row from row 12 on, the box's bottom edge on
+// the row after the last.
 struct FieldMenu {
     const char* heading;
-    int boxBottom;
     const char* prompt;
     std::span<const ListField> fields;
     int ListState::*choice;
     std::string (*title)(const ListField& field); // the list's title once the field is chosen
 };
 
-const FieldMenu SortFieldMenu{
-    "All items            ", 16, "Sort by:", SortListFields, &ListState::SortFieldChoice,
-    SortedListTitle};
-const FieldMenu FindFieldMenu{
-    "Certain items        ", 19, "Find by:", MatchListFields, &ListState::FindFieldChoice,
-    MatchListTitle};
+const FieldMenu SortFieldMenu{"All items            ", "Sort by:", SortListFields,
+                              &ListState::SortFieldChoice, SortedListTitle};
+const FieldMenu FindFieldMenu{"Certain items        ", "Find by:", MatchListFields,
+                              &ListState::FindFieldChoice, MatchListTitle};
 
 constexpr int FirstOptionRow = 12, OptionColumn = 32;
+constexpr int PatternPromptRow = 20; // "Enter the search pattern:", its box below it
+
+constexpr int BoxBottom(std::size_t optionCount) {
+    return FirstOptionRow + static_cast<int>(optionCount);
+}
+static_assert(BoxBottom(MatchListFields.size()) < PatternPromptRow,
+              "the find menu's box must end above the search pattern's prompt");
 
 // Draws the menu and runs it; on Enter the chosen field, the list's title made for it.
 std::optional<Field> ChooseField(Tapolog& t, const FieldMenu& menu) {
     t.screen.PrintAt(8, 30, menu.heading, Colour::Brown, Colour::Black);
-    DrawBox(t, 9, 30, menu.boxBottom, 50, Colour::Green, Colour::Black);
+    DrawBox(t, 9, 30, BoxBottom(menu.fields.size()), 50, Colour::Green, Colour::Black);
     t.screen.PrintAt(10, 32, menu.prompt, Colour::Cyan, Colour::Black);
     std::vector<MenuItem> items;
     for (const ListField& field : menu.fields)
@@ -56,10 +61,12 @@ std::optional<Field> ChooseField(Tapolog& t, const FieldMenu& menu) {
 
 // The prompt and the editor, in a box as wide as the field; Enter ends it, there is no way out.
 std::string EnterSearchPattern(Tapolog& t, int width) {
-    t.screen.PrintAt(20, 2, "Enter the search pattern:", Colour::LightRed, Colour::Black);
-    DrawBox(t, 21, 2, 23, width + 5, Colour::Red, Colour::Black);
+    t.screen.PrintAt(PatternPromptRow, 2, "Enter the search pattern:", Colour::LightRed,
+                     Colour::Black);
+    DrawBox(t, PatternPromptRow + 1, 2, PatternPromptRow + 3, width + 5, Colour::Red,
+            Colour::Black);
     std::string pattern;
-    EditField(t, 22, 4, width, Colour::Black, Colour::LightGrey, pattern);
+    EditField(t, PatternPromptRow + 2, 4, width, Colour::Black, Colour::LightGrey, pattern);
     return pattern;
 }
 

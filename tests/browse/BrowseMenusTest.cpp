@@ -1,7 +1,11 @@
 #include "tests/browse/BrowseScript.h"
 
+#include "catalogue/MatchList.h"
+#include "catalogue/SortedList.h"
+
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 namespace {
@@ -156,6 +160,34 @@ TEST(FindMenu, LayoutWrapAndRememberedHighlight) {
     run.Run();
     EXPECT_TRUE(ShowsOption(run, 15, "Starring", true));
     EXPECT_EQ(run.tapolog->list.FindFieldChoice, 4);
+}
+
+// Each field menu's box holds all its options, however many the field table offers: the
+// sides run beside every option and the bottom edge lies on the row after the last.
+TEST(FieldMenus, TheBoxEndsBelowTheLastOption) {
+    struct Case {
+        int scope;
+        std::span<const ListField> fields;
+    };
+    for (const Case& c : {Case{1, SortListFields}, Case{2, MatchListFields}}) {
+        TestRun run;
+        run.WriteRecords(ThreeTitles());
+        ToScopeMenu(run.machine);
+        Choose(run.machine, c.scope);
+        run.machine.Check([&] {
+            int row = 12;
+            for (const ListField& field : c.fields) {
+                EXPECT_TRUE(ShowsOption(run, row, field.name, row == 12)) << field.name;
+                EXPECT_EQ(run.Shown().CharAt(row, 30), 186) << field.name;
+                EXPECT_EQ(run.Shown().CharAt(row, 50), 186) << field.name;
+                ++row;
+            }
+            EXPECT_EQ(run.Shown().CharAt(row, 30), 200) << "scope " << c.scope;
+            EXPECT_EQ(run.Shown().CharAt(row, 50), 188) << "scope " << c.scope;
+        });
+        run.machine.Key(Esc);
+        run.Run();
+    }
 }
 
 } // namespace
