@@ -79,6 +79,9 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
     std::vector<std::pair<CLI::App*, std::unique_ptr<ShellCommand>>> commands;
     for (const CommandEntry& entry : ShellCommands()) {
         CLI::App* subcommand = app.add_subcommand(entry.name, entry.summary);
+        // A command starts with the program's footer; it has its own example instead, and
+        // its own closing words if Define gives it any.
+        subcommand->footer(std::string());
         std::unique_ptr<ShellCommand> command = entry.make();
         command->Define(*subcommand);
         subcommand->footer(CommandFooter(app, entry, subcommand->get_footer()));

@@ -48,6 +48,9 @@ TEST(CommandLine, EveryCommandsHelpShowsTheGlobalOptionsAndAnExample) {
                   std::string::npos);
         EXPECT_NE(help.find(std::string("Example:\n  ") + entry.example + "\n"), std::string::npos)
             << help;
+        EXPECT_EQ(help.find("Example:"), help.rfind("Example:")) << "one example, its own:\n"
+                                                                 << help;
+        EXPECT_EQ(help.find("Each command has its own --help"), std::string::npos) << help;
     }
 }
 
