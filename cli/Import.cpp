@@ -1,16 +1,23 @@
 #include "cli/Import.h"
 
 #include "platform/Errors.h"
+#include "platform/SafeText.h"
 #include "store/AppendRecords.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <ctime>
+#include <string>
 
 namespace {
 
+// The signals that stop a command, which an import tells of when they come during its append.
+constexpr int StopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
 // Holds back the signals that would end the process (Ctrl-C, SIGTERM, a hang-up ...) for as
 // long as it lives, so that an import they stop has appended every item or none; one that
-// came meanwhile ends the process when it goes.
+// came meanwhile and is not taken ends the process when it goes.
 class SignalsHeld {
   public:
     SignalsHeld() {
@@ -25,14 +32,34 @@ class SignalsHeld {
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
+    // Takes every stop signal that came while held and would have ended the process (one
+    // ignored, or held back already before, is left as it is): the first of them, 0 when
+    // none came.
+    int TakeStopSignals() const {
+        sigset_t pending;
+        if (sigpending(&pending) != 0) return 0;
+        int first = 0;
+        for (int signal : StopSignals) {
+            if (!sigismember(&pending, signal) || sigismember(&before, signal)) continue;
+            struct sigaction action {};
+            if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, signal);
+            const timespec now{};
+            if (sigtimedwait(&one, nullptr, &now) == signal && first == 0) first = signal;
+        }
+        return first;
+    }
+
   private:
     sigset_t before;
 };
 
 } // namespace
 
-ReadItemsResult ImportText(int directory, FileSystem& files, Format format, std::string_view bytes,
-                           std::string_view source, bool check, const ImportOptions& options) {
+ImportedItems ImportText(int directory, FileSystem& files, Format format, std::string_view bytes,
+                         std::string_view source, bool check, const ImportOptions& options) {
     InventoryFile inventory(files, directory);
     const bool existed = inventory.OpenForReading();
     const int before = inventory.ItemCount;
@@ -40,8 +67,9 @@ ReadItemsResult ImportText(int directory, FileSystem& files, Format format, std:
     std::vector<InventoryRecord> onFile(static_cast<std::size_t>(before));
     if (before > 0) inventory.ReadRecords(1, before, onFile[0].data());
     inventory.Close();
-    ReadItemsResult items = TakeItems(FormatOf(format).read(bytes, options), source, options.store,
-                                      options.skipDuplicates, onFile);
+    ImportedItems items;
+    static_cast<ReadItemsResult&>(items) = TakeItems(FormatOf(format).read(bytes, options), source,
+                                                     options.store, options.skipDuplicates, onFile);
     const std::size_t after = static_cast<std::size_t>(before) + items.records.size();
     items.inventoryCount = static_cast<int>(before);
     if (items.Ok() && after > static_cast<std::size_t>(MaxItemCount)) {
@@ -69,5 +97,14 @@ ReadItemsResult ImportText(int directory, FileSystem& files, Format format, std:
     inventory.Close();
     items.warnings.insert(items.warnings.end(), inventory.Warnings.begin(),
                           inventory.Warnings.end());
+    items.stopSignal = held.TakeStopSignals();
     return items;
+}
+
+int HonourStopSignal(int signal) {
+    const char* name = sigabbrev_np(signal);
+    PrintErrorLine("stopped by " + (name ? "SIG" + std::string(name) : std::to_string(signal)) +
+                   ", which came while the items were written: every one of them is imported");
+    std::raise(signal);
+    return 128 + signal;
 }

@@ -8,12 +8,25 @@
 #include <string_view>
 #include <vector>
 
+// What an import did: the items, and the stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
+// that came while they were appended, held back until they were, 0 when none came.
+struct ImportedItems : ReadItemsResult {
+    int stopSignal = 0;
+};
+
 // Reads the items of the file's bytes in the format; when every one fits, the inventory of
 // the directory (a descriptor, its lock held by the caller) can take them all and check is
 // false, appends them. The result's problems include the item limit, its warnings what was
-// left out, cut or found twice and a close that failed after the items were flushed;
-// duplicates are of the items on file too. A data file is made only to hold items. A signal
-// that would end the process waits until the append is done or undone, from before the data
-// file is made. Throws FileError when the data file cannot be read or written.
-ReadItemsResult ImportText(int directory, FileSystem& files, Format format, std::string_view bytes,
-                           std::string_view source, bool check, const ImportOptions& options = {});
+// left out, cut or found twice, and a close or a look at the file that failed after the
+// items were flushed; duplicates are of the items on file too. A data file is made only to
+// hold items. A signal that would end the process waits until the append is done or
+// undone, from before the data file is made; a stop signal that came meanwhile is taken and
+// given back in the result, to be told and honoured by HonourStopSignal once the import is
+// reported. Throws FileError when the data file cannot be read or written.
+ImportedItems ImportText(int directory, FileSystem& files, Format format, std::string_view bytes,
+                         std::string_view source, bool check, const ImportOptions& options = {});
+
+// Says on standard error that the signal stopped the command after the import, then lets it
+// end the process as it would have; returns the status of a process it ended when it does
+// not end it (its handler returned).
+int HonourStopSignal(int signal);

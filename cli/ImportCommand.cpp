@@ -94,13 +94,13 @@ class ImportCommand : public ShellCommand {
             chosen = fromBytes.value_or(Format::Csv);
         }
         LockedDirectory directory;
-        const ReadItemsResult items = ImportText(directory.Descriptor(), SystemFileSystem(), chosen,
-                                                 bytes, source, check, options);
+        const ImportedItems items = ImportText(directory.Descriptor(), SystemFileSystem(), chosen,
+                                               bytes, source, check, options);
         PrintWarnings(items.warnings);
         for (const std::string& problem : items.problems) PrintErrorLine(problem);
         if (items.Ok()) {
             if (!quiet && !check) PrintErrorLine(Summary(items, standard));
-            return 0;
+            return items.stopSignal != 0 ? HonourStopSignal(items.stopSignal) : 0;
         }
         const int unreported = items.problemCount - static_cast<int>(items.problems.size());
         PrintErrorLine(unreported > 0 ? "... and " + std::to_string(unreported) +

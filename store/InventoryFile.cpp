@@ -261,6 +261,11 @@ void InventoryFile::WriteRecord(int n) {
 }
 
 void InventoryFile::WriteRecords(int first, const std::uint8_t* from, int count) {
+    WriteAndFlushRecords(first, from, count);
+    CheckStillNamed();
+}
+
+void InventoryFile::WriteAndFlushRecords(int first, const std::uint8_t* from, int count) {
     struct stat info;
     if (files.FStat(fd.Get(), &info) != 0) throw FileError(ShownName(), "examine", errno);
     const off_t offset = static_cast<off_t>(first - 1) * RecordSize;
@@ -290,6 +295,10 @@ void InventoryFile::WriteRecords(int first, const std::uint8_t* from, int count)
         files.FSync(fd.Get());
         throw FileError(ShownName(), "write", error);
     }
+}
+
+void InventoryFile::CheckStillNamed() {
+    struct stat info;
     // A file without a name (its directory removed, or the file itself) takes the records
     // and loses them as the run ends: that is said now, not found out later.
     if (files.FStat(fd.Get(), &info) != 0) throw FileError(ShownName(), "examine", errno);

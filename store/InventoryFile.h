@@ -58,8 +58,13 @@ class InventoryFile {
     // write or flush that fails puts back the bytes it went over (a damaged file's piece
     // of a record beyond the last item too) and the file's length, so that the file is as
     // it was. Throws FileError, or DataFileRemoved when the file has no name any more (its
-    // directory was removed).
+    // directory was removed): CheckStillNamed after WriteAndFlushRecords.
     void WriteRecords(int first, const std::uint8_t* from, int count);
+    // The write and flush of WriteRecords, without the look at the file afterwards.
+    void WriteAndFlushRecords(int first, const std::uint8_t* from, int count);
+    // Throws DataFileRemoved when the data file has no name any more, so that what was
+    // written to it is lost as the run ends; FileError when it cannot be examined.
+    void CheckStillNamed();
     // Reads count records from record first on into the bytes, as ReadRecord would.
     void ReadRecords(int first, int count, std::uint8_t* into);
     // Closes the data file. A close that fails loses nothing (every write was flushed) and

@@ -3,6 +3,7 @@
 
 #include "cli/Import.h"
 #include "platform/Errors.h"
+#include "platform/SafeText.h"
 #include "store/DirectoryLock.h"
 #include "tests/cli/RunTapolog.h"
 #include "tests/support/Records.h"
@@ -420,29 +421,53 @@ class SignalMidWrite : public FileSystem {
     bool sent = false;
 };
 
-TEST(ExportImport, ASignalDuringTheAppendComesAfterEveryItemIsWritten) {
+// A stop signal that comes during the append waits for the items to be on disk, is told
+// after the summary line and then ends the process; one the process ignores (as under
+// nohup) stays ignored.
+TEST(ExportImport, ASignalDuringTheAppendIsToldAndHonouredOnceEveryItemIsWritten) {
     const std::string first = Bytes({TitledRecord("First")});
     const std::string text = "Show Title\nA\nB\nC\n";
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const struct {
+        int signal;
+        bool ignored;
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGHUP, true}};
+    for (const auto& c : cases) {
         // Without a data file the signal comes as it is made: never an empty file left.
         for (const bool atCreation : {false, true}) {
-            SCOPED_TRACE(std::to_string(signal) + (atCreation ? " at creation" : " mid-write"));
+            SCOPED_TRACE(std::string(sigabbrev_np(c.signal)) + (c.ignored ? " ignored" : "") +
+                         (atCreation ? " at creation" : " mid-write"));
             const std::string before = atCreation ? "" : first;
-            TempDir dir;
+            TempDir dir, outputs;
+            const std::filesystem::path err = outputs.Path() / "err";
             if (!atCreation) WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 // A test run started in the background may inherit the signal as ignored.
-                ::signal(signal, SIG_DFL);
+                ::signal(c.signal, c.ignored ? SIG_IGN : SIG_DFL);
+                const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                ::dup2(errFd, STDERR_FILENO);
                 const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
-                SignalMidWrite files(signal, atCreation);
-                ImportText(directory, files, Format::Csv, text, "in", false);
-                _exit(0); // not reached: the signal ends the child once the items are written
+                SignalMidWrite files(c.signal, atCreation);
+                const ImportedItems items =
+                    ImportText(directory, files, Format::Csv, text, "in", false);
+                PrintErrorLine("the summary");
+                if (items.stopSignal != 0) HonourStopSignal(items.stopSignal);
+                _exit(items.Ok() ? 0 : 1);
             }
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            if (c.ignored) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                EXPECT_EQ(ReadFileBytes(err), "tapolog: the summary\n");
+            } else {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+                EXPECT_EQ(ReadFileBytes(err),
+                          "tapolog: the summary\ntapolog: stopped by SIG" +
+                              std::string(sigabbrev_np(c.signal)) +
+                              ", which came while the items were written: every one of them "
+                              "is imported\n");
+            }
             const std::string after = ReadFileBytes(dir.Path() / "Tapolog.Dat");
             ASSERT_EQ(after.size(), before.size() + 3u * RecordSize);
             EXPECT_EQ(after.substr(0, before.size()), before);
@@ -451,8 +476,8 @@ TEST(ExportImport, ASignalDuringTheAppendComesAfterEveryItemIsWritten) {
     }
 }
 
-// A file layer whose every close fails, as a network file system's may after the data
-// was flushed.
+// File layers that fail once the items are flushed, as a network file system's may: every
+// close, or the look at the file after the write.
 struct FailingClose : FileSystem {
     int Close(int fd) override {
         FileSystem::Close(fd);
@@ -460,27 +485,54 @@ struct FailingClose : FileSystem {
         return -1;
     }
 };
+struct FailingLookAfterTheWrite : FileSystem {
+    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        written = true;
+        return FileSystem::PWrite(fd, buffer, count, offset);
+    }
+    int FStat(int fd, struct stat* info) override {
+        if (!written) return FileSystem::FStat(fd, info);
+        errno = EIO;
+        return -1;
+    }
+    bool written = false;
+};
 
-TEST(ExportImport, ACloseThatFailsAfterTheItemsAreFlushedIsAWarning) {
-    for (const bool existed : {true, false}) {
-        SCOPED_TRACE(existed ? "onto a data file" : "into a new data file");
-        const std::string before = existed ? Bytes({TitledRecord("First")}) : "";
-        TempDir dir;
-        if (existed) WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
-        const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
-        FailingClose files;
-        const ReadItemsResult items =
-            ImportText(directory, files, Format::Csv, "Show Title\nA\nB\n", "in", false);
-        ::close(directory);
-        EXPECT_TRUE(items.Ok());
-        EXPECT_EQ(items.warnings,
-                  std::vector<std::string>{
-                      "cannot close Tapolog.Dat: " + std::string(std::strerror(EIO)) +
-                      " (everything written had reached the disk)"});
-        const std::string after = ReadFileBytes(dir.Path() / "Tapolog.Dat");
-        ASSERT_EQ(after.size(), before.size() + 2u * RecordSize);
-        EXPECT_EQ(after.substr(0, before.size()), before);
-        EXPECT_EQ(after.substr(before.size() + RecordSize, 2), "B ");
+// What fails after the items reached the disk is a warning: the import is done, and a retry
+// would double it.
+TEST(ExportImport, WhatFailsAfterTheItemsAreFlushedIsAWarning) {
+    FailingClose failingClose;
+    FailingLookAfterTheWrite failingLook;
+    const struct {
+        const char* what;
+        FileSystem* files;
+        std::string warning;
+    } cases[] = {
+        {"close", &failingClose, "cannot close Tapolog.Dat: "},
+        {"fstat", &failingLook, "cannot examine Tapolog.Dat: "},
+    };
+    for (const auto& c : cases) {
+        for (const bool existed : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (existed ? " onto a data file" : " into a new data file"));
+            const std::string before = existed ? Bytes({TitledRecord("First")}) : "";
+            TempDir dir;
+            if (existed) WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+            failingLook.written = false;
+            const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+            const ReadItemsResult items =
+                ImportText(directory, *c.files, Format::Csv, "Show Title\nA\nB\n", "in", false);
+            ::close(directory);
+            EXPECT_TRUE(items.Ok());
+            EXPECT_EQ(items.inventoryCount, existed ? 3 : 2);
+            EXPECT_EQ(items.warnings,
+                      std::vector<std::string>{c.warning + std::string(std::strerror(EIO)) +
+                                               " (everything written had reached the disk)"});
+            const std::string after = ReadFileBytes(dir.Path() / "Tapolog.Dat");
+            ASSERT_EQ(after.size(), before.size() + 2u * RecordSize);
+            EXPECT_EQ(after.substr(0, before.size()), before);
+            EXPECT_EQ(after.substr(before.size() + RecordSize, 2), "B ");
+        }
     }
 }
 
