@@ -41,6 +41,21 @@ TEST(NaturalOrder, NumbersByValueLettersWithoutCaseThenBytes) {
             EXPECT_EQ(CompareNaturally(a, b), -CompareNaturally(b, a)) << a << " / " << b;
 }
 
+// Each capital is its small letter until the texts differ elsewhere: "Zb" after "za",
+// though Z comes before z by its byte. The bytes just past the letters ([ and `, @ and {)
+// are no letters.
+TEST(NaturalOrder, EveryLetterFromAToZIsComparedWithoutCase) {
+    for (char capital = 'A'; capital <= 'Z'; ++capital) {
+        const std::string big(1, capital), small(1, static_cast<char>(capital + 32));
+        SCOPED_TRACE(big);
+        EXPECT_GT(CompareNaturally(big + "b", small + "a"), 0);
+        EXPECT_LT(CompareNaturally(small + "a", big + "b"), 0);
+        EXPECT_LT(CompareNaturally(big, small), 0) << "then by their bytes";
+    }
+    EXPECT_LT(CompareNaturally("@b", "`a"), 0);
+    EXPECT_LT(CompareNaturally("[b", "{a"), 0);
+}
+
 TEST(Glob, MatchesTheWholeLabelAsTheShellWould) {
     const struct {
         const char* pattern;
