@@ -139,6 +139,17 @@ TEST(CommandLine, UsageErrorsSpeakPlainly) {
         {"list --ignore-accents --sort show",
          "--ignore-accents needs --find; see 'tapolog list --help'"},
         {"list -i", "--ignore-case needs --find; see 'tapolog list --help'"},
+        // A quote would open a quoted field, a line end would end the row.
+        {"export --delimiter '\"'", "--delimiter: '\"' is not one character to separate fields "
+                                    "(tab for a tab); see 'tapolog export --help'"},
+        {"import --delimiter ';;' in.csv",
+         "--delimiter: ';;' is not one character to separate fields (tab for a tab); see "
+         "'tapolog import --help'"},
+        {"export --delimiter '\n'", "--delimiter: '\\x0a' is not one character to separate "
+                                    "fields (tab for a tab); see 'tapolog export --help'"},
+        {"import --delimiter '\r' in.csv",
+         "--delimiter: '\\x0d' is not one character to separate fields (tab for a tab); see "
+         "'tapolog import --help'"},
     };
     TempDir dir;
     for (const Case& c : cases) {
