@@ -9,10 +9,30 @@
 #include "exchange/Formats.h"
 #include "exchange/TextEncoding.h"
 #include "platform/SafeText.h"
+#include "store/InventoryFile.h"
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// The file to import is the inventory itself (reached by its name in any case, a link, a
+// hard link, or Tapolog.Bak left as a second name of it): its items are on file already,
+// and taking them again would double them.
+bool IsTheInventoryItself(int directory, const std::string& file, bool standard) {
+    InventoryFile inventory(SystemFileSystem(), directory);
+    if (!inventory.OpenForReading()) return false;
+    struct stat data {
+    }, input{};
+    const bool same =
+        SystemFileSystem().FStat(inventory.Descriptor(), &data) == 0 &&
+        (standard ? ::fstat(STDIN_FILENO, &input) : ::stat(file.c_str(), &input)) == 0 &&
+        data.st_dev == input.st_dev && data.st_ino == input.st_ino;
+    inventory.Close();
+    return same;
+}
 
 class ImportCommand : public ShellCommand {
   public:
@@ -94,6 +114,10 @@ class ImportCommand : public ShellCommand {
             chosen = fromBytes.value_or(Format::Csv);
         }
         LockedDirectory directory;
+        if (IsTheInventoryItself(directory.Descriptor(), file, standard))
+            throw CommandFailure(
+                (standard ? std::string("standard input") : AsTried(underDirectory, file)) +
+                " is the inventory itself; import another file");
         const ImportedItems items = ImportText(directory.Descriptor(), SystemFileSystem(), chosen,
                                                bytes, source, check, options);
         PrintWarnings(items.warnings);

@@ -237,6 +237,74 @@ TEST(ForeignFiles, AnotherDataFileIsMergedByWholeRecords) {
     EXPECT_EQ(ReadFileBytes(piped.Path() / "Tapolog.Dat"), plain);
 }
 
+// The data file itself, by whatever name it is reached, is refused as export refuses to
+// write over it; a backup that is a file of its own, and another inventory, come in.
+TEST(ForeignFiles, TheInventoryItselfIsRefusedByEveryNameButItsBackupComesIn) {
+    const std::string two = RecordBytes({TitledRecord("First"), TitledRecord("Second")});
+    const struct {
+        const char* what;
+        const char* arguments;
+        const char* input; // standard input, in the directory
+        void (*make)(const std::filesystem::path& dir);
+        const char* refused; // what the line names, empty when the file comes in
+    } cases[] = {
+        {"by its name", "import Tapolog.Dat", "", nullptr, "Tapolog.Dat"},
+        {"by its path", "import ../here/Tapolog.Dat", "", nullptr, "../here/Tapolog.Dat"},
+        {"on standard input", "import -", "Tapolog.Dat", nullptr, "standard input"},
+        {"under -C", "-C . import Tapolog.Dat", "", nullptr, "./Tapolog.Dat"},
+        {"through a link", "import link.dat", "",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::create_symlink("Tapolog.Dat", dir / "link.dat");
+         },
+         "link.dat"},
+        {"by a hard link", "import hard.dat", "",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::create_hard_link(dir / "Tapolog.Dat", dir / "hard.dat");
+         },
+         "hard.dat"},
+        {"as a backup left as the same file", "import Tapolog.Bak", "",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::create_hard_link(dir / "Tapolog.Dat", dir / "Tapolog.Bak");
+         },
+         "Tapolog.Bak"},
+        {"the data file reached through a link, by the file it leads to", "import real/inv.dat", "",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::create_directory(dir / "real");
+             std::filesystem::rename(dir / "Tapolog.Dat", dir / "real/inv.dat");
+             std::filesystem::create_symlink("real/inv.dat", dir / "Tapolog.Dat");
+         },
+         "real/inv.dat"},
+        {"a backup of its own", "import Tapolog.Bak", "",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::copy_file(dir / "Tapolog.Dat", dir / "Tapolog.Bak");
+         },
+         ""},
+        {"a copy of it", "import copy.dat", "",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::copy_file(dir / "Tapolog.Dat", dir / "copy.dat");
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir top;
+        const std::filesystem::path dir = top.Path() / "here";
+        std::filesystem::create_directory(dir);
+        WriteFileBytes(dir / "Tapolog.Dat", two);
+        if (c.make) c.make(dir);
+        const ProgramOutcome outcome = RunTapologIn(dir, c.arguments, c.input);
+        if (*c.refused) {
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.err, std::string("tapolog: ") + c.refused +
+                                       " is the inventory itself; import another file\n");
+            EXPECT_EQ(ReadFileBytes(dir / "Tapolog.Dat"), two);
+        } else {
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_EQ(ReadFileBytes(dir / "Tapolog.Dat"), two + two);
+        }
+    }
+}
+
 TEST(ForeignFiles, TellicoGoesOutValidAndComesBackTheSame) {
     const std::vector<InventoryRecord> records{
         TypedRecord({{Field::ShowTitle, "Caf\x82 & Crime"},
