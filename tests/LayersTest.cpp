@@ -76,7 +76,8 @@ const std::vector<LayerRule>& LayerRules() {
         {"print", ScreenLayer()},
         {"help", ScreenLayer()},
         {"exchange", {"exchange", "catalogue", "store", "platform"}},
-        {"cli", {"cli", "exchange", "catalogue", "store", "platform"}},
+        {"shelf", {"shelf", "store", "platform"}},
+        {"cli", {"cli", "exchange", "shelf", "catalogue", "store", "platform"}},
     };
     return rules;
 }
