@@ -9,6 +9,11 @@ std::unique_ptr<ShellCommand> MakeTapesCommand();
 std::unique_ptr<ShellCommand> MakeDuplicatesCommand();
 std::unique_ptr<ShellCommand> MakeStatsCommand();
 std::unique_ptr<ShellCommand> MakeInfoCommand();
+std::unique_ptr<ShellCommand> MakeTapeCommand();
+std::unique_ptr<ShellCommand> MakeLendCommand();
+std::unique_ptr<ShellCommand> MakeReturnCommand();
+std::unique_ptr<ShellCommand> MakeLoansCommand();
+std::unique_ptr<ShellCommand> MakeCounterCommand();
 
 namespace {
 
@@ -29,6 +34,15 @@ const CommandEntry Commands[] = {
      "tapolog stats --format json"},
     {"info", "where the inventory is: its file, items, size, backup", MakeInfoCommand,
      "tapolog -C ~/old-tapes info --format json"},
+    {"tape", "one tape: its recordings, time free, place, loans", MakeTapeCommand,
+     "tapolog tape T-12 --set kind=S-VHS --set 'location=Shelf 2, box 3'"},
+    {"lend", "lend tapes to somebody, until a date or for some days", MakeLendCommand,
+     "tapolog lend T-12 T-13 --to Anna --for 14"},
+    {"return", "the tapes lent are back", MakeReturnCommand, "tapolog return T-12 T-13"},
+    {"loans", "the tapes lent now and to whom, or those overdue", MakeLoansCommand,
+     "tapolog loans --overdue"},
+    {"counter", "a deck's counter profile, fitted from readings", MakeCounterCommand,
+     "tapolog counter deck --revolutions 1000=151.8 1821=360"},
 };
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+// The library's headers alone, compiled here: see CMakeLists.txt.
+#define TOML_HEADER_ONLY 1
 #include <toml++/toml.h>
 
 namespace {

@@ -1,0 +1,45 @@
+#pragma once
+// The shelf as the tape commands see it: the inventory's items and the tape file beside the
+// data file (where a link to the data file leads), read under the directory's lock and
+// written back whole under it.
+
+#include "cli/LockedDirectory.h"
+#include "shelf/TapeFile.h"
+#include "store/InventoryFile.h"
+#include "store/InventoryRecord.h"
+
+#include <string>
+#include <vector>
+
+// A tape's label as the tape file and the command line name it: the item's Tape Label/#
+// without its padding, in UTF-8; empty for an item on no known tape (blank or "n/a").
+std::string TapeLabelOf(const InventoryRecord& record);
+// A label as typed, without the blanks around it.
+std::string TypedLabel(const std::string& typed);
+
+class TapeShelf {
+  public:
+    // Reads the items and the tape file, and holds the directory until the object goes.
+    // underDirectory is the -C DIR, for naming the tape file. Throws TapeFileRefused,
+    // FileError, DataFileRefused, DirectoryInUse.
+    explicit TapeShelf(const std::string& underDirectory);
+    ~TapeShelf();
+
+    // Whether an item is on the tape or the tape file has it.
+    bool Known(const std::string& label) const;
+    // The items on the tape, by counter (the counters that are no whole number last, in
+    // record order).
+    std::vector<const InventoryRecord*> Recordings(const std::string& label) const;
+    // Writes the tape file whole; returns warnings. Throws FileError.
+    std::vector<std::string> Save();
+    // The tape file as messages name it.
+    const std::string& Shown() const { return shown; }
+
+    std::vector<InventoryRecord> records;
+    TapeFile tapes;
+
+  private:
+    LockedDirectory directory;
+    InventoryFile inventory;
+    std::string shown;
+};

@@ -1,0 +1,228 @@
+// tape, lend, return, loans and counter through the built program: what each shows and
+// writes to the tape file beside the data file, and how each refuses, leaving the file as
+// it was.
+
+#include "shelf/IsoDate.h"
+#include "tests/cli/RunTapolog.h"
+#include "tests/support/Records.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+InventoryRecord Item(const std::string& show, const std::string& episode, const std::string& label,
+                     const std::string& counter, const std::string& length) {
+    return MakeRecord({{Field::ShowTitle, show},
+                       {Field::EpisodeTitle, episode},
+                       {Field::TapeLabel, label},
+                       {Field::TapeCounter, counter},
+                       {Field::LengthMin, length}});
+}
+
+struct ShelfDir {
+    ShelfDir() {
+        WriteFileBytes(dir.Path() / "Tapolog.Dat",
+                       RecordBytes({Item("Southern Seas", "Two", "T-1", "1000", "60"),
+                                    Item("Northern Skies", "Pilot", "T-1", "0000", "90"),
+                                    Item("Loose End", "n/a", "T-1", "n/a", "n/a"),
+                                    Item("Garden", "Spring", "T-2", "0010", "30")}));
+    }
+    ProgramOutcome Run(const std::string& arguments) const {
+        return RunTapologIn(dir.Path(), arguments);
+    }
+    std::filesystem::path TapeFile() const { return dir.Path() / "Tapolog.Tap"; }
+    std::string TapeText() const {
+        return std::filesystem::exists(TapeFile()) ? ReadFileBytes(TapeFile()) : "";
+    }
+    TempDir dir;
+};
+
+std::string Today(int plus = 0) {
+    return FormatIsoDate(AddDays(::Today(), plus));
+}
+
+TEST(TapeCommand, ShowsTheRecordingsInCounterOrderAndTheTimeFree) {
+    ShelfDir shelf;
+    const auto shown = shelf.Run("tape T-1");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("Length      120 minutes (not in the tape file)"), std::string::npos)
+        << shown.out;
+    EXPECT_NE(shown.out.find("Used        150 minutes in 3 items, 1 of unknown length"),
+              std::string::npos)
+        << shown.out;
+    EXPECT_NE(shown.out.find("Free        30 minutes over"), std::string::npos) << shown.out;
+    const auto pilot = shown.out.find("Northern Skies / Pilot");
+    const auto two = shown.out.find("Southern Seas / Two");
+    const auto loose = shown.out.find("Loose End");
+    EXPECT_LT(pilot, two);
+    EXPECT_LT(two, loose);
+    EXPECT_NE(loose, std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(shelf.TapeFile())) << "looking writes nothing";
+
+    ASSERT_EQ(shelf.Run("tape T-1 --set length=240 --set kind=s-vhs --set 'location=Box 3'").status,
+              0);
+    const auto json = nlohmann::json::parse(shelf.Run("tape T-1 --format json").out);
+    EXPECT_EQ(json["length"], 240);
+    EXPECT_EQ(json["free"], 90);
+    EXPECT_EQ(json["kind"], "S-VHS");
+    EXPECT_EQ(json["location"], "Box 3");
+    ASSERT_EQ(json["recordings"].size(), 3u);
+    EXPECT_EQ(json["recordings"][0]["show"], "Northern Skies");
+
+    ASSERT_EQ(shelf.Run("tape T-1 --unset location").status, 0);
+    EXPECT_EQ(shelf.TapeText().find("location"), std::string::npos) << shelf.TapeText();
+}
+
+TEST(TapeCommand, ALabelNoItemHasIsABlankTape) {
+    ShelfDir shelf;
+    ASSERT_EQ(shelf.Run("tape T-9 --set length=180 --set kind=Betamax").status, 0);
+    const auto shown = shelf.Run("tape T-9");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("Tape        T-9 (no recording)"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Free        180 minutes"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Betamax"), std::string::npos) << shown.out;
+}
+
+TEST(TapeCommand, WrongSettingsAreRefusedAndWriteNothing) {
+    const struct {
+        const char* arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"tape T-1 --set colour=red", 2, "--set takes KEY=VALUE with a key of length, kind,"},
+        {"tape T-1 --set length=0", 2, "--set length takes whole minutes from 1 to 9999"},
+        {"tape T-1 --set length=2h", 2, "not '2h'"},
+        {"tape T-1 --set kind=DVD", 2, "--set kind takes one of VHS, S-VHS"},
+        {"tape T-1 --set kind=VHS --unset kind", 2, "--set and --unset both name kind"},
+        {"tape T-1 --unset colour", 2, "--unset takes a key of"},
+        {"tape n/a", 2, "names no tape"},
+        {"tape T-1 --set counter=deck", 1, "no counter profile deck in Tapolog.Tap"},
+    };
+    for (const auto& c : cases) {
+        ShelfDir shelf;
+        const auto outcome = shelf.Run(c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << c.arguments;
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos)
+            << c.arguments << ": " << outcome.err;
+        EXPECT_FALSE(std::filesystem::exists(shelf.TapeFile())) << c.arguments;
+    }
+}
+
+TEST(LoanCommands, LendReturnAndTheLoansOutstanding) {
+    ShelfDir shelf;
+    EXPECT_EQ(shelf.Run("loans").status, 1);
+    const auto lent = shelf.Run("lend T-1 T-2 --to 'Anna B' --for 14");
+    ASSERT_EQ(lent.status, 0) << lent.err;
+    EXPECT_NE(lent.err.find("lent T-1, T-2 to Anna B, due " + Today(14)), std::string::npos)
+        << lent.err;
+
+    const auto loans = shelf.Run("loans --format json");
+    ASSERT_EQ(loans.status, 0) << loans.err;
+    const auto json = nlohmann::json::parse(loans.out);
+    ASSERT_EQ(json["loans"].size(), 2u);
+    EXPECT_EQ(json["loans"][0]["label"], "T-1");
+    EXPECT_EQ(json["loans"][0]["to"], "Anna B");
+    EXPECT_EQ(json["loans"][0]["since"], Today());
+    EXPECT_EQ(json["loans"][1]["due"], Today(14));
+    EXPECT_EQ(shelf.Run("loans --overdue").status, 1) << "nothing is past due yet";
+
+    // Lent already: refused whole, the file as it was.
+    const std::string before = shelf.TapeText();
+    const auto again = shelf.Run("lend T-2 --to Bo");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("tape T-2 is lent to Anna B since " + Today()), std::string::npos)
+        << again.err;
+    EXPECT_EQ(shelf.TapeText(), before);
+    EXPECT_EQ(shelf.Run("lend T-7 --to Bo").status, 1) << "a label nobody knows";
+    EXPECT_EQ(shelf.TapeText(), before);
+
+    ASSERT_EQ(shelf.Run("return T-1").status, 0);
+    EXPECT_EQ(shelf.Run("return T-1").status, 1);
+    const auto left = shelf.Run("loans");
+    ASSERT_EQ(left.status, 0);
+    EXPECT_EQ(LineCount(left.out), 2) << left.out;
+    EXPECT_NE(left.out.find("T-2"), std::string::npos);
+
+    // The history is kept: the returned loan stays in the file.
+    const auto shown = shelf.Run("tape T-1");
+    EXPECT_NE(shown.out.find("Was lent    to Anna B since " + Today() + ", due " + Today(14) +
+                             ", returned " + Today()),
+              std::string::npos)
+        << shown.out;
+}
+
+TEST(LoanCommands, ALoanPastItsDueDateIsOverdue) {
+    ShelfDir shelf;
+    ASSERT_EQ(shelf.Run("lend T-2 --to Cy --due " + Today(-3)).status, 0);
+    const auto overdue = shelf.Run("loans --overdue");
+    ASSERT_EQ(overdue.status, 0) << overdue.err;
+    EXPECT_NE(overdue.out.find("overdue 3 days"), std::string::npos) << overdue.out;
+    EXPECT_EQ(shelf.Run("lend T-2 --to Cy --due 2027-02-30").status, 2);
+    EXPECT_EQ(shelf.Run("lend T-2 --to Cy --due " + Today() + " --for 3").status, 2);
+}
+
+TEST(CounterCommand, AFitFromThreeExactReadingsGivesThePublishedConstants) {
+    ShelfDir shelf;
+    // Minutes of a six-hour tape's deck, A = 17900 and B = 10.42, to six places; 1821 is the
+    // end of the tape.
+    const auto fitted =
+        shelf.Run("counter deck --revolutions 500=61.951125 1000=151.835212 1821=360.013764");
+    ASSERT_EQ(fitted.status, 0) << fitted.err;
+    EXPECT_NE(fitted.err.find("A = 17900, B = 10.42"), std::string::npos) << fitted.err;
+    ASSERT_EQ(shelf.Run("tape T-1 --set counter=deck").status, 0);
+    const auto json = nlohmann::json::parse(shelf.Run("tape T-1 --format json").out);
+    EXPECT_NEAR(json["recordings"][1]["start"].get<double>(), 151.8, 0.05);
+    EXPECT_NEAR(json["recordings"][1]["end"].get<double>(), 211.8, 0.05);
+
+    EXPECT_EQ(shelf.Run("counter deck --revolutions 1000=150").status, 2);
+    EXPECT_EQ(shelf.Run("counter deck --revolutions 1000=150 2000=100").status, 1);
+    EXPECT_EQ(shelf.Run("counter deck --revolutions 1000=abc 2000=100").status, 2);
+    EXPECT_EQ(shelf.Run("counter clock --time").status, 0);
+    EXPECT_NE(shelf.Run("counter clock").out.find("clock: time"), std::string::npos);
+}
+
+TEST(TapeFileOnDisk, ASyntaxErrorIsOneLineAndTheFileIsNeverOverwritten) {
+    ShelfDir shelf;
+    const std::string broken = "[tapes.\"T-1\"]\nlength = = 3\nmine = true\n";
+    WriteFileBytes(shelf.TapeFile(), broken);
+    for (const char* arguments : {"tape T-1", "tape T-1 --set kind=VHS", "lend T-1 --to A",
+                                  "return T-1", "loans", "counter c --time"}) {
+        const auto outcome = shelf.Run(arguments);
+        EXPECT_EQ(outcome.status, 1) << arguments;
+        EXPECT_EQ(outcome.err.rfind("tapolog: Tapolog.Tap:2:", 0), 0u)
+            << arguments << ": " << outcome.err;
+        EXPECT_EQ(LineCount(outcome.err), 1) << outcome.err;
+        EXPECT_EQ(shelf.TapeText(), broken) << arguments;
+    }
+}
+
+TEST(TapeFileOnDisk, KeysThisVersionDoesNotKnowSurviveARewrite) {
+    ShelfDir shelf;
+    WriteFileBytes(shelf.TapeFile(), "scanner = \"v2\"\n[tapes.\"T-1\"]\nshelf-colour = \"red\"\n"
+                                     "[[tapes.\"T-1\".copies]]\nfile = \"/x.mkv\"\nchecked = 1\n");
+    ASSERT_EQ(shelf.Run("lend T-1 --to Anna").status, 0);
+    const std::string text = shelf.TapeText();
+    for (const char* kept : {"scanner = \"v2\"", "shelf-colour = \"red\"", "checked = 1", "Anna"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
+}
+
+TEST(TapeFileOnDisk, ItLivesBesideTheFileTheDataFileLinkLeadsTo) {
+    ShelfDir shelf;
+    TempDir elsewhere;
+    std::filesystem::rename(shelf.dir.Path() / "Tapolog.Dat", elsewhere.Path() / "Tapolog.Dat");
+    std::filesystem::create_symlink(elsewhere.Path() / "Tapolog.Dat",
+                                    shelf.dir.Path() / "Tapolog.Dat");
+    const auto lent = shelf.Run("lend T-1 --to Anna");
+    ASSERT_EQ(lent.status, 0) << lent.err;
+    EXPECT_FALSE(std::filesystem::exists(shelf.TapeFile()));
+    EXPECT_TRUE(std::filesystem::exists(elsewhere.Path() / "Tapolog.Tap"));
+    EXPECT_NE(lent.err.find((elsewhere.Path() / "Tapolog.Tap").string()), std::string::npos)
+        << lent.err;
+}
+
+} // namespace
