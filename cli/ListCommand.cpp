@@ -5,6 +5,7 @@
 #include "cli/Command.h"
 #include "cli/Selection.h"
 #include "cli/ShellFiles.h"
+#include "cli/Wording.h"
 #include "exchange/ColumnText.h"
 #include "exchange/Formats.h"
 
@@ -16,6 +17,13 @@
 #include <unistd.h>
 
 namespace {
+
+// Every field's shell name, in record order.
+std::vector<std::string> FieldNames() {
+    std::vector<std::string> names;
+    for (const FieldRow& row : FieldTable) names.push_back(row.shellName);
+    return names;
+}
 
 // The width a table is fitted to: COLUMNS when it is set, else the terminal's on standard
 // output, else 80.
@@ -42,9 +50,10 @@ class ListCommand : public ShellCommand {
             ->option_text("FORMAT");
         command
             .add_option("--columns", columnNames,
-                        "only these fields, in this order, for table, tsv,\n"
-                        "csv and json: show, episode, date, starring, label,\n"
-                        "counter, length, phrases, comments")
+                        WrappedAt("only these fields, in this order, for table, tsv, csv and "
+                                  "json: " +
+                                      JoinedWith(FieldNames(), "and"),
+                                  HelpWidth))
             ->option_text("FIELD,...");
     }
 
@@ -56,9 +65,8 @@ class ListCommand : public ShellCommand {
         std::string unknown;
         const auto named = ColumnsNamed(columnNames, unknown);
         if (!named)
-            throw UsageError("--columns: '" + unknown +
-                             "' is no field; the fields are show, episode, date, starring, "
-                             "label, counter, length, phrases and comments");
+            throw UsageError("--columns: '" + unknown + "' is no field; the fields are " +
+                             JoinedWith(FieldNames(), "and"));
         columns = *named;
     }
 

@@ -6,6 +6,7 @@
 #include "catalogue/MatchList.h"
 #include "cli/Command.h"
 #include "cli/LockedDirectory.h"
+#include "cli/Wording.h"
 #include "platform/Cp437.h"
 #include "platform/Version.h"
 #include "store/InventoryFile.h"
@@ -36,9 +37,9 @@ const ByteFold* FoldOf(const Selection& selection) {
 }
 
 std::string FindFieldList() {
-    std::string names;
-    for (const auto& [name, field] : FindNames) names += (names.empty() ? "" : ", ") + name;
-    return names;
+    std::vector<std::string> names;
+    for (const auto& [name, field] : FindNames) names.push_back(name);
+    return JoinedWith(names, "or");
 }
 
 // The records of the numbers, in their order: the whole file read in one go (a list of
@@ -76,25 +77,29 @@ std::vector<InventoryRecord> ReadAll(InventoryFile& inventory,
 } // namespace
 
 void SelectionOptions::AddTo(CLI::App& command) {
-    // In the order of the screen's menu.
-    std::vector<std::string> sorts;
-    for (const auto& [name, field] : SortNames) sorts.push_back(name);
-    CLI::Option* sortOption =
+    // In the order of the screen's menu; the first is the default.
+    std::vector<std::string> sorts, sortsTold, findsTold;
+    for (const auto& [name, field] : SortNames) {
+        sorts.push_back(name);
+        sortsTold.push_back(sortsTold.empty() ? name + " (the default)" : name);
+    }
+    for (const auto& [name, field] : FindNames) findsTold.push_back(name);
+    command
+        .add_option(
+            "--sort", sort,
+            WrappedAt("all items sorted by FIELD: " + JoinedWith(sortsTold, "or"), HelpWidth))
+        ->check(CLI::IsMember(sorts))
+        ->option_text("FIELD");
+    CLI::Option* findOption =
         command
-            .add_option(
-                "--sort", sort,
-                "all items sorted by FIELD: show (the default), episode,\nstarring or label")
-            ->check(CLI::IsMember(sorts))
-            ->option_text("FIELD");
-    CLI::Option* findOption = command
-                                  .add_option("--find", finds,
-                                              "the items whose FIELD contains PATTERN, in record\n"
-                                              "order (in the order of --sort, when given); FIELD\n"
-                                              "is show, episode, date, starring, label, phrases\n"
-                                              "or comments; repeated, every pattern must match")
-                                  ->allow_extra_args(false)
-                                  ->option_text("FIELD=PATTERN");
-    (void)sortOption;
+            .add_option("--find", finds,
+                        WrappedAt("the items whose FIELD contains PATTERN, in record order (in "
+                                  "the order of --sort, when given); FIELD is " +
+                                      JoinedWith(findsTold, "or") +
+                                      "; repeated, every pattern must match",
+                                  HelpWidth))
+            ->allow_extra_args(false)
+            ->option_text("FIELD=PATTERN");
     command.add_flag("-i,--ignore-case", ignoreCase, "--find takes upper and lower case alike")
         ->needs(findOption)
         ->option_text(" ");

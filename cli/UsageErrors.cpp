@@ -1,6 +1,7 @@
 #include "cli/UsageErrors.h"
 
 #include "cli/Command.h"
+#include "cli/Wording.h"
 
 #include <algorithm>
 #include <map>
@@ -37,15 +38,6 @@ std::optional<std::string> Nearest(const std::string& given,
         }
     }
     return best;
-}
-
-std::string JoinedWith(const std::vector<std::string>& names, const std::string& last) {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " " + last + " " : ", ";
-        text += names[i];
-    }
-    return text;
 }
 
 // The option's name as a user types it: its first long name, else its short one, else

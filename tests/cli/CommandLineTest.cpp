@@ -128,6 +128,9 @@ TEST(CommandLine, UsageErrorsSpeakPlainly) {
                              "see 'tapolog list --help'"},
         {"list --so date", "--sort takes one of show, episode, starring or label, not 'date'; "
                            "see 'tapolog list --help'"},
+        {"list --find title=x",
+         "--find: 'title=x' is not FIELD=PATTERN with FIELD one of show, episode, date, "
+         "starring, label, phrases or comments; see 'tapolog list --help'"},
         {"-C", "-C (--directory) needs DIR; see 'tapolog --help'"},
         {"-C a list -C b", "-C (--directory) may be given only once; see 'tapolog list --help'"},
         {"list --format csv --format json",
