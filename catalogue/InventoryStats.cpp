@@ -24,12 +24,16 @@ std::optional<int> FourDigitYear(std::string_view stored) {
 }
 
 InventoryStats CountInventory(std::span<const InventoryRecord> records) {
+    return CountInventory(RecordSpan(records));
+}
+
+InventoryStats CountInventory(const RecordSource& records) {
     InventoryStats stats;
-    stats.items = static_cast<int>(records.size());
+    stats.items = static_cast<int>(records.Count());
     std::set<std::string> labels;
     std::map<int, int> decades;
     std::array<int, FieldCount> unknown{};
-    for (const InventoryRecord& record : records) {
+    records.ForEach([&](const InventoryRecord& record) {
         const std::string_view label = FieldView(record, Field::TapeLabel);
         if (!HasNoLabel(label)) labels.emplace(Trimmed(label));
         if (const std::optional<int> length = WholeNumber(FieldView(record, Field::LengthMin)))
@@ -42,7 +46,7 @@ InventoryStats CountInventory(std::span<const InventoryRecord> records) {
             ++stats.undated;
         for (int f = 0; f < FieldCount; ++f)
             if (IsUnknown(FieldView(record, static_cast<Field>(f)))) ++unknown[f];
-    }
+    });
     stats.tapes = static_cast<int>(labels.size());
     stats.decades.assign(decades.begin(), decades.end());
     for (int f = 0; f < FieldCount; ++f)

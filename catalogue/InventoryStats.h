@@ -2,6 +2,7 @@
 // The inventory in figures: how many items and tapes, how much recorded time, the items
 // per decade, and the fields most often left unknown.
 
+#include "catalogue/RecordSource.h"
 #include "store/InventoryRecord.h"
 
 #include <optional>
@@ -25,4 +26,5 @@ struct InventoryStats {
 std::optional<int> FourDigitYear(std::string_view stored);
 
 // Fields never left unknown are not in unknowns; equal counts keep record order.
+InventoryStats CountInventory(const RecordSource& records);
 InventoryStats CountInventory(std::span<const InventoryRecord> records);

@@ -46,22 +46,7 @@ void SortItemList(SortKeyTable& keys, std::vector<std::int32_t>& items, int n,
                            tail) > 0;
     };
 
-    int gap = n;
-    for (;;) {
-        gap /= 2;
-        if (gap == 0) break;
-        if (betweenPasses) betweenPasses();
-        for (int j = 1; j <= n - gap; ++j) {
-            int p = j;
-            while (greater(entries[static_cast<std::size_t>(p)],
-                           entries[static_cast<std::size_t>(p + gap)])) {
-                std::swap(entries[static_cast<std::size_t>(p)],
-                          entries[static_cast<std::size_t>(p + gap)]);
-                if (p - gap < 1) break;
-                p -= gap;
-            }
-        }
-    }
+    ShellSort(entries, n, greater, betweenPasses);
 
     // The items and the keys end up in the order the exchanges gave them; the keys are
     // moved in place, one cycle of the permutation at a time, so no second table is needed.

@@ -55,5 +55,6 @@ void SortItems(InventoryFile& inventory, Field field, SortKeyTable& keys,
                std::vector<std::int32_t>& items, const std::function<void()>& stepPoint = {});
 
 // The record numbers of every item of the open inventory in the order of the list sorted
-// by the field.
+// by the field, as SortItems leaves them, in memory bounded by the numbers: no key is held
+// whole (the shell's lists of up to MaxRecords records).
 std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field);

@@ -48,14 +48,19 @@ bool HasNoLabel(std::string_view storedLabel) {
 }
 
 TapeSummary SummariseTapes(std::span<const InventoryRecord> records, const TapeLengths& lengths) {
+    return SummariseTapes(RecordSpan(records), lengths);
+}
+
+TapeSummary SummariseTapes(const RecordSource& records, const TapeLengths& lengths) {
     const auto natural = [](const std::string& a, const std::string& b) {
         return CompareNaturally(a, b) < 0;
     };
     std::map<std::string, TapeTotal, decltype(natural)> byLabel(natural);
     TapeTotal unlabelled;
     TapeSummary summary;
-    for (std::size_t r = 0; r < records.size(); ++r) {
-        const InventoryRecord& record = records[r];
+    std::int32_t r = 0;
+    records.ForEach([&](const InventoryRecord& record) {
+        ++r;
         const std::string_view label = FieldView(record, Field::TapeLabel);
         TapeTotal* tape = &unlabelled;
         if (!HasNoLabel(label)) {
@@ -72,10 +77,10 @@ TapeSummary SummariseTapes(std::span<const InventoryRecord> records, const TapeL
         if (const std::optional<int> at = WholeNumber(counter)) {
             if (tape->lastItem == 0 || *at > *WholeNumber(tape->lastCounter)) {
                 tape->lastCounter = Trimmed(counter);
-                tape->lastItem = static_cast<std::int32_t>(r + 1);
+                tape->lastItem = r;
             }
         }
-    }
+    });
     for (auto& [label, tape] : byLabel) {
         tape.length = lengths.LengthOf(label);
         summary.tapes.push_back(std::move(tape));

@@ -3,6 +3,7 @@
 // minutes recorded on it, the tape's length and the time left free; and the tapes that
 // still have room for a recording of a given length.
 
+#include "catalogue/RecordSource.h"
 #include "store/InventoryRecord.h"
 
 #include <cstdint>
@@ -57,6 +58,7 @@ struct TapeSummary {
 bool HasNoLabel(std::string_view storedLabel);
 
 // The tapes of the records; labels are compared after trimming blanks.
+TapeSummary SummariseTapes(const RecordSource& records, const TapeLengths& lengths);
 TapeSummary SummariseTapes(std::span<const InventoryRecord> records, const TapeLengths& lengths);
 
 // The labelled tapes with at least the minutes free and no item of unknown length, the one

@@ -77,10 +77,11 @@ class DuplicatesCommand : public ShellCommand {
     }
 
     int Run() override {
-        const std::vector<InventoryRecord> records = ReadWholeInventory();
+        const WholeInventory inventory;
+        const RecordSource& records = inventory.Records();
         const std::vector<DuplicateGroup> groups = FindDuplicates(records, fields);
-        const auto record = [&](std::int32_t item) -> const InventoryRecord& {
-            return records[static_cast<std::size_t>(item - 1)];
+        const auto record = [&](std::int32_t item) {
+            return records.At(static_cast<std::size_t>(item - 1));
         };
         std::string text;
         // Each item with the fields compared, then where it is on the shelf.
@@ -95,7 +96,8 @@ class DuplicatesCommand : public ShellCommand {
             for (std::size_t g = 0; g < groups.size(); ++g)
                 for (const std::int32_t item : groups[g].items) {
                     std::vector<std::string> row = {std::to_string(g + 1), std::to_string(item)};
-                    for (const Field field : columns) row.push_back(Value(record(item), field));
+                    const InventoryRecord itemRecord = record(item);
+                    for (const Field field : columns) row.push_back(Value(itemRecord, field));
                     text += CsvRow(row);
                 }
         } else if (format == "json") {
@@ -105,8 +107,9 @@ class DuplicatesCommand : public ShellCommand {
                 for (const std::int32_t item : group.items) {
                     nlohmann::ordered_json entry;
                     entry["item"] = item;
+                    const InventoryRecord itemRecord = record(item);
                     for (const Field field : columns)
-                        entry[FieldName(field)] = Value(record(item), field);
+                        entry[FieldName(field)] = Value(itemRecord, field);
                     items.push_back(std::move(entry));
                 }
                 list.push_back({{"count", group.items.size()}, {"items", std::move(items)}});
@@ -116,14 +119,16 @@ class DuplicatesCommand : public ShellCommand {
             for (const DuplicateGroup& group : groups) {
                 if (!text.empty()) text += '\n';
                 std::string names;
+                const InventoryRecord first = record(group.items.front());
                 for (const Field field : fields) {
-                    const std::string value = Value(record(group.items.front()), field);
+                    const std::string value = Value(first, field);
                     names += (names.empty() ? "" : " / ") + (value.empty() ? "(blank)" : value);
                 }
                 text += names + ": " + std::to_string(group.items.size()) + " items\n";
                 for (const std::int32_t item : group.items) {
-                    const std::string label = Value(record(item), Field::TapeLabel);
-                    const std::string counter = Value(record(item), Field::TapeCounter);
+                    const InventoryRecord itemRecord = record(item);
+                    const std::string label = Value(itemRecord, Field::TapeLabel);
+                    const std::string counter = Value(itemRecord, Field::TapeCounter);
                     text += "  item " + std::to_string(item) + ", tape " +
                             (label.empty() ? "(no label)" : label) + ", counter " +
                             (counter.empty() ? "(none)" : counter) + "\n";
@@ -132,8 +137,8 @@ class DuplicatesCommand : public ShellCommand {
         }
         WriteOutput("", text);
         if (groups.empty()) {
-            PrintErrorLine(records.empty() ? "no duplicates: the inventory is empty"
-                                           : "no duplicates");
+            PrintErrorLine(records.Count() == 0 ? "no duplicates: the inventory is empty"
+                                                : "no duplicates");
             return 1;
         }
         return 0;

@@ -59,7 +59,7 @@ class StatsCommand : public ShellCommand {
     void Define(CLI::App& command) override { AddTextOrJsonFormat(command, format); }
 
     int Run() override {
-        const InventoryStats stats = CountInventory(ReadWholeInventory());
+        const InventoryStats stats = CountInventory(WholeInventory().Records());
         WriteOutput("", format == "json" ? StatsJson(stats) : StatsText(stats));
         return 0;
     }

@@ -1,16 +1,10 @@
 #include "cli/WholeInventory.h"
 
-#include "cli/LockedDirectory.h"
-#include "store/InventoryFile.h"
+WholeInventory::WholeInventory()
+    : inventory(SystemFileSystem(), directory.Descriptor()), records(inventory) {
+    inventory.OpenForReading();
+}
 
-std::vector<InventoryRecord> ReadWholeInventory() {
-    LockedDirectory directory;
-    InventoryFile inventory(SystemFileSystem(), directory.Descriptor());
-    std::vector<InventoryRecord> records;
-    if (inventory.OpenForReading()) {
-        records.resize(static_cast<std::size_t>(inventory.ItemCount));
-        if (!records.empty()) inventory.ReadRecords(1, inventory.ItemCount, records[0].data());
-    }
+WholeInventory::~WholeInventory() {
     inventory.Close();
-    return records;
 }

@@ -1,10 +1,25 @@
 #pragma once
-// Every item of the working directory's inventory, read under the directory's lock, for
-// the commands that look at the whole shelf.
+// The working directory's inventory for the commands that look at the whole shelf: open
+// for reading under the directory's lock for as long as it lives, its records read from
+// the data file in blocks as they are gone over.
 
-#include "store/InventoryRecord.h"
+#include "catalogue/RecordSource.h"
+#include "cli/LockedDirectory.h"
+#include "store/InventoryFile.h"
 
-#include <vector>
+class WholeInventory {
+  public:
+    // Opens the data file; when there is none the inventory has no records.
+    WholeInventory();
+    ~WholeInventory();
+    WholeInventory(const WholeInventory&) = delete;
+    WholeInventory& operator=(const WholeInventory&) = delete;
 
-// The records in record order; none when there is no data file.
-std::vector<InventoryRecord> ReadWholeInventory();
+    // Every record, in record order.
+    const RecordSource& Records() const { return records; }
+
+  private:
+    LockedDirectory directory;
+    InventoryFile inventory;
+    FileRecords records;
+};

@@ -1,0 +1,52 @@
+#include "catalogue/RecordSource.h"
+
+#include "catalogue/RecordPass.h"
+
+#include <algorithm>
+#include <cstring>
+
+void RecordSpan::ForEach(const std::function<void(const InventoryRecord&)>& visit) const {
+    for (const InventoryRecord& record : records) visit(record);
+}
+
+FileRecords::FileRecords(InventoryFile& inventory) : inventory(inventory), every(true) {}
+
+FileRecords::FileRecords(InventoryFile& inventory, std::vector<std::int32_t> numbers)
+    : inventory(inventory), every(false), numbers(std::move(numbers)) {}
+
+std::size_t FileRecords::Count() const {
+    return every ? static_cast<std::size_t>(inventory.ItemCount) : numbers.size();
+}
+
+void FileRecords::ForEach(const std::function<void(const InventoryRecord&)>& visit) const {
+    InventoryRecord record;
+    if (every) {
+        PassOverRecords(inventory, {}, [&](int, const std::uint8_t* bytes) {
+            std::memcpy(record.data(), bytes, RecordSize);
+            visit(record);
+        });
+        return;
+    }
+    std::vector<std::uint8_t> block;
+    for (std::size_t at = 0; at < numbers.size();) {
+        std::size_t end = at + 1;
+        while (end < numbers.size() && end - at < RecordPassBlock &&
+               numbers[end] == numbers[end - 1] + 1)
+            ++end;
+        const int run = static_cast<int>(end - at);
+        block.resize(static_cast<std::size_t>(run) * RecordSize);
+        inventory.ReadRecords(numbers[at], run, block.data());
+        for (int i = 0; i < run; ++i) {
+            std::memcpy(record.data(), block.data() + static_cast<std::size_t>(i) * RecordSize,
+                        RecordSize);
+            visit(record);
+        }
+        at = end;
+    }
+}
+
+InventoryRecord FileRecords::At(std::size_t place) const {
+    InventoryRecord record;
+    inventory.ReadRecords(every ? static_cast<int>(place) + 1 : numbers[place], 1, record.data());
+    return record;
+}

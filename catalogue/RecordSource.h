@@ -1,0 +1,53 @@
+#pragma once
+// The records of a list handed out one at a time in its order, so that whatever goes over
+// the list (a writer, a count, the tapes) never needs the whole of it in memory: records
+// kept in memory, or read from the open data file in blocks as they are wanted.
+
+#include "store/InventoryRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+class InventoryFile;
+
+class RecordSource {
+  public:
+    virtual ~RecordSource() = default;
+    // How many records the list holds.
+    virtual std::size_t Count() const = 0;
+    // Calls visit for each record in the list's order; a second call makes a second pass.
+    virtual void ForEach(const std::function<void(const InventoryRecord&)>& visit) const = 0;
+    // The record at that place of the list, from 0.
+    virtual InventoryRecord At(std::size_t place) const = 0;
+};
+
+// Records kept in memory.
+class RecordSpan final : public RecordSource {
+  public:
+    explicit RecordSpan(std::span<const InventoryRecord> records) : records(records) {}
+    std::size_t Count() const override { return records.size(); }
+    void ForEach(const std::function<void(const InventoryRecord&)>& visit) const override;
+    InventoryRecord At(std::size_t place) const override { return records[place]; }
+
+  private:
+    std::span<const InventoryRecord> records;
+};
+
+// Records of the open data file: every one in record order, or those of the numbers (from
+// 1) in their order. Runs of consecutive numbers are read as one block.
+class FileRecords final : public RecordSource {
+  public:
+    explicit FileRecords(InventoryFile& inventory);
+    FileRecords(InventoryFile& inventory, std::vector<std::int32_t> numbers);
+    std::size_t Count() const override;
+    void ForEach(const std::function<void(const InventoryRecord&)>& visit) const override;
+    InventoryRecord At(std::size_t place) const override;
+
+  private:
+    InventoryFile& inventory;
+    bool every;
+    std::vector<std::int32_t> numbers;
+};
