@@ -126,17 +126,31 @@ std::string ItemBlockText(const InventoryRecord& record) {
 std::string ListingText(std::string_view programName, std::string_view versionText,
                         std::string_view summaryLine, std::span<const InventoryRecord> records,
                         const DateTime& now) {
-    std::string text;
-    std::size_t next = 0;
-    for (int page = 1;; ++page) {
-        text += LineEnd;
-        text += PageHeaderText(programName, versionText, page, now);
-        text += SummaryBlockText(summaryLine);
-        const std::size_t end = std::min(records.size(), next + ItemsPerPage);
-        for (; next < end; ++next) text += ItemBlockText(records[next]);
-        if (next >= records.size()) break;
-        text += FormFeed;
-    }
-    text += EndOfListing;
-    return text;
+    TextSink text;
+    WriteListing(programName, versionText, summaryLine, RecordSpan(records), now, text);
+    return std::move(text.text);
+}
+
+void WriteListing(std::string_view programName, std::string_view versionText,
+                  std::string_view summaryLine, const RecordSource& records, const DateTime& now,
+                  TextSink& out) {
+    int page = 0;
+    const auto startPage = [&] {
+        out.text += LineEnd;
+        out.text += PageHeaderText(programName, versionText, ++page, now);
+        out.text += SummaryBlockText(summaryLine);
+    };
+    startPage();
+    std::size_t written = 0;
+    records.ForEach([&](const InventoryRecord& record) {
+        // A page is begun for an item only when there is one to go on it.
+        if (written > 0 && written % ItemsPerPage == 0) {
+            out.text += FormFeed;
+            startPage();
+        }
+        out.text += ItemBlockText(record);
+        ++written;
+        out.Spill();
+    });
+    out.text += EndOfListing;
 }

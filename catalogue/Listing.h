@@ -2,7 +2,9 @@
 // The printed listing's page format as code page 437 bytes: the page header, the summary
 // block, the item block and the end line. Lines end with CR LF; pages with a form feed.
 
+#include "catalogue/RecordSource.h"
 #include "platform/Machine.h"
+#include "platform/TextSink.h"
 #include "store/InventoryRecord.h"
 
 #include <span>
@@ -40,3 +42,7 @@ std::string ItemBlockText(const InventoryRecord& record);
 std::string ListingText(std::string_view programName, std::string_view versionText,
                         std::string_view summaryLine, std::span<const InventoryRecord> records,
                         const DateTime& now);
+// The same listing written to out as it is made, an item at a time.
+void WriteListing(std::string_view programName, std::string_view versionText,
+                  std::string_view summaryLine, const RecordSource& records, const DateTime& now,
+                  TextSink& out);

@@ -13,30 +13,32 @@ bool PatternOccurs(std::string_view field, std::string_view pattern) {
     return memmem(field.data(), field.size(), pattern.data(), pattern.size()) != nullptr;
 }
 
-namespace {
-
-void FoldInto(std::string& folded, std::string_view text, const ByteFold& fold) {
-    folded.assign(text);
-    for (char& c : folded) c = static_cast<char>(fold[static_cast<std::uint8_t>(c)]);
+FieldMatcher::FieldMatcher(Field field, std::string_view pattern, const ByteFold* fold)
+    : layout(LayoutOf(field)), fold(fold), pattern(pattern) {
+    if (fold)
+        for (char& c : this->pattern) c = static_cast<char>((*fold)[static_cast<std::uint8_t>(c)]);
 }
 
+bool FieldMatcher::Matches(const std::uint8_t* record) {
+    std::string_view text(reinterpret_cast<const char*>(record) + layout.offset,
+                          static_cast<std::size_t>(layout.width));
+    if (fold) {
+        folded.assign(text);
+        for (char& c : folded) c = static_cast<char>((*fold)[static_cast<std::uint8_t>(c)]);
+        text = folded;
+    }
+    return PatternOccurs(text, pattern);
+}
+
+namespace {
+
 // Calls found(r) for every record r whose field contains the pattern, in record order.
-// With a fold, the pattern is folded once and each field as its record is read.
 template <typename Found>
 void PassOverMatches(InventoryFile& inventory, Field field, std::string_view pattern,
                      const ByteFold* fold, const std::function<void()>& stepPoint, Found&& found) {
-    const FieldLayout layout = LayoutOf(field);
-    std::string foldedPattern, foldedField;
-    if (fold) FoldInto(foldedPattern, pattern, *fold);
-    const std::string_view wanted = fold ? std::string_view(foldedPattern) : pattern;
+    FieldMatcher matcher(field, pattern, fold);
     PassOverRecords(inventory, stepPoint, [&](int r, const std::uint8_t* record) {
-        std::string_view text(reinterpret_cast<const char*>(record) + layout.offset,
-                              static_cast<std::size_t>(layout.width));
-        if (fold) {
-            FoldInto(foldedField, text, *fold);
-            text = foldedField;
-        }
-        if (PatternOccurs(text, wanted)) found(r);
+        if (matcher.Matches(record)) found(r);
     });
 }
 

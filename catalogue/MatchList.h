@@ -24,6 +24,21 @@ std::string MatchListTitle(const ListField& field);
 // in the field at its full width: case and blanks count; an empty pattern occurs everywhere.
 bool PatternOccurs(std::string_view field, std::string_view pattern);
 
+// One pattern looked for in one field of record after record, with a fold (none: the
+// bytes as they are): the pattern is folded once, each field as it is looked at.
+class FieldMatcher {
+  public:
+    FieldMatcher(Field field, std::string_view pattern, const ByteFold* fold);
+    // The field of the record (RecordSize bytes) contains the pattern.
+    bool Matches(const std::uint8_t* record);
+
+  private:
+    FieldLayout layout;
+    const ByteFold* fold;
+    std::string pattern;
+    std::string folded; // the field being looked at, folded
+};
+
 // Reads every record of the open inventory once and gives the numbers of those whose
 // field contains the pattern, in record order. stepPoint, when set, runs between blocks.
 std::vector<std::int32_t> MatchingItemList(InventoryFile& inventory, Field field,

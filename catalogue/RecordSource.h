@@ -20,8 +20,9 @@ class RecordSource {
     virtual std::size_t Count() const = 0;
     // Calls visit for each record in the list's order; a second call makes a second pass.
     virtual void ForEach(const std::function<void(const InventoryRecord&)>& visit) const = 0;
-    // The record at that place of the list, from 0.
-    virtual InventoryRecord At(std::size_t place) const = 0;
+    // The list holds no record (a source that finds its records as it goes stops at the
+    // first one it finds).
+    virtual bool Empty() const { return Count() == 0; }
 };
 
 // Records kept in memory.
@@ -30,7 +31,8 @@ class RecordSpan final : public RecordSource {
     explicit RecordSpan(std::span<const InventoryRecord> records) : records(records) {}
     std::size_t Count() const override { return records.size(); }
     void ForEach(const std::function<void(const InventoryRecord&)>& visit) const override;
-    InventoryRecord At(std::size_t place) const override { return records[place]; }
+    // The record at that place of the list, from 0.
+    const InventoryRecord& At(std::size_t place) const { return records[place]; }
 
   private:
     std::span<const InventoryRecord> records;
@@ -44,7 +46,8 @@ class FileRecords final : public RecordSource {
     FileRecords(InventoryFile& inventory, std::vector<std::int32_t> numbers);
     std::size_t Count() const override;
     void ForEach(const std::function<void(const InventoryRecord&)>& visit) const override;
-    InventoryRecord At(std::size_t place) const override;
+    // The record at that place of the list, from 0, read on its own.
+    InventoryRecord At(std::size_t place) const;
 
   private:
     InventoryFile& inventory;

@@ -78,7 +78,7 @@ class DuplicatesCommand : public ShellCommand {
 
     int Run() override {
         const WholeInventory inventory;
-        const RecordSource& records = inventory.Records();
+        const FileRecords& records = inventory.Records();
         const std::vector<DuplicateGroup> groups = FindDuplicates(records, fields);
         const auto record = [&](std::int32_t item) {
             return records.At(static_cast<std::size_t>(item - 1));

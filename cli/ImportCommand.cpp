@@ -85,7 +85,7 @@ class ImportCommand : public ShellCommand {
 
     // The problems go to standard error; the status is 1 when there were any.
     int Run() override {
-        const std::string bytes = ReadInput(file);
+        const std::string bytes = ReadInput(SystemFileSystem(), file);
         const bool standard = IsStandardStream(file);
         const std::string source = standard ? "(standard input)" : file;
         Format chosen = Format::Csv;

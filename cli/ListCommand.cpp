@@ -71,10 +71,12 @@ class ListCommand : public ShellCommand {
     }
 
     int Run() override {
-        const SelectedItems selected = Select(selection);
+        const SelectedItems selected(selection);
         // A search that finds nothing prints nothing and says so by its status, as grep.
-        if (!selection.finds.empty() && selected.records.empty()) return 1;
-        ItemsToWrite items{selected.records, selected.title, LocalDateTime()};
+        if (!selection.finds.empty() && selected.Records().Empty()) return 1;
+        std::vector<InventoryRecord> records;
+        selected.Records().ForEach([&](const InventoryRecord& r) { records.push_back(r); });
+        ItemsToWrite items{records, selected.Title(), LocalDateTime()};
         items.columns = columns;
         items.width = TableWidth();
         WriteOutput("", FormatOf(*FormatNamed(format)).write(items).text);

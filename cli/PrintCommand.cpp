@@ -17,11 +17,11 @@ class PrintCommand : public ShellCommand {
     void Check() override { selection = options.Parse(); }
 
     int Run() override {
-        const SelectedItems selected = Select(selection);
-        if (selected.records.empty()) throw CommandFailure("nothing to print: the list is empty");
+        const SelectedItems selected(selection);
+        if (selected.Records().Empty()) throw CommandFailure("nothing to print: the list is empty");
         const std::string listing = ListingOf(selected);
         CupsPrinter printer;
-        const std::string title = std::string(TapologName) + ": " + selected.title;
+        const std::string title = std::string(TapologName) + ": " + selected.Title();
         const bool opened = printer.Open(title.c_str());
         bool printed = opened;
         for (std::size_t i = 0; printed && i < listing.size(); ++i)
@@ -33,9 +33,10 @@ class PrintCommand : public ShellCommand {
                                  (printer.Problem().empty() ? std::string("the printer failed")
                                                             : printer.Problem()));
         // Where it went, for lpq, lpstat or cancel.
-        PrintErrorLine("sent " + std::to_string(selected.records.size()) +
-                       (selected.records.size() == 1 ? " item" : " items") + " to printer '" +
-                       printer.PrinterName() + "' as job " + std::to_string(printer.JobId()));
+        const std::size_t count = selected.Records().Count();
+        PrintErrorLine("sent " + std::to_string(count) + (count == 1 ? " item" : " items") +
+                       " to printer '" + printer.PrinterName() + "' as job " +
+                       std::to_string(printer.JobId()));
         return 0;
     }
 

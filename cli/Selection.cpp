@@ -4,6 +4,7 @@
 #include "catalogue/CaseFold.h"
 #include "catalogue/Listing.h"
 #include "catalogue/MatchList.h"
+#include "catalogue/RecordPass.h"
 #include "cli/Command.h"
 #include "cli/LockedDirectory.h"
 #include "cli/Wording.h"
@@ -11,7 +12,8 @@
 #include "platform/Version.h"
 #include "store/InventoryFile.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -42,37 +44,70 @@ std::string FindFieldList() {
     return JoinedWith(names, "or");
 }
 
-// The records of the numbers, in their order: the whole file read in one go (a list of
-// every item, or most of them, is the usual one). A list of some items, in whatever order
-// a search or a sort left them, is copied out of that buffer; a list of every item is an
-// order of the whole file, put in place within the buffer by following its cycles.
-std::vector<InventoryRecord> ReadAll(InventoryFile& inventory,
-                                     const std::vector<std::int32_t>& numbers) {
-    std::vector<InventoryRecord> records(static_cast<std::size_t>(inventory.ItemCount));
-    if (!records.empty()) inventory.ReadRecords(1, inventory.ItemCount, records[0].data());
-    const std::size_t count = numbers.size();
-    const auto from = [&](std::size_t i) { return static_cast<std::size_t>(numbers[i] - 1); };
-    if (count < records.size()) {
-        std::vector<InventoryRecord> some;
-        some.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) some.push_back(records[from(i)]);
-        return some;
+// The items that match every pattern, in record order, found as each pass goes by.
+class MatchingRecords final : public RecordSource {
+  public:
+    MatchingRecords(InventoryFile& inventory, const Selection& selection)
+        : inventory(inventory), finds(selection.finds), fold(FoldOf(selection)) {}
+
+    std::size_t Count() const override {
+        std::size_t count = 0;
+        Scan([&](int, const InventoryRecord&) {
+            ++count;
+            return true;
+        });
+        return count;
     }
-    std::vector<bool> placed(count);
-    for (std::size_t start = 0; start < count; ++start) {
-        if (placed[start]) continue;
-        const InventoryRecord first = records[start];
-        std::size_t at = start;
-        while (from(at) != start) {
-            records[at] = records[from(at)];
-            placed[at] = true;
-            at = from(at);
+
+    void ForEach(const std::function<void(const InventoryRecord&)>& visit) const override {
+        Scan([&](int, const InventoryRecord& record) {
+            visit(record);
+            return true;
+        });
+    }
+
+    bool Empty() const override {
+        bool found = false;
+        Scan([&](int, const InventoryRecord&) { return !(found = true); });
+        return !found;
+    }
+
+    // Marks the record number of each match.
+    void Mark(std::vector<bool>& matching) const {
+        Scan([&](int r, const InventoryRecord&) {
+            matching[static_cast<std::size_t>(r)] = true;
+            return true;
+        });
+    }
+
+  private:
+    // Calls visit(r, record) for each match until it returns false.
+    template <typename Visit> void Scan(Visit&& visit) const {
+        std::vector<FieldMatcher> matchers;
+        for (const FindPattern& find : finds)
+            matchers.emplace_back(find.field.field, find.pattern, fold);
+        const int count = inventory.ItemCount;
+        std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min(count, RecordPassBlock)) *
+                                        RecordSize);
+        InventoryRecord record;
+        for (int first = 1; first <= count; first += RecordPassBlock) {
+            const int n = std::min(RecordPassBlock, count - first + 1);
+            inventory.ReadRecords(first, n, block.data());
+            for (int i = 0; i < n; ++i) {
+                const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(i) * RecordSize;
+                if (!std::all_of(matchers.begin(), matchers.end(),
+                                 [&](FieldMatcher& m) { return m.Matches(bytes); }))
+                    continue;
+                std::memcpy(record.data(), bytes, RecordSize);
+                if (!visit(first + i, record)) return;
+            }
         }
-        records[at] = first;
-        placed[at] = true;
     }
-    return records;
-}
+
+    InventoryFile& inventory;
+    std::vector<FindPattern> finds;
+    const ByteFold* fold;
+};
 
 } // namespace
 
@@ -138,36 +173,36 @@ Selection SelectionOptions::Parse() const {
     return selection;
 }
 
-SelectedItems Select(const Selection& selection) {
-    LockedDirectory directory;
-    InventoryFile inventory(SystemFileSystem(), directory.Descriptor());
+SelectedItems::SelectedItems(const Selection& selection)
+    : inventory(SystemFileSystem(), directory.Descriptor()) {
     inventory.OpenForReading();
-    SelectedItems selected;
-    std::vector<std::int32_t> numbers;
     if (!selection.finds.empty() && !selection.sortBy) {
-        selected.title = MatchListTitle(selection.finds.front().field);
-        for (std::int32_t n = 1; n <= inventory.ItemCount; ++n) numbers.push_back(n);
-    } else {
-        const ListField& field = selection.sortBy.value_or(SortListFields[0]);
-        selected.title = selection.finds.empty() ? SortedListTitle(field)
-                                                 : MatchListTitle(selection.finds.front().field);
-        numbers = SortedItemList(inventory, field.field);
+        title = MatchListTitle(selection.finds.front().field);
+        records = std::make_unique<MatchingRecords>(inventory, selection);
+        return;
     }
-    // Every pattern must match: the list keeps its order, restricted to the matches.
-    const ByteFold* fold = FoldOf(selection);
-    for (const FindPattern& find : selection.finds) {
-        const std::vector<std::int32_t> found =
-            MatchingItemList(inventory, find.field.field, find.pattern, fold);
-        const std::unordered_set<std::int32_t> matching(found.begin(), found.end());
-        std::erase_if(numbers, [&](std::int32_t n) { return !matching.contains(n); });
+    const ListField& field = selection.sortBy.value_or(SortListFields[0]);
+    title = selection.finds.empty() ? SortedListTitle(field)
+                                    : MatchListTitle(selection.finds.front().field);
+    std::vector<std::int32_t> numbers = SortedItemList(inventory, field.field);
+    if (!selection.finds.empty()) {
+        // Every pattern must match: the sort's order, restricted to the matches.
+        std::vector<bool> matching(static_cast<std::size_t>(inventory.ItemCount) + 1);
+        MatchingRecords(inventory, selection).Mark(matching);
+        std::erase_if(numbers,
+                      [&](std::int32_t n) { return !matching[static_cast<std::size_t>(n)]; });
     }
-    selected.records = ReadAll(inventory, numbers);
+    records = std::make_unique<FileRecords>(inventory, std::move(numbers));
+}
+
+SelectedItems::~SelectedItems() {
     inventory.Close();
-    return selected;
 }
 
 std::string ListingOf(const SelectedItems& selected) {
-    return ListingText(TapologName, TapologVersion,
-                       WholeListSummary(selected.title, static_cast<int>(selected.records.size())),
-                       selected.records, LocalDateTime());
+    TextSink listing;
+    WriteListing(TapologName, TapologVersion,
+                 WholeListSummary(selected.Title(), static_cast<int>(selected.Records().Count())),
+                 selected.Records(), LocalDateTime(), listing);
+    return std::move(listing.text);
 }

@@ -3,10 +3,14 @@
 // --ignore-case and --ignore-accents choose them, and those items read from the inventory
 // in the order the list view shows them.
 
+#include "catalogue/RecordSource.h"
 #include "catalogue/SortedList.h"
+#include "cli/LockedDirectory.h"
+#include "store/InventoryFile.h"
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,15 +42,26 @@ struct SelectionOptions {
     Selection Parse() const;
 };
 
-// The items of a selection in the order the list view would show them, and the title of
-// that list.
-struct SelectedItems {
-    std::vector<InventoryRecord> records;
-    std::string title;
-};
+// The items of a selection in the order the list view would show them, read from the
+// working directory's inventory as they are gone over, under the directory's lock for as
+// long as this lives; and the title of that list. A sort keeps the record numbers, a
+// search without one nothing: its matches are found again as each pass goes by.
+class SelectedItems {
+  public:
+    explicit SelectedItems(const Selection& selection);
+    ~SelectedItems();
+    SelectedItems(const SelectedItems&) = delete;
+    SelectedItems& operator=(const SelectedItems&) = delete;
 
-// Reads the selection's items from the working directory's inventory, under its lock.
-SelectedItems Select(const Selection& selection);
+    const RecordSource& Records() const { return *records; }
+    const std::string& Title() const { return title; }
+
+  private:
+    LockedDirectory directory;
+    InventoryFile inventory;
+    std::string title;
+    std::unique_ptr<RecordSource> records;
+};
 
 // The listing's bytes in code page 437, as the print dialog's "All" prints the list.
 std::string ListingOf(const SelectedItems& selected);

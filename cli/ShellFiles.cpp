@@ -19,13 +19,8 @@ namespace {
 // More than the items of the largest inventory can take in either format.
 constexpr std::size_t MaxInputBytes = 64u << 20;
 
-void WriteAll(int fd, std::string_view bytes, const std::string& name) {
-    const TransferResult result =
-        WriteFully(bytes.size(), [&](std::size_t done, std::size_t count) {
-            return ::write(fd, bytes.data() + done, count);
-        });
-    if (result.error != 0) throw FileError(name, "write", result.error);
-}
+// What gathers before it is written out.
+constexpr std::size_t OutputPiece = 64u << 10;
 
 } // namespace
 
@@ -33,35 +28,65 @@ bool IsStandardStream(const std::string& file) {
     return file.empty() || file == "-";
 }
 
-void WriteOutput(const std::string& file, std::string_view bytes) {
-    if (IsStandardStream(file)) {
-        std::fflush(stdout);
-        WriteAll(STDOUT_FILENO, bytes, "standard output");
+OutputFile::OutputFile(FileSystem& files, const std::string& file) : files(files) {
+    if (!IsStandardStream(file)) {
+        replacement = std::make_unique<FileReplacement>(files, file);
         return;
     }
-    PrintWarnings(ReplaceFileWith(SystemFileSystem(), file, bytes));
+    // What the program printed through stdio comes first.
+    std::fflush(stdout);
 }
 
-std::string ReadInput(const std::string& file) {
+OutputFile::~OutputFile() = default;
+
+void OutputFile::Pass() {
+    if (replacement) {
+        replacement->Write(text);
+    } else {
+        const TransferResult result =
+            WriteFully(text.size(), [&](std::size_t done, std::size_t count) {
+                return files.Write(STDOUT_FILENO, text.data() + done, count);
+            });
+        if (result.error != 0) throw FileError("standard output", "write", result.error);
+    }
+    text.clear();
+}
+
+void OutputFile::Spill() {
+    if (text.size() >= OutputPiece) Pass();
+}
+
+void OutputFile::Finish() {
+    if (!text.empty()) Pass();
+    if (replacement) PrintWarnings(replacement->Commit());
+}
+
+void WriteOutput(const std::string& file, std::string_view bytes) {
+    OutputFile output(SystemFileSystem(), file);
+    output.text = bytes;
+    output.Finish();
+}
+
+std::string ReadInput(FileSystem& files, const std::string& file) {
     const bool standard = IsStandardStream(file);
     const std::string name = standard ? "standard input" : file;
     UniqueFd opened;
     if (!standard) {
-        opened = UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        opened = UniqueFd(files, files.OpenAt(AT_FDCWD, file.c_str(), O_RDONLY | O_CLOEXEC, 0));
         if (!opened.IsOpen()) throw FileError(name, "open", errno);
     }
     const int fd = standard ? STDIN_FILENO : opened.Get();
     std::string text;
     // A file's size known beforehand saves growing the text, and copying it, as it is read.
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+    if (files.FStat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
         static_cast<std::uintmax_t>(status.st_size) <= MaxInputBytes)
         text.reserve(static_cast<std::size_t>(status.st_size) + 65536);
     for (;;) {
         const std::size_t had = text.size();
         text.resize(had + 65536);
         const TransferResult result = ReadFully(65536, [&](std::size_t done, std::size_t count) {
-            return ::read(fd, text.data() + had + done, count);
+            return files.Read(fd, text.data() + had + done, count);
         });
         text.resize(had + result.done);
         if (result.error != 0) throw FileError(name, "read", result.error);

@@ -21,7 +21,7 @@ constexpr std::string_view NoLabel = "(no label)";
 
 // The show title of the item at the tape's highest counter, where a new recording goes on;
 // at most width characters of it.
-std::string LastShow(const TapeTotal& tape, const RecordSource& records,
+std::string LastShow(const TapeTotal& tape, const FileRecords& records,
                      std::size_t width = FieldWidth(Field::ShowTitle)) {
     if (tape.lastItem == 0) return {};
     const InventoryRecord record = records.At(static_cast<std::size_t>(tape.lastItem - 1));
@@ -56,7 +56,7 @@ std::string TapesText(const TapeSummary& summary) {
     return text;
 }
 
-std::string RoomText(const std::vector<TapeTotal>& room, const RecordSource& records) {
+std::string RoomText(const std::vector<TapeTotal>& room, const FileRecords& records) {
     std::string text = "Tape         Free  After counter  Recording there\n";
     for (const TapeTotal& tape : room) {
         text += LeftColumn(tape.label, 10) + RightColumn(std::to_string(tape.Free()), 7) + "  " +
@@ -67,7 +67,7 @@ std::string RoomText(const std::vector<TapeTotal>& room, const RecordSource& rec
     return text;
 }
 
-std::string TapesCsv(const std::vector<TapeTotal>& tapes, const RecordSource& records) {
+std::string TapesCsv(const std::vector<TapeTotal>& tapes, const FileRecords& records) {
     std::string text = CsvRow({"Tape", "Items", "Minutes", "No length", "Last counter", "Last show",
                                "Length", "Free", "Over"});
     for (const TapeTotal& tape : tapes) {
@@ -82,7 +82,7 @@ std::string TapesCsv(const std::vector<TapeTotal>& tapes, const RecordSource& re
     return text;
 }
 
-nlohmann::ordered_json TapesJson(const std::vector<TapeTotal>& tapes, const RecordSource& records) {
+nlohmann::ordered_json TapesJson(const std::vector<TapeTotal>& tapes, const FileRecords& records) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const TapeTotal& tape : tapes) {
         nlohmann::ordered_json row;
@@ -124,7 +124,7 @@ class TapesCommand : public ShellCommand {
 
     int Run() override {
         const WholeInventory inventory;
-        const RecordSource& records = inventory.Records();
+        const FileRecords& records = inventory.Records();
         const TapeSummary summary = SummariseTapes(records, lengths);
         std::vector<TapeTotal> tapes = summary.tapes;
         if (room > 0) tapes = TapesWithRoom(summary, room);

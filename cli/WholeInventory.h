@@ -16,7 +16,7 @@ class WholeInventory {
     WholeInventory& operator=(const WholeInventory&) = delete;
 
     // Every record, in record order.
-    const RecordSource& Records() const { return records; }
+    const FileRecords& Records() const { return records; }
 
   private:
     LockedDirectory directory;

@@ -14,6 +14,10 @@ ssize_t FileSystem::PRead(int fd, void* buffer, size_t count, off_t offset) {
 ssize_t FileSystem::PWrite(int fd, const void* buffer, size_t count, off_t offset) {
     return ::pwrite(fd, buffer, count, offset);
 }
+ssize_t FileSystem::Read(int fd, void* buffer, size_t count) {
+    return ::read(fd, buffer, count);
+}
+
 ssize_t FileSystem::Write(int fd, const void* buffer, size_t count) {
     return ::write(fd, buffer, count);
 }

@@ -14,6 +14,7 @@ class FileSystem {
     virtual ssize_t PRead(int fd, void* buffer, size_t count, off_t offset);
     virtual ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset);
     // At the descriptor's position, for what has none (a terminal, a pipe).
+    virtual ssize_t Read(int fd, void* buffer, size_t count);
     virtual ssize_t Write(int fd, const void* buffer, size_t count);
     virtual int FSync(int fd);
     virtual int FTruncate(int fd, off_t length);

@@ -15,20 +15,6 @@ namespace {
 
 constexpr int CreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
 
-// Writes the file where it is: for what is not a regular file (a terminal, a pipe, a
-// device) and where no new file can be made beside it.
-void WriteInPlace(FileSystem& files, const std::string& file, std::string_view bytes) {
-    UniqueFd fd(files, files.OpenAt(AT_FDCWD, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
-    if (!fd.IsOpen()) throw FileError(file, "create", errno);
-    const TransferResult written =
-        WriteFully(bytes.size(), [&](std::size_t done, std::size_t count) {
-            return files.Write(fd.Get(), bytes.data() + done, count);
-        });
-    if (written.error != 0) throw FileError(file, "write", written.error);
-    // Nothing was flushed: what the close says is the last word on the bytes.
-    if (fd.Close() != 0 && errno != EINTR) throw FileError(file, "write", errno);
-}
-
 } // namespace
 
 ReplacementFile::ReplacementFile(FileSystem& files, int directory, std::string name,
@@ -106,43 +92,76 @@ void ReplacementFile::FlushDirectory(const std::string& directoryName) {
         throw FileError(directoryName, "flush", errno);
 }
 
-std::vector<std::string> ReplaceFileWith(FileSystem& files, const std::string& file,
-                                         std::string_view bytes) {
-    std::vector<std::string> warnings;
+FileReplacement::FileReplacement(FileSystem& files, const std::string& file)
+    : files(files), file(file) {
     struct stat old;
-    const bool existed = ::stat(file.c_str(), &old) == 0;
+    existed = ::stat(file.c_str(), &old) == 0;
+    oldMode = old.st_mode & 07777;
     const bool dangling = !existed && files.StatAt(AT_FDCWD, file.c_str(), &old) == 0;
     if ((existed && !S_ISREG(old.st_mode)) || dangling) {
-        WriteInPlace(files, file, bytes);
-        return warnings;
+        OpenInPlace();
+        return;
     }
     std::error_code error;
     std::filesystem::path target = file;
     if (existed) target = std::filesystem::canonical(file, error);
     if (error) {
-        WriteInPlace(files, file, bytes);
-        return warnings;
+        OpenInPlace();
+        return;
     }
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    const UniqueFd directory(files,
-                             files.OpenAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY, 0));
+    directory = UniqueFd(files, files.OpenAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY, 0));
     if (!directory.IsOpen()) throw FileError(file, "create", errno);
-    const std::string name = target.filename().string();
-    std::optional<ReplacementFile> replacement;
+    name = target.filename().string();
     try {
         // A newly created file gets the permissions the umask leaves; the old file's are
         // set exactly.
         replacement.emplace(ReplacementFile::Beside(files, directory.Get(), name, file, 0666));
     } catch (const FileError& refused) {
         if (refused.error != EACCES && refused.error != EPERM) throw;
-        WriteInPlace(files, file, bytes);
+        OpenInPlace();
+    }
+}
+
+// Where no new file can be made beside it, or it is no regular file (a terminal, a pipe,
+// a device): the file is written where it is.
+void FileReplacement::OpenInPlace() {
+    inPlace =
+        UniqueFd(files, files.OpenAt(AT_FDCWD, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
+    if (!inPlace.IsOpen()) throw FileError(file, "create", errno);
+}
+
+void FileReplacement::Write(std::string_view bytes) {
+    if (replacement) {
+        replacement->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                           written);
+        written += static_cast<off_t>(bytes.size());
+        return;
+    }
+    const TransferResult put = WriteFully(bytes.size(), [&](std::size_t done, std::size_t count) {
+        return files.Write(inPlace.Get(), bytes.data() + done, count);
+    });
+    if (put.error != 0) throw FileError(file, "write", put.error);
+}
+
+std::vector<std::string> FileReplacement::Commit() {
+    std::vector<std::string> warnings;
+    if (!replacement) {
+        // Nothing was flushed: what the close says is the last word on the bytes.
+        if (inPlace.Close() != 0 && errno != EINTR) throw FileError(file, "write", errno);
         return warnings;
     }
-    replacement->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
-    if (existed) replacement->SetMode(old.st_mode & 07777);
+    if (existed) replacement->SetMode(oldMode);
     replacement->Finish(warnings);
     replacement->RenameOver(name);
     replacement->FlushDirectory("the directory of " + file);
     return warnings;
+}
+
+std::vector<std::string> ReplaceFileWith(FileSystem& files, const std::string& file,
+                                         std::string_view bytes) {
+    FileReplacement replacement(files, file);
+    replacement.Write(bytes);
+    return replacement.Commit();
 }

@@ -8,6 +8,7 @@
 #include "store/UniqueFd.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,10 +59,42 @@ class ReplacementFile {
     bool exists = true; // under its own name still
 };
 
+// A file named (a path; the file a symbolic link leads to) replaced by bytes written in
+// pieces as they are made: they go to a ReplacementFile beside it, which takes the name at
+// Commit; until then, and when the object goes without it, the old file stays as it was.
+// The new file keeps the old one's permissions, or gets those of any newly created file.
+// What is no regular file (a terminal, a pipe, a device), a link to nothing and a file in a
+// directory where no new file can be made are written where they are instead. Throws
+// FileError naming the file.
+class FileReplacement {
+  public:
+    FileReplacement(FileSystem& files, const std::string& file);
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    void Write(std::string_view bytes);
+    // Flushes the new file, renames it over the old one and flushes the directory (or
+    // closes the file written in place). Returns warnings (a close after the flush).
+    std::vector<std::string> Commit();
+
+  private:
+    void OpenInPlace();
+
+    FileSystem& files;
+    std::string file;
+    std::string name;     // the target's name in its directory
+    bool existed = false; // the old file, whose permissions the new one takes
+    mode_t oldMode = 0;
+    UniqueFd directory; // the target's directory
+    UniqueFd inPlace;   // the file itself, when it is written where it is
+    std::optional<ReplacementFile> replacement;
+    off_t written = 0;
+};
+
 // Replaces the file named (a path; the file a symbolic link leads to) with exactly the
-// bytes, through a ReplacementFile beside it. The new file keeps the old one's permissions,
-// or gets those of any newly created file. What is no regular file (a terminal, a pipe, a
-// device), a link to nothing and a file in a directory where no new file can be made are
+// bytes, through a ReplacementFile beside it, as FileReplacement does. The new file keeps the old
+// one's permissions, or gets those of any newly created file. What is no regular file (a terminal,
+// a pipe, a device), a link to nothing and a file in a directory where no new file can be made are
 // written where they are instead. Returns warnings (a close after the flush); throws
 // FileError naming the file.
 std::vector<std::string> ReplaceFileWith(FileSystem& files, const std::string& file,
