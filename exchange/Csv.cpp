@@ -1,9 +1,6 @@
 #include "exchange/Csv.h"
 
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 void AppendCsvField(std::string& row, std::string_view field, char delimiter) {
     const char special[] = {delimiter, '"', '\r', '\n', '\0'};
@@ -37,35 +34,6 @@ bool ReadCsv(std::string_view text, std::vector<CsvRecord>& rows, CsvError& erro
                        [&](CsvRecord& row) { rows.push_back(std::move(row)); });
 }
 
-namespace {
-
-// Bytes that end a run of a field, each also in every byte of a word, so that a run is
-// looked through eight bytes at a time.
-template <std::size_t N> struct Stops {
-    std::array<bool, 256> byte{};
-    std::array<std::uint64_t, N> words{};
-    explicit Stops(const std::array<char, N>& stops) {
-        for (std::size_t s = 0; s < N; ++s) {
-            byte[static_cast<unsigned char>(stops[s])] = true;
-            words[s] = 0x0101010101010101u * static_cast<unsigned char>(stops[s]);
-        }
-    }
-    // How many of the eight bytes from at come before the first of them (8: none is).
-    // The lowest byte the test marks is exact; only those above a marked one may not be.
-    int Before(const char* at) const {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        std::uint64_t found = 0;
-        for (const std::uint64_t stop : words) {
-            const std::uint64_t same = word ^ stop; // a zero byte where equal
-            found |= (same - 0x0101010101010101u) & ~same;
-        }
-        return std::countr_zero(found & 0x8080808080808080u) / 8;
-    }
-};
-
-} // namespace
-
 bool ReadCsvRows(std::string_view text, CsvError& error, char delimiter,
                  const std::function<void(CsvRecord& row)>& take) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -76,15 +44,12 @@ bool ReadCsvRows(std::string_view text, CsvError& error, char delimiter,
         return false;
     };
     // The bytes that end an unquoted field's run, and a quoted one's.
-    const Stops<4> plainStop({delimiter, '\n', '\r', '"'});
-    const Stops<2> quotedStop({'"', '\n'});
-    const auto runEnd = [&](std::size_t from, const auto& stops) {
-        while (from + 8 <= text.size()) {
-            const int before = stops.Before(text.data() + from);
-            from += static_cast<std::size_t>(before);
-            if (before < 8) return from;
-        }
-        while (from < text.size() && !stops.byte[static_cast<unsigned char>(text[from])]) ++from;
+    std::array<bool, 256> plainStop{}, quotedStop{};
+    for (const char c : {delimiter, '\n', '\r', '"'})
+        plainStop[static_cast<unsigned char>(c)] = true;
+    quotedStop['"'] = quotedStop['\n'] = true;
+    const auto runEnd = [&](std::size_t from, const std::array<bool, 256>& stops) {
+        while (from < text.size() && !stops[static_cast<unsigned char>(text[from])]) ++from;
         return from;
     };
     // One row, its fields' strings kept from row to row so that their room is reused.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,20 +21,9 @@ namespace {
 // but a field of blanks only keeps them, so that it comes back blank.
 std::string_view ExportedBytes(std::string_view stored) {
     std::size_t end = stored.size();
-    // Most of a field is its padding: looked through eight bytes at a time, where a blank
-    // or a NUL with its blank bit cleared is a zero byte.
-    if constexpr (std::endian::native == std::endian::little) {
-        while (end >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, stored.data() + end - 8, 8);
-            const std::uint64_t kept = word & ~0x2020202020202020u;
-            if (kept != 0) { // the last of the eight is the word's highest byte
-                end -= static_cast<std::size_t>(std::countl_zero(kept) / 8);
-                return stored.substr(0, end);
-            }
-            end -= 8;
-        }
-    }
+    // Most of a field is its padding: eight blanks at a time first.
+    static constexpr char Blanks[] = "        ";
+    while (end >= 8 && std::memcmp(stored.data() + end - 8, Blanks, 8) == 0) end -= 8;
     while (end > 0 && (stored[end - 1] == ' ' || stored[end - 1] == '\0')) --end;
     return stored.substr(0, end == 0 ? stored.size() : end);
 }
@@ -193,25 +181,6 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
                             piece.size == 1 && piece.bytes[0] == static_cast<char>(byte);
         asks[byte] = (special[byte] ? Quoting : 0) | (itself ? 0 : Converting);
     }
-    // Where printable ASCII but the quote and the delimiter asks nothing (as in UTF-8 and
-    // the code pages), eight bytes of it are passed over at a time.
-    bool asciiAsksNothing = true;
-    for (int code = 0x20; code < 0x7F; ++code)
-        if (code != '"' && code != static_cast<std::uint8_t>(dialect.delimiter) &&
-            asks[static_cast<std::size_t>(code)] != 0)
-            asciiAsksNothing = false;
-    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
-    const std::uint64_t quoteWord = Ones * '"',
-                        delimiterWord = Ones * static_cast<std::uint8_t>(dialect.delimiter);
-    const auto plainWord = [&](const char* from) {
-        std::uint64_t word;
-        std::memcpy(&word, from, 8);
-        const auto zeroIn = [](std::uint64_t x) { return (x - Ones) & ~x; };
-        const std::uint64_t control = (word - 0x20 * Ones) & ~word;
-        return ((word | control | zeroIn(word ^ (0x7F * Ones)) | zeroIn(word ^ quoteWord) |
-                 zeroIn(word ^ delimiterWord)) &
-                Highs) == 0;
-    };
     // At most every byte doubled as a quote, the quotes and delimiters around the fields.
     const std::size_t recordRoom = RecordSize * 2 * std::max<std::size_t>(longest, 8) +
                                    FieldCount * (2 * quote.size() + delimiter.size()) +
@@ -228,10 +197,7 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
             if (f > 0) append(delimiter);
             const std::string_view bytes = ExportedBytes(FieldView(records[r], Field(f)));
             std::uint8_t asked = 0;
-            std::size_t i = 0;
-            if (asciiAsksNothing)
-                while (i + 8 <= bytes.size() && plainWord(bytes.data() + i)) i += 8;
-            for (; i < bytes.size(); ++i) asked |= asks[static_cast<std::uint8_t>(bytes[i])];
+            for (const char c : bytes) asked |= asks[static_cast<std::uint8_t>(c)];
             const bool quoted =
                 bytes.front() == ' ' || bytes.back() == ' ' || (asked & Quoting) != 0;
             if (quoted) append(quote);

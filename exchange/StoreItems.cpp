@@ -5,9 +5,7 @@
 #include "platform/Cp437.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -49,16 +47,6 @@ bool StoreValueInto(std::string_view utf8, Field field, const StoreOptions& opti
         };
         if (printable(at)) {
             std::size_t end = at + 1;
-            // Eight bytes at a time while none is 0x80 or above, below 0x20 or 0x7F.
-            constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
-            for (; end + 8 <= utf8.size(); end += 8) {
-                std::uint64_t word;
-                std::memcpy(&word, utf8.data() + end, 8);
-                const std::uint64_t control = (word - 0x20 * Ones) & ~word;
-                const std::uint64_t notDelete = word ^ (0x7F * Ones);
-                const std::uint64_t deleted = (notDelete - Ones) & ~notDelete;
-                if (((word | control | deleted) & Highs) != 0) break;
-            }
             while (end < utf8.size() && printable(end)) ++end;
             const std::size_t room = characters < width ? width - characters : 0;
             std::copy_n(utf8.data() + at, std::min(end - at, room), into + characters);
