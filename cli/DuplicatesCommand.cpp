@@ -7,8 +7,8 @@
 #include "cli/Command.h"
 #include "cli/ShellFiles.h"
 #include "cli/WholeInventory.h"
-#include "exchange/Csv.h"
-#include "exchange/FieldText.h"
+#include "exchange/csv/CsvRows.h"
+#include "exchange/ExportedFields.h"
 #include "platform/SafeText.h"
 
 #include <nlohmann/json.hpp>

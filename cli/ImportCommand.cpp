@@ -7,7 +7,7 @@
 #include "cli/ShellFiles.h"
 #include "cli/Summary.h"
 #include "exchange/Formats.h"
-#include "exchange/TextEncoding.h"
+#include "exchange/Encodings.h"
 #include "platform/SafeText.h"
 #include "store/InventoryFile.h"
 

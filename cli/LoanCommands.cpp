@@ -5,7 +5,7 @@
 #include "cli/Command.h"
 #include "cli/ShellFiles.h"
 #include "cli/TapeShelf.h"
-#include "exchange/ShelfText.h"
+#include "exchange/ShelfColumns.h"
 #include "platform/Cp437.h"
 #include "platform/SafeText.h"
 

@@ -5,8 +5,8 @@
 #include "cli/ShellFiles.h"
 #include "cli/Summary.h"
 #include "cli/WholeInventory.h"
-#include "exchange/FieldText.h"
-#include "exchange/ShelfText.h"
+#include "exchange/ExportedFields.h"
+#include "exchange/ShelfColumns.h"
 #include "store/InventoryFile.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "cli/Summary.h"
 
 #include "cli/Command.h"
-#include "exchange/TextEncoding.h"
+#include "exchange/Encodings.h"
 
 #include <filesystem>
 #include <system_error>

@@ -8,8 +8,8 @@
 #include "cli/Summary.h"
 #include "cli/TapeLengthOptions.h"
 #include "cli/TapeShelf.h"
-#include "exchange/FieldText.h"
-#include "exchange/ShelfText.h"
+#include "exchange/ExportedFields.h"
+#include "exchange/ShelfColumns.h"
 #include "platform/Cp437.h"
 #include "platform/SafeText.h"
 

@@ -8,9 +8,9 @@
 #include "cli/ShellFiles.h"
 #include "cli/TapeLengthOptions.h"
 #include "cli/WholeInventory.h"
-#include "exchange/Csv.h"
-#include "exchange/FieldText.h"
-#include "exchange/ShelfText.h"
+#include "exchange/csv/CsvRows.h"
+#include "exchange/ExportedFields.h"
+#include "exchange/ShelfColumns.h"
 #include "platform/SafeText.h"
 
 #include <nlohmann/json.hpp>

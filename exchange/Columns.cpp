@@ -1,6 +1,6 @@
 #include "exchange/Columns.h"
 
-#include "exchange/FieldText.h"
+#include "exchange/ExportedFields.h"
 
 #include <stdexcept>
 #include <strings.h>

@@ -1,11 +1,11 @@
 #include "exchange/Formats.h"
 
-#include "exchange/ColumnText.h"
-#include "exchange/DataFile.h"
-#include "exchange/Delimiter.h"
-#include "exchange/HtmlCatalogue.h"
-#include "exchange/ListingText.h"
-#include "exchange/Tellico.h"
+#include "exchange/table/TableWriter.h"
+#include "exchange/dat/DataFileReader.h"
+#include "exchange/csv/CsvDialect.h"
+#include "exchange/html/HtmlCatalogue.h"
+#include "exchange/text/ListingWriter.h"
+#include "exchange/tellico/TellicoReader.h"
 
 #include <strings.h>
 

@@ -12,9 +12,9 @@
 // commands that offer it and what their --help says of it.
 
 #include "catalogue/TapeTotals.h"
-#include "exchange/ItemText.h"
+#include "exchange/json/JsonReader.h"
 #include "exchange/ReadItems.h"
-#include "exchange/TextEncoding.h"
+#include "exchange/Encodings.h"
 #include "platform/Machine.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "exchange/StoreItems.h"
 
-#include "exchange/FieldText.h"
+#include "exchange/ExportedFields.h"
 #include "exchange/Transliteration.h"
 #include "platform/Cp437.h"
 

@@ -1,11 +1,11 @@
-#include "exchange/HtmlCatalogue.h"
+#include "exchange/html/HtmlCatalogue.h"
 
 #include "catalogue/FieldValue.h"
-#include "exchange/FieldText.h"
-#include "exchange/MarkupText.h"
-#include "exchange/PageAssets.h"
+#include "exchange/ExportedFields.h"
+#include "exchange/MarkupEscaping.h"
+#include "exchange/html/PageAssets.h"
 #include "exchange/Sha256.h"
-#include "exchange/ShelfText.h"
+#include "exchange/ShelfColumns.h"
 #include "platform/Version.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Reading files in the encodings spreadsheets and older programs write, writing code page
 // 437 fields in them, and the stand-ins of the transliteration.
 
-#include "exchange/TextEncoding.h"
+#include "exchange/Encodings.h"
 #include "exchange/Transliteration.h"
 #include "platform/Cp437.h"
 

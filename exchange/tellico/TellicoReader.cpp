@@ -1,8 +1,8 @@
-#include "exchange/Tellico.h"
+#include "exchange/tellico/TellicoReader.h"
 
-#include "exchange/FieldText.h"
-#include "exchange/MarkupText.h"
-#include "exchange/ZipLibrary.h"
+#include "exchange/ExportedFields.h"
+#include "exchange/MarkupEscaping.h"
+#include "exchange/tellico/ZipLibrary.h"
 #include "platform/Errors.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "exchange/ShelfText.h"
+#include "exchange/ShelfColumns.h"
 
-#include "exchange/FieldText.h"
+#include "exchange/ExportedFields.h"
 
 std::string LeftColumn(std::string_view cp437, std::size_t width) {
     std::string text = ExportedValue(cp437);

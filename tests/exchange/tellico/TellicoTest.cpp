@@ -2,7 +2,7 @@
 // back to the same records; files in the shape Tellico writes them read as their items.
 
 #include "exchange/StoreItems.h"
-#include "exchange/Tellico.h"
+#include "exchange/tellico/TellicoReader.h"
 #include "tests/support/Files.h"
 #include "tests/support/Records.h"
 

@@ -1,4 +1,4 @@
-#include "exchange/ListingText.h"
+#include "exchange/text/ListingWriter.h"
 
 #include "catalogue/Listing.h"
 #include "platform/Cp437.h"

@@ -4,7 +4,7 @@
 
 #include "exchange/Columns.h"
 #include "exchange/ReadItems.h"
-#include "exchange/TextEncoding.h"
+#include "exchange/Encodings.h"
 #include "exchange/TextItems.h"
 #include "store/InventoryRecord.h"
 

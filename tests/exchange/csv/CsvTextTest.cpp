@@ -1,8 +1,8 @@
 // CSV text read and written a word at a time: a byte that ends a field or a field's padding
 // found wherever it falls in a word, and at the very end of the text.
 
-#include "exchange/Csv.h"
-#include "exchange/ItemText.h"
+#include "exchange/csv/CsvRows.h"
+#include "exchange/json/JsonReader.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>

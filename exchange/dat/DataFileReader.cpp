@@ -1,4 +1,4 @@
-#include "exchange/DataFile.h"
+#include "exchange/dat/DataFileReader.h"
 
 #include <algorithm>
 

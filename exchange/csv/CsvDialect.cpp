@@ -1,4 +1,4 @@
-#include "exchange/Delimiter.h"
+#include "exchange/csv/CsvDialect.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // script and style sheet by their hashes and nothing else, the plain tables in order, the
 // size of a full inventory, and export choosing the page by the file's name.
 
-#include "exchange/HtmlCatalogue.h"
+#include "exchange/html/HtmlCatalogue.h"
 #include "exchange/Sha256.h"
 #include "tests/cli/RunTapolog.h"
 #include "tests/support/Records.h"

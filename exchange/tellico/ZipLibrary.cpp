@@ -1,4 +1,4 @@
-#include "exchange/ZipLibrary.h"
+#include "exchange/tellico/ZipLibrary.h"
 
 #include "platform/LoadedLibrary.h"
 

@@ -1,4 +1,4 @@
-#include "exchange/FieldText.h"
+#include "exchange/ExportedFields.h"
 
 #include "platform/Cp437.h"
 

@@ -1,7 +1,7 @@
-#include "exchange/ColumnText.h"
+#include "exchange/table/TableWriter.h"
 
-#include "exchange/Csv.h"
-#include "exchange/FieldText.h"
+#include "exchange/csv/CsvRows.h"
+#include "exchange/ExportedFields.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "exchange/TextEncoding.h"
+#include "exchange/Encodings.h"
 
 #include "exchange/Transliteration.h"
 #include "platform/Cp437.h"

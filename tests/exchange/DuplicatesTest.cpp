@@ -1,8 +1,8 @@
 // The small readers of item sources: the delimiter of a header, another inventory's data
 // file, and duplicates among the items coming in.
 
-#include "exchange/DataFile.h"
-#include "exchange/Delimiter.h"
+#include "exchange/dat/DataFileReader.h"
+#include "exchange/csv/CsvDialect.h"
 #include "exchange/Duplicates.h"
 #include "tests/support/Records.h"
 

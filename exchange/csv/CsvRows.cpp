@@ -1,4 +1,4 @@
-#include "exchange/Csv.h"
+#include "exchange/csv/CsvRows.h"
 
 #include <array>
 

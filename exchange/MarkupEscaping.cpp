@@ -1,4 +1,4 @@
-#include "exchange/MarkupText.h"
+#include "exchange/MarkupEscaping.h"
 
 void AppendEscapedMarkup(std::string& out, std::string_view text) {
     for (const char c : text) {

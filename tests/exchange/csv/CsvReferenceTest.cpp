@@ -2,10 +2,10 @@
 // and random texts, each written or read both ways, the results equal to the byte. The
 // fast ones copy whole runs and fields; the plain ones say what the bytes must be.
 
-#include "exchange/Csv.h"
-#include "exchange/FieldText.h"
-#include "exchange/ItemText.h"
-#include "exchange/TextEncoding.h"
+#include "exchange/csv/CsvRows.h"
+#include "exchange/ExportedFields.h"
+#include "exchange/json/JsonReader.h"
+#include "exchange/Encodings.h"
 #include "store/InventoryRecord.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "exchange/ItemText.h"
+#include "exchange/json/JsonReader.h"
 
-#include "exchange/Csv.h"
-#include "exchange/FieldText.h"
+#include "exchange/csv/CsvRows.h"
+#include "exchange/ExportedFields.h"
 #include "platform/Cp437.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The JSON reader: where its problems are told, and what a hostile text costs it.
 
-#include "exchange/ItemText.h"
+#include "exchange/json/JsonReader.h"
 #include "exchange/ReadItems.h"
 
 #include <gtest/gtest.h>
