@@ -6,7 +6,7 @@
 #include "cli/Selection.h"
 #include "cli/ShellFiles.h"
 #include "cli/Wording.h"
-#include "exchange/table/TableWriter.h"
+#include "exchange/Columns.h"
 #include "exchange/Formats.h"
 
 #include <charconv>

@@ -62,3 +62,19 @@ std::string ColumnNames::Known() {
             .append(")");
     return names;
 }
+
+std::optional<std::vector<Field>> ColumnsNamed(std::string_view names, std::string& unknown) {
+    std::vector<Field> columns;
+    while (true) {
+        const std::size_t comma = names.find(',');
+        const std::string_view name = names.substr(0, comma);
+        const std::optional<Field> field = FieldOfShellName(name);
+        if (!field) {
+            unknown = std::string(name);
+            return std::nullopt;
+        }
+        columns.push_back(*field);
+        if (comma == std::string_view::npos) return columns;
+        names.remove_prefix(comma + 1);
+    }
+}

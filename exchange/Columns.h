@@ -34,3 +34,7 @@ struct ColumnRules {
     ColumnNames names;
     bool strict = false;
 };
+
+// The fields' names for --columns, separated by commas ("show,label,length"), as fields;
+// nothing when a name is no field's (it is in unknown).
+std::optional<std::vector<Field>> ColumnsNamed(std::string_view names, std::string& unknown);

@@ -211,3 +211,8 @@ std::optional<std::string> TextEncoder::Text(std::string_view utf8) const {
     std::size_t faultAt = 0;
     return converter.Convert(utf8, faultAt);
 }
+
+const TextEncoder& Utf8Encoder() {
+    static const TextEncoder encoder;
+    return encoder;
+}

@@ -57,3 +57,6 @@ class TextEncoder {
     std::array<bool, 256> held{};
     std::array<bool, 256> replaced{};
 };
+
+// The encoder of UTF-8, made once.
+const TextEncoder& Utf8Encoder();

@@ -1,11 +1,16 @@
 #include "exchange/Formats.h"
 
-#include "exchange/table/TableWriter.h"
+#include "exchange/csv/CsvReader.h"
+#include "exchange/csv/CsvWriter.h"
 #include "exchange/dat/DataFileReader.h"
-#include "exchange/csv/CsvDialect.h"
 #include "exchange/html/HtmlCatalogue.h"
-#include "exchange/text/ListingWriter.h"
+#include "exchange/json/JsonReader.h"
+#include "exchange/json/JsonWriter.h"
+#include "exchange/table/TableWriter.h"
 #include "exchange/tellico/TellicoReader.h"
+#include "exchange/tellico/TellicoWriter.h"
+#include "exchange/text/ListingWriter.h"
+#include "exchange/tsv/TsvWriter.h"
 
 #include <strings.h>
 

@@ -1,20 +1,22 @@
 #pragma once
-// exchange/ holds the readers and writers of items outside the program and the one table
-// of the formats the shell speaks (this header): items as CSV or JSON text (ItemText.h,
-// over Csv.h and FieldText.h), the listing as text (ListingText.h), Tellico collections
-// (Tellico.h), another inventory's data file (DataFile.h), and what reading them needs:
-// encodings (TextEncoding.h), delimiters (Delimiter.h), columns (Columns.h), values stored
-// with their way forward (StoreItems.h) and a whole import checked (ReadItems.h). It stands
-// on catalogue/ and store/; the shell's commands call it, the screens never do.
+// exchange/ holds the readers and writers of items outside the program, one folder a
+// format (csv/, json/, tellico/, dat/, html/, text/, table/, tsv/), and at its top what
+// they all share: the one table of the formats the shell speaks (this header), the fields'
+// names and exported values (ExportedFields.h), the columns of a file (Columns.h),
+// encodings (Encodings.h, Transliteration.h), values stored with their way forward
+// (StoreItems.h), duplicates (Duplicates.h), the problems told (Problems.h) and a whole
+// import checked (ReadItems.h). It stands on catalogue/ and store/; the shell's commands
+// call it, the screens never do.
 //
 // The formats: each one row, with its name on the command line, the file extensions and
 // first bytes it is known by, its reader and its writer (either may be absent), the
 // commands that offer it and what their --help says of it.
 
 #include "catalogue/TapeTotals.h"
-#include "exchange/json/JsonReader.h"
-#include "exchange/ReadItems.h"
 #include "exchange/Encodings.h"
+#include "exchange/ReadItems.h"
+#include "exchange/WrittenItems.h"
+#include "exchange/csv/CsvDialect.h"
 #include "platform/Machine.h"
 
 #include <array>

@@ -1,9 +1,11 @@
 // The layers of the source tree, read from its #include lines: platform/ stands on nothing
 // of ours; ui/ and store/ on platform/; catalogue/ on store/; state/ on ui/, store/ and
 // catalogue/; the screens on state/ and below, and on each other to hand over; exchange/
-// on catalogue/ and store/; cli/ on exchange/ and below, never on a screen. Only
-// platform/ reaches curses or CUPS. An include that slips into a lower layer fails here,
-// not in review.
+// on catalogue/ and store/; cli/ on exchange/ and below, never on a screen. Inside
+// exchange/, a format's folder (csv/, json/, ...) stands on exchange/'s shared top and the
+// layers below, never on another format's folder; of the top, only the format table names
+// the formats' folders. Only platform/ reaches curses or CUPS. An include that slips into a
+// lower layer fails here, not in review.
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,36 @@ TEST(Layers, EveryFolderOfSourcesHasARule) {
             sources = sources || extension == ".h" || extension == ".cpp";
         }
         EXPECT_TRUE(!sources || ruled.count(folder)) << folder << "/ holds sources but no rule";
+    }
+}
+
+// The format folder of exchange/ that a quoted include names ("exchange/csv/CsvRows.h" is
+// csv), or empty for one of the shared top or outside exchange/.
+std::string FormatFolderOf(const std::string& header) {
+    if (header.rfind("exchange/", 0) != 0) return "";
+    const auto slash = header.find('/', 9);
+    return slash == std::string::npos ? "" : header.substr(9, slash - 9);
+}
+
+TEST(Layers, AFormatsFolderStandsOnTheSharedTopNeverOnAnotherFormat) {
+    const fs::path exchange = fs::path(TAPOLOG_SOURCE_DIR) / "exchange";
+    std::set<std::string> formats;
+    for (const auto& entry : fs::directory_iterator(exchange))
+        if (entry.is_directory()) formats.insert(entry.path().filename().string());
+    EXPECT_TRUE(formats.count("csv") && formats.count("json")) << "no format folders found";
+    for (const fs::path& file : SourcesUnder("exchange")) {
+        const fs::path inside = file.lexically_relative(exchange);
+        const std::string name = "exchange/" + inside.string();
+        // A file of the top, or of a format's folder (its first component).
+        const std::string own = inside.has_parent_path() ? inside.begin()->string() : "";
+        const bool table = own.empty() && file.stem() == "Formats";
+        for (const std::string& header : Includes(file)) {
+            const std::string folder = FormatFolderOf(header);
+            if (folder.empty() || folder == own) continue;
+            EXPECT_TRUE(table) << name << " includes " << header
+                               << (own.empty() ? ": only the format table names a format's folder"
+                                               : ": a format uses no other format's folder");
+        }
     }
 }
 

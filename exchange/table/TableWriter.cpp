@@ -1,10 +1,9 @@
 #include "exchange/table/TableWriter.h"
 
-#include "exchange/csv/CsvRows.h"
 #include "exchange/ExportedFields.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -26,39 +25,7 @@ std::string FirstCells(std::string_view utf8, std::size_t cells) {
     return std::string(utf8.substr(0, at));
 }
 
-// The value as a table shows it: without the blanks that end it.
-std::string TableValue(const InventoryRecord& record, Field field) {
-    std::string value = ExportedValue(FieldView(record, field));
-    while (!value.empty() && value.back() == ' ') value.pop_back();
-    return value;
-}
-
-std::string Joined(const std::vector<std::string>& values, char separator) {
-    std::string line;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) line += separator;
-        line += values[i];
-    }
-    return line;
-}
-
 } // namespace
-
-std::optional<std::vector<Field>> ColumnsNamed(std::string_view names, std::string& unknown) {
-    std::vector<Field> columns;
-    while (true) {
-        const std::size_t comma = names.find(',');
-        const std::string_view name = names.substr(0, comma);
-        const std::optional<Field> field = FieldOfShellName(name);
-        if (!field) {
-            unknown = std::string(name);
-            return std::nullopt;
-        }
-        columns.push_back(*field);
-        if (comma == std::string_view::npos) return columns;
-        names.remove_prefix(comma + 1);
-    }
-}
 
 std::string ItemsTable(std::span<const InventoryRecord> records, std::span<const Field> columns,
                        int width) {
@@ -70,7 +37,7 @@ std::string ItemsTable(std::span<const InventoryRecord> records, std::span<const
     rows.push_back(header);
     for (const InventoryRecord& record : records) {
         std::vector<std::string> row;
-        for (const Field field : columns) row.push_back(TableValue(record, field));
+        for (const Field field : columns) row.push_back(ListedValue(record, field));
         rows.push_back(std::move(row));
     }
     std::vector<std::size_t> widths(columns.size(), 1);
@@ -103,40 +70,4 @@ std::string ItemsTable(std::span<const InventoryRecord> records, std::span<const
         text += line + "\n";
     }
     return text;
-}
-
-std::string ItemsTsv(std::span<const InventoryRecord> records, std::span<const Field> columns) {
-    std::vector<std::string> values;
-    for (const Field field : columns) values.push_back(FieldName(field));
-    std::string text = Joined(values, '\t') + "\n";
-    for (const InventoryRecord& record : records) {
-        values.clear();
-        for (const Field field : columns) values.push_back(TableValue(record, field));
-        text += Joined(values, '\t') + "\n";
-    }
-    return text;
-}
-
-std::string ColumnsCsv(std::span<const InventoryRecord> records, std::span<const Field> columns,
-                       char delimiter) {
-    std::vector<std::string> values;
-    for (const Field field : columns) values.push_back(FieldName(field));
-    std::string text = CsvRow(values, delimiter);
-    for (const InventoryRecord& record : records) {
-        values.clear();
-        for (const Field field : columns) values.push_back(ExportedValue(FieldView(record, field)));
-        text += CsvRow(values, delimiter);
-    }
-    return text;
-}
-
-std::string ColumnsJson(std::span<const InventoryRecord> records, std::span<const Field> columns) {
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (const InventoryRecord& record : records) {
-        nlohmann::ordered_json item = nlohmann::ordered_json::object();
-        for (const Field field : columns)
-            item[FieldName(field)] = ExportedValue(FieldView(record, field));
-        items.push_back(std::move(item));
-    }
-    return items.dump(2) + "\n";
 }

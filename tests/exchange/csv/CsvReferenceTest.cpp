@@ -4,7 +4,7 @@
 
 #include "exchange/csv/CsvRows.h"
 #include "exchange/ExportedFields.h"
-#include "exchange/json/JsonReader.h"
+#include "exchange/csv/CsvWriter.h"
 #include "exchange/Encodings.h"
 #include "store/InventoryRecord.h"
 

@@ -2,7 +2,7 @@
 // found wherever it falls in a word, and at the very end of the text.
 
 #include "exchange/csv/CsvRows.h"
-#include "exchange/json/JsonReader.h"
+#include "exchange/csv/CsvWriter.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>

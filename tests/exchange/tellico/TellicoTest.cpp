@@ -3,6 +3,7 @@
 
 #include "exchange/StoreItems.h"
 #include "exchange/tellico/TellicoReader.h"
+#include "exchange/tellico/TellicoWriter.h"
 #include "tests/support/Files.h"
 #include "tests/support/Records.h"
 

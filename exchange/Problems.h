@@ -1,0 +1,20 @@
+#pragma once
+// The problems a reader finds in a file, told alike for every format: each at its line, a
+// character named by its code point, and a column or field that names none of ours.
+
+#include "exchange/TextItems.h"
+
+#include <string>
+
+// The character as a message names it: "U+00E9".
+std::string CodePointName(char32_t c);
+
+// Collects the problems of one reading at their lines.
+struct Problems {
+    TextItems& result;
+    void Add(int line, const std::string& message) { result.problems.push_back({line, message}); }
+};
+
+// A header (what: "column" or "field") that names no field: refused (strict) with the names
+// known, or left out with the way to take it in.
+std::string UnknownColumn(const std::string& name, bool strict, const char* what);

@@ -1,0 +1,130 @@
+#include "exchange/csv/CsvReader.h"
+
+#include "exchange/Problems.h"
+#include "exchange/csv/CsvRows.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
+TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules& rules,
+                       const StoreOptions* store) {
+    TextItems result;
+    Problems problems{result};
+    // Each column's field (none for a column left out), from the header row.
+    std::vector<std::optional<Field>> columns;
+    std::vector<bool> unnamed;
+    bool headerRead = false, headerGood = false;
+    const auto takeHeader = [&](const CsvRecord& header) {
+        std::array<bool, FieldCount> seen{};
+        for (const std::string& name : header.fields) {
+            const std::optional<Field> field = rules.names.FieldOf(name);
+            columns.push_back(field);
+            unnamed.push_back(!field && Trimmed(name).empty());
+            if (field) {
+                if (std::exchange(seen[static_cast<std::size_t>(*field)], true))
+                    problems.Add(header.line, "column \"" + name + "\" appears twice");
+            } else if (!unnamed.back()) {
+                if (rules.strict)
+                    problems.Add(header.line, UnknownColumn(name, true, "column"));
+                else
+                    result.notes.push_back({header.line, UnknownColumn(name, false, "column")});
+            }
+        }
+        // A header of which no column names a field would bring in items of nothing but
+        // "n/a": a file of another program, or another dialect, taken for ours.
+        if (std::none_of(columns.begin(), columns.end(),
+                         [](const std::optional<Field>& field) { return field.has_value(); }))
+            problems.Add(header.line, "no column of the header names a field; the fields are " +
+                                          ColumnNames::Known() +
+                                          ", and --map 'HEADER=FIELD' names another");
+        headerGood = result.problems.empty();
+    };
+    // With store, the one item being read, whose values' room goes back and forth with the
+    // row's fields instead of being made anew for every row.
+    TextItem scratch;
+    const auto takeRow = [&](CsvRecord& row) {
+        // A row may leave out the cells of columns that are left out anyway, and may have
+        // empty cells beyond the header's.
+        bool fits = true;
+        for (std::size_t c = row.fields.size(); c < columns.size(); ++c) fits = fits && !columns[c];
+        for (std::size_t c = columns.size(); c < row.fields.size(); ++c)
+            fits = fits && row.fields[c].empty();
+        if (!fits) {
+            problems.Add(row.line, "the row has " + std::to_string(row.fields.size()) +
+                                       (row.fields.size() == 1 ? " field" : " fields") +
+                                       ", the header " + std::to_string(columns.size()));
+            return;
+        }
+        TextItem& item = store ? scratch : result.items.emplace_back();
+        item.line = row.line;
+        std::array<bool, FieldCount> given{};
+        for (std::size_t c = 0; c < row.fields.size() && c < columns.size(); ++c) {
+            if (columns[c]) {
+                const auto f = static_cast<std::size_t>(*columns[c]);
+                given[f] = true;
+                if (item.values[f])
+                    item.values[f]->swap(row.fields[c]);
+                else
+                    item.values[f] = std::move(row.fields[c]);
+            } else if (unnamed[c] && !Trimmed(row.fields[c]).empty()) {
+                problems.Add(row.line, "column " + std::to_string(c + 1) +
+                                           " has no header but holds \"" + row.fields[c] +
+                                           "\"; name it in the header row or with --map");
+                if (!store) result.items.pop_back();
+                return;
+            }
+        }
+        if (store) {
+            for (std::size_t f = 0; f < FieldCount; ++f)
+                if (!given[f]) item.values[f].reset();
+            StoreItem(item, *store, *result.stored);
+        }
+    };
+    // At most one item a line.
+    std::size_t most = 1;
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at != end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (at == nullptr) break;
+        ++most;
+    }
+    if (store) {
+        result.stored.emplace();
+        result.stored->records.reserve(most);
+        result.stored->lines.reserve(most);
+    } else {
+        result.items.reserve(most);
+    }
+    CsvError error;
+    const bool wellFormed = ReadCsvRows(text, error, delimiter, [&](CsvRecord& row) {
+        if (!headerRead) {
+            headerRead = true;
+            takeHeader(row);
+        } else if (headerGood) {
+            takeRow(row);
+        }
+    });
+    // Malformed text is its one problem, wherever the others were.
+    if (!wellFormed) {
+        result = TextItems();
+        problems.Add(error.line, error.message);
+        return result;
+    }
+    if (!headerRead)
+        problems.Add(1, "no header row: the first row names the columns, " + ColumnNames::Known());
+    return result;
+}

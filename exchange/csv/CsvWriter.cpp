@@ -1,0 +1,125 @@
+#include "exchange/csv/CsvWriter.h"
+
+#include "exchange/ExportedFields.h"
+#include "exchange/Problems.h"
+#include "exchange/ReadItems.h"
+#include "exchange/csv/CsvRows.h"
+#include "platform/Cp437.h"
+
+#include <algorithm>
+#include <array>
+
+std::string CsvItemsText(std::span<const InventoryRecord> records) {
+    return ItemsCsv(records, {}, Utf8Encoder()).text;
+}
+
+WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect& dialect,
+                      const TextEncoder& encoder) {
+    WrittenItems written;
+    std::string& text = written.text;
+    text.reserve((records.size() + 1) * RecordSize * 2);
+    // Field names, the delimiter and the line end are ASCII, which every encoding holds.
+    if (dialect.byteOrderMark) text += encoder.Text("\xEF\xBB\xBF").value_or("");
+    const std::string lineEnd = encoder.Text("\r\n").value_or("\r\n");
+    std::string header;
+    for (int f = 0; f < FieldCount; ++f) {
+        if (f > 0) header += dialect.delimiter;
+        AppendCsvField(header, FieldName(Field(f)), dialect.delimiter);
+    }
+    text += encoder.Text(header).value_or(header);
+    text += lineEnd;
+    const std::string delimiter =
+        encoder.Text(std::string(1, dialect.delimiter)).value_or(std::string(1, dialect.delimiter));
+    const std::string_view quote = encoder.Bytes('"');
+    // Each byte as written, padded so that it is copied in one move of eight bytes; and
+    // the bytes that have a field quoted, as CsvRow quotes it (a NUL is written as a blank,
+    // and every other byte as no delimiter, quote or line end, in any encoding).
+    struct Piece {
+        char bytes[8];
+        std::size_t size;
+    };
+    std::array<Piece, 256> pieces{};
+    std::array<bool, 256> special{};
+    std::size_t longest = quote.size();
+    for (int code = 0; code < 256; ++code) {
+        const std::string_view bytes = encoder.Bytes(static_cast<std::uint8_t>(code));
+        Piece& piece = pieces[static_cast<std::size_t>(code)];
+        piece.size = std::min(bytes.size(), sizeof piece.bytes);
+        std::copy_n(bytes.data(), piece.size, piece.bytes);
+        longest = std::max(longest, piece.size);
+    }
+    special['"'] = special['\0'] = special[static_cast<std::uint8_t>(dialect.delimiter)] = true;
+    // What each byte asks of its field: quoting, and more than a copy of itself (which a
+    // field of such bytes only is copied as a whole).
+    constexpr std::uint8_t Quoting = 1, Converting = 2;
+    std::array<std::uint8_t, 256> asks{};
+    for (int code = 0; code < 256; ++code) {
+        const Piece& piece = pieces[static_cast<std::size_t>(code)];
+        const auto byte = static_cast<std::uint8_t>(code);
+        const bool itself = byte != '"' && encoder.Holds(byte) && !encoder.Replaces(byte) &&
+                            piece.size == 1 && piece.bytes[0] == static_cast<char>(byte);
+        asks[byte] = (special[byte] ? Quoting : 0) | (itself ? 0 : Converting);
+    }
+    // At most every byte doubled as a quote, the quotes and delimiters around the fields.
+    const std::size_t recordRoom = RecordSize * 2 * std::max<std::size_t>(longest, 8) +
+                                   FieldCount * (2 * quote.size() + delimiter.size()) +
+                                   lineEnd.size() + 8;
+    std::size_t at = text.size();
+    const auto append = [&](std::string_view bytes) {
+        std::copy_n(bytes.data(), bytes.size(), text.data() + at);
+        at += bytes.size();
+    };
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        // Grown a little at a time: the room reserved is touched only as far as it is written.
+        if (text.size() < at + recordRoom) text.resize(at + recordRoom + 64 * 1024);
+        for (int f = 0; f < FieldCount; ++f) {
+            if (f > 0) append(delimiter);
+            const std::string_view bytes = ExportedBytes(FieldView(records[r], Field(f)));
+            std::uint8_t asked = 0;
+            for (const char c : bytes) asked |= asks[static_cast<std::uint8_t>(c)];
+            const bool quoted =
+                bytes.front() == ' ' || bytes.back() == ' ' || (asked & Quoting) != 0;
+            if (quoted) append(quote);
+            if ((asked & Converting) == 0) {
+                append(bytes);
+                if (quoted) append(quote);
+                continue;
+            }
+            for (const char c : bytes) {
+                const auto code = static_cast<std::uint8_t>(c);
+                if (!encoder.Holds(code)) {
+                    if (++written.problemCount <= MaxReportedProblems)
+                        written.problems.push_back(
+                            "item " + std::to_string(r + 1) + ": field \"" + FieldName(Field(f)) +
+                            "\" holds " + CodePointName(Cp437CodePoint(code)) + " (" +
+                            std::string(Cp437Glyph(code)) + "), which " + encoder.Name() +
+                            " cannot hold; --transliterate writes the nearest character");
+                    continue;
+                }
+                if (encoder.Replaces(code)) ++written.replaced;
+                if (code == '"') append(quote);
+                const Piece& piece = pieces[code];
+                std::copy_n(piece.bytes, sizeof piece.bytes, text.data() + at);
+                at += piece.size;
+            }
+            if (quoted) append(quote);
+        }
+        append(lineEnd);
+    }
+    text.resize(at);
+    if (written.problemCount > 0) written.text.clear();
+    return written;
+}
+
+std::string ColumnsCsv(std::span<const InventoryRecord> records, std::span<const Field> columns,
+                       char delimiter) {
+    std::vector<std::string> values;
+    for (const Field field : columns) values.push_back(FieldName(field));
+    std::string text = CsvRow(values, delimiter);
+    for (const InventoryRecord& record : records) {
+        values.clear();
+        for (const Field field : columns) values.push_back(ExportedValue(FieldView(record, field)));
+        text += CsvRow(values, delimiter);
+    }
+    return text;
+}
