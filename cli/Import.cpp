@@ -84,8 +84,8 @@ ImportedItems ImportText(int directory, FileSystem& files, Format format, std::s
 
     // Held from before the data file may be made, so that no stop leaves it empty.
     const SignalsHeld held;
-    inventory.Open();
     try {
+        inventory.Open();
         AppendRecords(inventory, items.records);
     } catch (...) {
         // A data file made for this import goes again with it.

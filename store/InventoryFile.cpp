@@ -1,6 +1,7 @@
 #include "store/InventoryFile.h"
 
 #include "platform/Errors.h"
+#include "platform/NewEmptyFile.h"
 #include "platform/RetryIo.h"
 #include "store/RewriteWithout.h"
 
@@ -145,7 +146,6 @@ void InventoryFile::LockRealDirectory() {
 // over each other. A file system without locks has nothing to say.
 void InventoryFile::LockDataFile() {
     if (files.Flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
-    Close();
     throw DirectoryInUse("another Tapolog is already using " + ShownName() + " under another name");
 }
 
@@ -192,21 +192,26 @@ void InventoryFile::Open() {
     }
     if (!fd.IsOpen()) RefuseOpenFailure();
     writable = !readOnly;
-    // The new file's directory entry reaches the disk with the first items added to it.
-    // Some file systems cannot flush a directory (EINVAL); there is nothing to wait for.
-    // The run cannot go on without it, and takes the empty file it made away again.
-    if (created && files.FSync(at) != 0 && errno != EINVAL) {
-        const int error = errno;
+    try {
+        // The new file's directory entry reaches the disk with the first items added to
+        // it. Some file systems cannot flush a directory (EINVAL); there is nothing to wait
+        // for.
+        if (created && files.FSync(at) != 0 && errno != EINVAL)
+            throw FileError("the directory of " + ShownName(), "flush", errno);
+        CountRecordsOfOpenFile();
+        LockRealDirectory();
+        LockDataFile();
+    } catch (...) {
+        // The run cannot go on, and takes the empty file it made away again.
         try {
-            CloseAndRemoveIfEmpty();
+            if (created) CloseAndRemoveIfEmpty();
         } catch (const FileError&) {
-            // The flush that failed is what the user is told.
+            // What failed first is what the user is told.
         }
-        throw FileError("the directory of " + ShownName(), "flush", error);
+        Close();
+        throw;
     }
-    CountRecordsOfOpenFile();
-    LockRealDirectory();
-    LockDataFile();
+    if (created) RememberNewEmptyFile(directory, DataFileName.c_str(), fd.Get());
 }
 
 bool InventoryFile::OpenForReading() {
@@ -219,9 +224,14 @@ bool InventoryFile::OpenForReading() {
         if (errno == ENOENT) return false;
         RefuseOpenFailure();
     }
-    CountRecordsOfOpenFile();
-    LockRealDirectory();
-    LockDataFile();
+    try {
+        CountRecordsOfOpenFile();
+        LockRealDirectory();
+        LockDataFile();
+    } catch (...) {
+        Close();
+        throw;
+    }
     return true;
 }
 
@@ -307,6 +317,7 @@ void InventoryFile::CheckStillNamed() {
 
 void InventoryFile::Close() {
     if (!fd.IsOpen()) return;
+    ForgetNewEmptyFile(fd.Get());
     // Every write was flushed before it was reported done: what the close says can only be
     // told, and a file only read has nothing to tell.
     if (fd.Close() != 0 && errno != EINTR && writable)

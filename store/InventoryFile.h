@@ -43,7 +43,9 @@ class InventoryFile {
     // none, and counts its records. Never waits on what it opens. Throws FileError,
     // DataFileRefused (a link to nothing, not a regular file, more than MaxRecords records)
     // or DirectoryInUse. A data file that exists but cannot be written (EACCES, EROFS,
-    // EPERM) is opened for reading only, and ReadOnly() says so.
+    // EPERM) is opened for reading only, and ReadOnly() says so. A file it made and that
+    // fails to open whole is removed again; while it is open and empty, a fatal signal
+    // removes it too.
     void Open();
     // Opens the data file for reading only, when there is one (false, with ItemCount 0,
     // when there is none), so that looking at an inventory never creates one. Links are

@@ -1,5 +1,7 @@
 #include "platform/terminal/FatalSignals.h"
 
+#include "platform/NewEmptyFile.h"
+
 #include <csignal>
 #include <cstring>
 
@@ -45,6 +47,8 @@ extern "C" void OnFatalSignal(int signal) {
     }
     for (const FatalSignal& fatal : FatalSignals)
         if (fatal.signal == signal) WriteWhole(STDERR_FILENO, fatal.line, std::strlen(fatal.line));
+    // A data file this run made and never filled is not left behind.
+    RemoveNewEmptyFile();
     // The handler was reset on entry and the signal is not held back: this ends the process
     // with the default action, a core dump where the limits allow one.
     ::raise(signal);

@@ -4,7 +4,8 @@
 // handler gives the terminal back with nothing but async-signal-safe calls (the alternate
 // screen left, the cursor shown, attributes reset, bracketed paste off, the line modes as
 // they were found), says in one line which signal ended the run, and raises the signal
-// again with its default action, so that a core dump is still made.
+// again with its default action (a data file the run made and left empty removed first), so that a
+// core dump is still made.
 
 #include <termios.h>
 

@@ -399,6 +399,52 @@ TEST(ExportImport, AFailedAppendPutsBackEveryByte) {
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat").size(), 5u * RecordSize);
 }
 
+// A file layer that fails one step right after the data file is made: the look at it, its
+// lock, or the first write.
+class FailsOnceMade : public FileSystem {
+  public:
+    enum Step { Examine, Lock, Write };
+    explicit FailsOnceMade(Step step) : step(step) {}
+    int OpenAt(int directory, const char* name, int flags, mode_t mode) override {
+        const int fd = FileSystem::OpenAt(directory, name, flags, mode);
+        if ((flags & O_CREAT) && fd >= 0) made = fd;
+        return fd;
+    }
+    int FStat(int fd, struct stat* info) override {
+        return Fails(fd, Examine, EIO) ? -1 : FileSystem::FStat(fd, info);
+    }
+    int Flock(int fd, int operation) override {
+        return Fails(fd, Lock, EWOULDBLOCK) ? -1 : FileSystem::Flock(fd, operation);
+    }
+    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        return Fails(fd, Write, ENOSPC) ? -1 : FileSystem::PWrite(fd, buffer, count, offset);
+    }
+
+  private:
+    bool Fails(int fd, Step call, int error) {
+        if (fd != made || call != step || failed) return false;
+        failed = true;
+        errno = error;
+        return true;
+    }
+    Step step;
+    int made = -1;
+    bool failed = false;
+};
+
+TEST(ExportImport, AFailedImportLeavesNoDataFileWhereThereWasNone) {
+    for (const auto step : {FailsOnceMade::Examine, FailsOnceMade::Lock, FailsOnceMade::Write}) {
+        SCOPED_TRACE(step);
+        TempDir dir;
+        const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        FailsOnceMade files(step);
+        EXPECT_THROW(ImportText(directory, files, Format::Csv, "Show Title\nA\n", "in", false),
+                     Failure);
+        ::close(directory);
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
+    }
+}
+
 // A file layer that sends the process a signal halfway through the first write, or right
 // after the data file is made.
 class SignalMidWrite : public FileSystem {

@@ -209,7 +209,9 @@ TEST(Terminal, EveryStopSignalRestoresTheTerminal) {
 
 // What a user at the terminal has after a fault ended the run: the terminal as before, and
 // one line naming the signal. The signal itself ends the process (the shell says 128 + n).
-void ExpectEndedByFault(TerminalSession& session, int signal, const std::string& name) {
+// The run started in an empty directory, and the data file it made goes with it.
+void ExpectEndedByFault(TerminalSession& session, const TempDir& dir, int signal,
+                        const std::string& name) {
     const SessionExit exit = session.WaitExit();
     ASSERT_TRUE(exit.ended);
     EXPECT_EQ(exit.signal, signal);
@@ -222,6 +224,7 @@ void ExpectEndedByFault(TerminalSession& session, int signal, const std::string&
     // Bracketed paste off after the last screen.
     const std::string& output = session.Output();
     EXPECT_GT(output.rfind("\x1b[?2004l"), output.rfind("\x1b[?2004h"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
 }
 
 TEST(Terminal, EveryFatalSignalFromEveryScreenRestoresTheTerminal) {
@@ -255,7 +258,7 @@ TEST(Terminal, EveryFatalSignalFromEveryScreenRestoresTheTerminal) {
             ASSERT_TRUE(session.WaitForText(screen.row, screen.column, screen.text))
                 << session.ScreenText();
             session.Kill(signal);
-            ExpectEndedByFault(session, signal, name);
+            ExpectEndedByFault(session, dir, signal, name);
         }
     }
 }
@@ -275,7 +278,7 @@ TEST(Terminal, AFaultInTheProgramAndStdTerminateRestoreTheTerminal) {
         TerminalSession session(options);
         ASSERT_TRUE(session.WaitForText(1, 35, "Title Page")) << session.ScreenText();
         session.Send("x");
-        ExpectEndedByFault(session, c.signal, c.name);
+        ExpectEndedByFault(session, dir, c.signal, c.name);
     }
 }
 
