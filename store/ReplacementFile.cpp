@@ -4,6 +4,7 @@
 #include "platform/RetryIo.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,36 @@
 namespace {
 
 constexpr int CreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+
+// As many links in a row as the system itself follows.
+constexpr int MaxLinkHops = 40;
+
+// Follows a symbolic link at the path, and any link it leads to, through the file layer:
+// path becomes the entry that is no link, info what it is. False when there is nothing at
+// the path itself; a link to nothing, a loop or a link that cannot be read leaves info a
+// link's. Throws FileError when an entry cannot be examined.
+bool FollowLinks(FileSystem& files, std::filesystem::path& path, struct stat& info) {
+    const std::string shown = path.string();
+    if (files.StatAt(AT_FDCWD, path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+        throw FileError(shown, "examine", errno);
+    }
+    for (int hops = 0; S_ISLNK(info.st_mode) && hops < MaxLinkHops; ++hops) {
+        char buffer[PATH_MAX];
+        const ssize_t length = files.ReadLinkAt(AT_FDCWD, path.c_str(), buffer, sizeof buffer);
+        if (length < 0) throw FileError(shown, "examine", errno);
+        const std::filesystem::path next(std::string(buffer, static_cast<std::size_t>(length)));
+        const std::filesystem::path followed = path.parent_path() / next;
+        struct stat there;
+        if (files.StatAt(AT_FDCWD, followed.c_str(), &there) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return true; // a link to nothing
+            throw FileError(shown, "examine", errno);
+        }
+        path = followed;
+        info = there;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -95,17 +126,11 @@ void ReplacementFile::FlushDirectory(const std::string& directoryName) {
 FileReplacement::FileReplacement(FileSystem& files, const std::string& file)
     : files(files), file(file) {
     struct stat old;
-    existed = ::stat(file.c_str(), &old) == 0;
-    oldMode = old.st_mode & 07777;
-    const bool dangling = !existed && files.StatAt(AT_FDCWD, file.c_str(), &old) == 0;
-    if ((existed && !S_ISREG(old.st_mode)) || dangling) {
-        OpenInPlace();
-        return;
-    }
-    std::error_code error;
     std::filesystem::path target = file;
-    if (existed) target = std::filesystem::canonical(file, error);
-    if (error) {
+    const bool reached = FollowLinks(files, target, old);
+    existed = reached && !S_ISLNK(old.st_mode);
+    oldMode = old.st_mode & 07777;
+    if ((existed && !S_ISREG(old.st_mode)) || (reached && !existed)) {
         OpenInPlace();
         return;
     }

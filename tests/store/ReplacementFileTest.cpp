@@ -42,6 +42,14 @@ class FailOne : public FileSystem {
         if (Fails("rename")) return -1;
         return FileSystem::RenameAt(directory, from, to);
     }
+    int StatAt(int directory, const char* name, struct stat* info) override {
+        if (Fails("examine")) return -1;
+        return FileSystem::StatAt(directory, name, info);
+    }
+    ssize_t ReadLinkAt(int directory, const char* name, char* buffer, size_t size) override {
+        if (Fails("read link")) return -1;
+        return FileSystem::ReadLinkAt(directory, name, buffer, size);
+    }
 
   private:
     bool Fails(const char* what) {
@@ -59,23 +67,31 @@ TEST(ReplaceFileWith, EachFailingCallLeavesTheOldFileOrTheWholeNewOne) {
         const char* call;
         bool replaced;         // the new bytes have the name afterwards
         const char* operation; // of the FileError thrown; empty: none
+        bool linked = false;   // the file is reached through a symbolic link
     };
     const Case cases[] = {
+        {"examine", false, "examine"},
+        {"examine", false, "examine", true},
+        {"read link", false, "examine", true},
         {"write", false, "write"},
         {"set permissions", false, "write"},
         {"flush", false, "flush"},
         // Flushed, the new file is safe: its close is a warning.
         {"close", true, ""},
         {"rename", false, "rename"},
+        {"rename", false, "rename", true},
         // Renamed, the new file has the name, but its name may not be on the disk.
         {"flush directory", true, "flush"},
+        {"flush directory", true, "flush", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.call);
+        SCOPED_TRACE(std::string(c.call) + (c.linked ? " through a link" : ""));
         TempDir dir;
         const auto file = dir.Path() / "tapes.csv";
-        WriteFileBytes(file, "old\n");
-        ::chmod(file.c_str(), 0640);
+        const auto real = c.linked ? dir.Path() / "real.csv" : file;
+        WriteFileBytes(real, "old\n");
+        if (c.linked) std::filesystem::create_symlink("real.csv", file);
+        ::chmod(real.c_str(), 0640);
         FailOne files(c.call);
         std::vector<std::string> warnings;
         std::string operation;
@@ -87,7 +103,11 @@ TEST(ReplaceFileWith, EachFailingCallLeavesTheOldFileOrTheWholeNewOne) {
         }
         EXPECT_EQ(operation, c.operation);
         EXPECT_EQ(ReadFileBytes(file), c.replaced ? "new text\n" : "old\n");
-        EXPECT_EQ(DirectoryEntries(dir.Path()), std::set<std::string>{"tapes.csv"});
+        const std::set<std::string> names = c.linked
+                                                ? std::set<std::string>{"tapes.csv", "real.csv"}
+                                                : std::set<std::string>{"tapes.csv"};
+        EXPECT_EQ(DirectoryEntries(dir.Path()), names);
+        EXPECT_EQ(std::filesystem::is_symlink(file), c.linked);
         struct stat info;
         ASSERT_EQ(::stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0640u);
