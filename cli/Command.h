@@ -3,6 +3,7 @@
 // it does once they are parsed. Each command is a file of its own (ExportCommand.cpp,
 // ImportCommand.cpp, ...) and one row of ShellCommands, from which the command line is made.
 
+#include "cli/OptionChoices.h"
 #include "platform/Errors.h"
 
 #include <CLI/CLI.hpp>
@@ -40,19 +41,24 @@ class ShellCommand {
     // The -C DIR the command runs under, empty without one: files are named from where the
     // user stands.
     std::string underDirectory;
+
+    // The values of its options that allow only a few, as Define gives them.
+    OptionChoices choices;
+
+  protected:
+    // The --format of a command whose report is text (the default) or JSON.
+    void AddTextOrJsonFormat(CLI::App& command, std::string& format) {
+        choices
+            .Allow(command.add_option("--format", format, "text (the default) or json"),
+                   {"text", "json"})
+            ->option_text("FORMAT");
+    }
 };
 
 // A file as the user named it, from where they stand: under -C DIR, a.csv is DIR/a.csv.
 inline std::string AsTried(const std::string& directory, const std::string& file) {
     if (directory.empty() || file.empty() || file.front() == '/') return file;
     return (std::filesystem::path(directory) / file).string();
-}
-
-// The --format of a command whose report is text (the default) or JSON.
-inline void AddTextOrJsonFormat(CLI::App& command, std::string& format) {
-    command.add_option("--format", format, "text (the default) or json")
-        ->check(CLI::IsMember({"text", "json"}))
-        ->option_text("FORMAT");
 }
 
 struct CommandEntry {

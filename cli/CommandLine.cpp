@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/Command.h"
+#include "cli/CommandLineDefinition.h"
 #include "cli/UsageErrors.h"
 #include "platform/Errors.h"
 #include "platform/SafeText.h"
@@ -57,26 +58,24 @@ std::string CommandFooter(const CLI::App& top, const CommandEntry& entry, const 
 
 } // namespace
 
-std::optional<int> RunCommandLine(int argc, char** argv) {
-    // Without arguments there is nothing to parse: the full-screen program starts at once,
-    // without building the command line's definitions.
-    if (argc <= 1) return std::nullopt;
-    CLI::App app("Tapolog keeps the inventory of a home video-tape collection in Tapolog.Dat.\n"
-                 "Without a command it runs full-screen in a terminal of at least 80 x 24;\n"
-                 "press F1 on any screen for help.",
-                 "tapolog");
+std::unique_ptr<CommandLineDefinition> DefineCommandLine() {
+    auto line = std::make_unique<CommandLineDefinition>();
+    CLI::App& app = line->app;
+    app.name("tapolog");
+    app.description("Tapolog keeps the inventory of a home video-tape collection in Tapolog.Dat.\n"
+                    "Without a command it runs full-screen in a terminal of at least 80 x 24;\n"
+                    "press F1 on any screen for help.");
     app.get_formatter()->column_width(24);
     app.set_help_flag("-h,--help", "show this help and exit");
     app.set_version_flag("-V,--version", TapologNameAndVersion, "show the version and exit");
-    std::string directory;
-    app.add_option("-C,--directory", directory, "work in DIR instead of the current directory")
+    app.add_option("-C,--directory", line->directory,
+                   "work in DIR instead of the current directory")
         ->type_name("DIR");
     app.require_subcommand(0, 1);
     app.fallthrough();
     app.footer("Example:\n  tapolog -C ~/tapes list --sort starring --format table\n\n"
                "Each command has its own --help. See tapolog(1).");
 
-    std::vector<std::pair<CLI::App*, std::unique_ptr<ShellCommand>>> commands;
     for (const CommandEntry& entry : ShellCommands()) {
         CLI::App* subcommand = app.add_subcommand(entry.name, entry.summary);
         // A command starts with the program's footer; it has its own example instead, and
@@ -85,12 +84,25 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
         std::unique_ptr<ShellCommand> command = entry.make();
         command->Define(*subcommand);
         subcommand->footer(CommandFooter(app, entry, subcommand->get_footer()));
-        commands.emplace_back(subcommand, std::move(command));
+        line->choices.Merge(command->choices);
+        line->commands.emplace_back(subcommand, std::move(command));
     }
+    return line;
+}
+
+std::optional<int> RunCommandLine(int argc, char** argv) {
+    // Without arguments there is nothing to parse: the full-screen program starts at once,
+    // without building the command line's definitions.
+    if (argc <= 1) return std::nullopt;
+    const std::unique_ptr<CommandLineDefinition> line = DefineCommandLine();
+    CLI::App& app = line->app;
+    const std::string& directory = line->directory;
+    const auto& commands = line->commands;
 
     CheckedArguments checked;
     try {
-        checked = CheckArguments(app, std::vector<std::string>(argv + 1, argv + argc));
+        checked =
+            CheckArguments(app, std::vector<std::string>(argv + 1, argv + argc), line->choices);
     } catch (const UsageFault& fault) {
         return UsageFailure(fault.message, *fault.command);
     }

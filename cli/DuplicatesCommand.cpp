@@ -54,8 +54,9 @@ class DuplicatesCommand : public ShellCommand {
                         "unless told) of\n" +
                             ShellFieldList(54))
             ->option_text("FIELDS");
-        command.add_option("--format", format, "text (the default), csv or json")
-            ->check(CLI::IsMember({"text", "csv", "json"}))
+        choices
+            .Allow(command.add_option("--format", format, "text (the default), csv or json"),
+                   {"text", "csv", "json"})
             ->option_text("FORMAT");
     }
 

@@ -43,13 +43,13 @@ bool NamedWith(const std::string& file, const char* extension) {
 class ExportCommand : public ShellCommand {
   public:
     void Define(CLI::App& command) override {
-        command
-            .add_option("--format", format,
-                        FormatChoices(ExportUse, Format::Csv) +
-                            ";\nby default what the file's name says, else csv;\n"
-                            "tellico is a .tc file, its XML to standard output\n"
-                            "or .xml; html is the catalogue as a web page")
-            ->check(CLI::IsMember(FormatNames(ExportUse)))
+        choices
+            .Allow(command.add_option("--format", format,
+                                      FormatChoices(ExportUse, Format::Csv) +
+                                          ";\nby default what the file's name says, else csv;\n"
+                                          "tellico is a .tc file, its XML to standard output\n"
+                                          "or .xml; html is the catalogue as a web page"),
+                   FormatNames(ExportUse))
             ->option_text("FORMAT");
         command.add_flag("--bom", dialect.byteOrderMark,
                          "begin CSV with a byte-order mark, for spreadsheets");

@@ -37,12 +37,12 @@ bool IsTheInventoryItself(int directory, const std::string& file, bool standard)
 class ImportCommand : public ShellCommand {
   public:
     void Define(CLI::App& command) override {
-        command
-            .add_option("--format", format,
-                        FormatChoices(ImportUse, Format::Csv) +
-                            " (another\nTapolog.Dat); by default what the file's name and\n"
-                            "first bytes say")
-            ->check(CLI::IsMember(FormatNames(ImportUse)))
+        choices
+            .Allow(command.add_option("--format", format,
+                                      FormatChoices(ImportUse, Format::Csv) +
+                                          " (another\nTapolog.Dat); by default what the file's "
+                                          "name and\nfirst bytes say"),
+                   FormatNames(ImportUse))
             ->option_text("FORMAT");
         command.add_flag("--check", check, "only report what is wrong; write nothing");
         command

@@ -44,9 +44,10 @@ int TableWidth() {
 class ListCommand : public ShellCommand {
   public:
     void Define(CLI::App& command) override {
-        options.AddTo(command);
-        command.add_option("--format", format, FormatChoices(ListUse, Format::Text))
-            ->check(CLI::IsMember(FormatNames(ListUse)))
+        options.AddTo(command, choices);
+        choices
+            .Allow(command.add_option("--format", format, FormatChoices(ListUse, Format::Text)),
+                   FormatNames(ListUse))
             ->option_text("FORMAT");
         command
             .add_option("--columns", columnNames,

@@ -12,7 +12,7 @@ namespace {
 
 class PrintCommand : public ShellCommand {
   public:
-    void Define(CLI::App& command) override { options.AddTo(command); }
+    void Define(CLI::App& command) override { options.AddTo(command, choices); }
 
     void Check() override { selection = options.Parse(); }
 

@@ -111,7 +111,7 @@ class MatchingRecords final : public RecordSource {
 
 } // namespace
 
-void SelectionOptions::AddTo(CLI::App& command) {
+void SelectionOptions::AddTo(CLI::App& command, OptionChoices& choices) {
     // In the order of the screen's menu; the first is the default.
     std::vector<std::string> sorts, sortsTold, findsTold;
     for (const auto& [name, field] : SortNames) {
@@ -119,11 +119,12 @@ void SelectionOptions::AddTo(CLI::App& command) {
         sortsTold.push_back(sortsTold.empty() ? name + " (the default)" : name);
     }
     for (const auto& [name, field] : FindNames) findsTold.push_back(name);
-    command
-        .add_option(
-            "--sort", sort,
-            WrappedAt("all items sorted by FIELD: " + JoinedWith(sortsTold, "or"), HelpWidth))
-        ->check(CLI::IsMember(sorts))
+    choices
+        .Allow(
+            command.add_option(
+                "--sort", sort,
+                WrappedAt("all items sorted by FIELD: " + JoinedWith(sortsTold, "or"), HelpWidth)),
+            sorts)
         ->option_text("FIELD");
     CLI::Option* findOption =
         command

@@ -6,6 +6,7 @@
 #include "catalogue/RecordSource.h"
 #include "catalogue/SortedList.h"
 #include "cli/LockedDirectory.h"
+#include "cli/OptionChoices.h"
 #include "store/InventoryFile.h"
 
 #include <CLI/CLI.hpp>
@@ -37,7 +38,8 @@ struct SelectionOptions {
     bool ignoreCase = false;
     bool ignoreAccents = false;
 
-    void AddTo(CLI::App& command);
+    // Those of them that allow only a few values go into choices.
+    void AddTo(CLI::App& command, OptionChoices& choices);
     // The selection the parsed options name; throws UsageError.
     Selection Parse() const;
 };

@@ -142,37 +142,8 @@ CLI::App* FindCommand(CLI::App& top, const std::string& name) {
     return nullptr;
 }
 
-// The choices a validator of the option allows ({a,b,c} in its description), if any.
-std::vector<std::string> Choices(const CLI::Option& option) {
-    auto& changeable = const_cast<CLI::Option&>(option);
-    for (int index = 0;; ++index) {
-        CLI::Validator* validator = nullptr;
-        try {
-            validator = changeable.get_validator(index);
-        } catch (const CLI::OptionNotFound&) {
-            return {};
-        }
-        if (!validator) return {};
-        const std::string description = validator->get_description();
-        const std::size_t open = description.find('{'), close = description.rfind('}');
-        if (open == std::string::npos || close == std::string::npos || close < open) continue;
-        std::vector<std::string> choices;
-        std::string choice;
-        for (char c : description.substr(open + 1, close - open - 1)) {
-            if (c == ',') {
-                choices.push_back(choice);
-                choice.clear();
-            } else {
-                choice.push_back(c);
-            }
-        }
-        choices.push_back(choice);
-        return choices;
-    }
-}
-
 void ReadArguments(CLI::App& top, const std::vector<std::string>& arguments,
-                   CheckedArguments& checked);
+                   const OptionChoices& choices, CheckedArguments& checked);
 
 } // namespace
 
@@ -183,11 +154,12 @@ std::string HelpHint(const CLI::App& command) {
     return "tapolog " + words + "--help";
 }
 
-CheckedArguments CheckArguments(CLI::App& top, const std::vector<std::string>& arguments) {
+CheckedArguments CheckArguments(CLI::App& top, const std::vector<std::string>& arguments,
+                                const OptionChoices& choices) {
     CheckedArguments checked;
     checked.command = &top;
     try {
-        ReadArguments(top, arguments, checked);
+        ReadArguments(top, arguments, choices, checked);
     } catch (const UsageError& error) {
         throw UsageFault{error.what(), checked.command};
     }
@@ -197,7 +169,7 @@ CheckedArguments CheckArguments(CLI::App& top, const std::vector<std::string>& a
 namespace {
 
 void ReadArguments(CLI::App& top, const std::vector<std::string>& arguments,
-                   CheckedArguments& checked) {
+                   const OptionChoices& choices, CheckedArguments& checked) {
     std::map<const CLI::Option*, int> given;
     int positionals = 0;
     bool onlyArguments = false;
@@ -277,9 +249,9 @@ void ReadArguments(CLI::App& top, const std::vector<std::string>& arguments,
                 throw UsageError(spelling + " needs " + ValueName(*found));
             value = arguments[++i];
         }
-        const std::vector<std::string> choices = Choices(*found);
-        if (!choices.empty() && std::find(choices.begin(), choices.end(), value) == choices.end())
-            throw UsageError(spelling + " takes one of " + JoinedWith(choices, "or") + ", not '" +
+        const std::span<const std::string> allowed = choices.Of(*found);
+        if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), value) == allowed.end())
+            throw UsageError(spelling + " takes one of " + JoinedWith(allowed, "or") + ", not '" +
                              value + "'");
         checked.arguments.push_back(found->get_lnames().empty()
                                         ? "-" + found->get_snames().front()

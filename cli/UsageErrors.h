@@ -6,6 +6,8 @@
 // value and an argument too many are named), and whatever the parser still refuses is
 // said again in the same words from the definition.
 
+#include "cli/OptionChoices.h"
+
 #include <CLI/CLI.hpp>
 
 #include <string>
@@ -23,9 +25,10 @@ struct UsageFault {
     const CLI::App* command;
 };
 
-// Reads the arguments against the definition; throws UsageFault naming the argument at
-// fault and what was expected.
-CheckedArguments CheckArguments(CLI::App& top, const std::vector<std::string>& arguments);
+// Reads the arguments against the definition, the values an option allows as choices has
+// them; throws UsageFault naming the argument at fault and what was expected.
+CheckedArguments CheckArguments(CLI::App& top, const std::vector<std::string>& arguments,
+                                const OptionChoices& choices);
 
 // What the parser refused, in Tapolog's words, from the state the parse left the command in.
 std::string UsageMessage(const CLI::ParseError& error, const CLI::App& command);
