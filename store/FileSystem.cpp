@@ -45,6 +45,9 @@ int FileSystem::RenameAt(int directory, const char* from, const char* to) {
 int FileSystem::UnlinkAt(int directory, const char* name) {
     return ::unlinkat(directory, name, 0);
 }
+int FileSystem::AccessAt(int directory, const char* name, int mode) {
+    return ::faccessat(directory, name, mode, 0);
+}
 int FileSystem::Close(int fd) {
     return ::close(fd);
 }
@@ -66,6 +69,7 @@ std::string NotRegularFileMessage(const std::string& name, const struct stat& in
                        : S_ISFIFO(info.st_mode)                         ? "a FIFO"
                        : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
                        : S_ISSOCK(info.st_mode)                         ? "a socket"
+                       : S_ISLNK(info.st_mode)                          ? "a symbolic link"
                                                                         : "of another kind";
     return name + " is not a regular file (" + kind + ")";
 }

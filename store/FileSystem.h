@@ -25,6 +25,9 @@ class FileSystem {
     virtual int LinkAt(int directory, const char* existing, const char* name);
     virtual int RenameAt(int directory, const char* from, const char* to);
     virtual int UnlinkAt(int directory, const char* name);
+    // faccessat(2) for the real user: whether the entry (where a link leads) can be read,
+    // written (W_OK) ...
+    virtual int AccessAt(int directory, const char* name, int mode);
     virtual int Close(int fd);
     // What the symbolic link of that name holds: its length, or -1 with errno.
     virtual ssize_t ReadLinkAt(int directory, const char* name, char* buffer, size_t size);
@@ -35,6 +38,6 @@ class FileSystem {
 // The real system calls.
 FileSystem& SystemFileSystem();
 
-// "NAME is not a regular file (a FIFO)": what a file that is a directory, a FIFO, a device
-// or a socket is said to be when it is refused as the data file.
+// "NAME is not a regular file (a FIFO)": what a file that is a directory, a FIFO, a device,
+// a socket or a symbolic link is said to be when it is refused as the data file.
 std::string NotRegularFileMessage(const std::string& name, const struct stat& info);

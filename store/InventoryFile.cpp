@@ -214,7 +214,7 @@ void InventoryFile::Open() {
     if (created) RememberNewEmptyFile(directory, DataFileName.c_str(), fd.Get());
 }
 
-bool InventoryFile::OpenForReading() {
+bool InventoryFile::OpenReadOnly() {
     if (fd.IsOpen()) Close();
     ItemCount = 0;
     FollowLinks();
@@ -224,6 +224,11 @@ bool InventoryFile::OpenForReading() {
         if (errno == ENOENT) return false;
         RefuseOpenFailure();
     }
+    return true;
+}
+
+bool InventoryFile::OpenForReading() {
+    if (!OpenReadOnly()) return false;
     try {
         CountRecordsOfOpenFile();
         LockRealDirectory();
@@ -231,6 +236,16 @@ bool InventoryFile::OpenForReading() {
     } catch (...) {
         Close();
         throw;
+    }
+    return true;
+}
+
+bool InventoryFile::OpenToLook(struct stat& info) {
+    if (!OpenReadOnly()) return false;
+    if (files.FStat(fd.Get(), &info) != 0) throw FileError(ShownName(), "examine", errno);
+    if (!S_ISREG(info.st_mode)) {
+        Close();
+        throw DataFileRefused(NotRegularFileMessage(ShownName(), info));
     }
     return true;
 }

@@ -52,6 +52,10 @@ class InventoryFile {
     // followed, refused and locked as by Open. Throws FileError, DataFileRefused or
     // DirectoryInUse.
     bool OpenForReading();
+    // Opens the data file for reading as OpenForReading does, links followed and refused
+    // alike, only to look at it: no lock is taken and the records are not counted, so that
+    // a file too large to be an inventory is opened too. info is what the file is.
+    bool OpenToLook(struct stat& info);
     // Reads record n (from 1) into RecordBuffer; bytes beyond the end of the file read as NUL.
     void ReadRecord(int n);
     // Writes RecordBuffer as record n and flushes it to disk, as WriteRecords does.
@@ -113,6 +117,8 @@ class InventoryFile {
     // symbolic link); realName is its name there.
     int RealDirectory() const { return realDirectory.IsOpen() ? realDirectory.Get() : directory; }
     bool Linked() const { return realDirectory.IsOpen() || realName != DataFileName; }
+    // The real file's name in RealDirectory().
+    const std::string& RealName() const { return realName; }
     // The real directory as messages name it: the working directory, or its path.
     std::string RealDirectoryName() const;
 
@@ -124,6 +130,7 @@ class InventoryFile {
     std::string CaseVariantName() const;
     int FindDataFile(struct stat& info);
     void FollowLinks();
+    bool OpenReadOnly();
     void CountRecordsOfOpenFile();
     [[noreturn]] void RefuseOpenFailure() const;
     void CloseRealDirectory();
