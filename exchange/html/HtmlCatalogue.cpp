@@ -4,7 +4,7 @@
 #include "exchange/ExportedFields.h"
 #include "exchange/MarkupEscaping.h"
 #include "exchange/html/PageAssets.h"
-#include "exchange/Sha256.h"
+#include "platform/Digest.h"
 #include "exchange/ShelfColumns.h"
 #include "platform/Version.h"
 

@@ -1,9 +1,10 @@
 // The catalogue page as bytes: escaped fields, a Content-Security-Policy that names its own
 // script and style sheet by their hashes and nothing else, the plain tables in order, the
-// size of a full inventory, and export choosing the page by the file's name.
+// size of a full inventory, export choosing the page by the file's name, and the page alone
+// refused without the cryptography library.
 
 #include "exchange/html/HtmlCatalogue.h"
-#include "exchange/Sha256.h"
+#include "platform/Digest.h"
 #include "tests/cli/RunTapolog.h"
 #include "tests/support/Records.h"
 
@@ -14,36 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string Hex(const std::array<std::uint8_t, 32>& digest) {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text;
-    for (const std::uint8_t byte : digest) text.append({Digits[byte >> 4], Digits[byte & 15]});
-    return text;
-}
-
-TEST(HtmlCatalogue, Sha256AndBase64AsTheirStandardsGiveThem) {
-    const std::pair<std::string, const char*> digests[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string(1000000, 'a'),
-         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-    };
-    for (const auto& [text, digest] : digests)
-        EXPECT_EQ(Hex(Sha256(text)), digest) << text.size() << " bytes";
-    const std::pair<const char*, const char*> encodings[] = {
-        {"", ""},
-        {"f", "Zg=="},
-        {"fo", "Zm8="},
-        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="},
-        {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"},
-    };
-    for (const auto& [text, encoded] : encodings) EXPECT_EQ(Base64(text), encoded) << text;
-}
 
 // The text of every element of the tag in the page, in order.
 std::vector<std::string> Elements(const std::string& page, const std::string& tag) {
@@ -168,6 +139,21 @@ TEST(HtmlCatalogue, ExportWritesThePageForItsNameOrFormat) {
         RunTapologIn(dir.Path(), "export x.html", "", "", "TAPOLOG_TAPE_LENGTH=abc ");
     EXPECT_EQ(lengths.status, 2);
     EXPECT_NE(lengths.err.find("TAPOLOG_TAPE_LENGTH"), std::string::npos) << lengths.err;
+}
+
+// The cryptography library is loaded for the page's hashes only: without a usable one the
+// page is refused with the package to install, and every other export is made as before.
+TEST(HtmlCatalogue, WithoutTheCryptographyLibraryOnlyThePageIsRefused) {
+    TempDir dir, libraries;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", RecordBytes({TitledRecord("Brass Key")}));
+    WriteFileBytes(libraries.Path() / "libcrypto.so.3", "not a shared library\n");
+    const std::string without = "LD_LIBRARY_PATH='" + libraries.Path().string() + "' ";
+    const ProgramOutcome page = RunTapologIn(dir.Path(), "export x.html", "", "", without);
+    EXPECT_NE(page.status, 0);
+    EXPECT_NE(page.err.find("libcrypto (Debian package libssl3)"), std::string::npos) << page.err;
+    const ProgramOutcome csv = RunTapologIn(dir.Path(), "export x.csv", "", "", without);
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "x.csv").rfind("Show Title,", 0), 0u);
 }
 
 } // namespace
