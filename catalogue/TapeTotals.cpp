@@ -5,7 +5,8 @@
 #include "catalogue/NaturalOrder.h"
 
 #include <algorithm>
-#include <map>
+#include <deque>
+#include <functional>
 
 int TapeLengths::LengthOf(std::string_view label) const {
     for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule)
@@ -51,11 +52,56 @@ TapeSummary SummariseTapes(std::span<const InventoryRecord> records, const TapeL
     return SummariseTapes(RecordSpan(records), lengths);
 }
 
+namespace {
+
+// The labelled tapes as the records name them, each found again by its label through an
+// open-addressed table of places: a shelf of a million items has a hundred thousand tapes
+// or more, and a tape costs little beyond its own total.
+class TapesByLabel {
+  public:
+    TapeTotal& operator[](std::string_view label) {
+        if (2 * (tapes.size() + 1) > slots.size()) Grow();
+        std::size_t at = Slot(label);
+        if (slots[at] == Free) {
+            slots[at] = static_cast<std::uint32_t>(tapes.size());
+            tapes.emplace_back().label = label;
+        }
+        return tapes[slots[at]];
+    }
+
+    // The tapes in natural label order; the table is left empty.
+    TapeList InNaturalOrder() {
+        std::vector<std::uint32_t>().swap(slots);
+        std::sort(tapes.begin(), tapes.end(), [](const TapeTotal& a, const TapeTotal& b) {
+            return CompareNaturally(a.label, b.label) < 0;
+        });
+        return std::move(tapes);
+    }
+
+  private:
+    static constexpr std::uint32_t Free = 0xFFFFFFFFu;
+
+    // The slot of the label, or the free one where it would go.
+    std::size_t Slot(std::string_view label) const {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>()(label) & mask;; at = (at + 1) & mask)
+            if (slots[at] == Free || tapes[slots[at]].label == label) return at;
+    }
+
+    void Grow() {
+        slots.assign(slots.empty() ? 1024 : 2 * slots.size(), Free);
+        for (std::uint32_t place = 0; place < tapes.size(); ++place)
+            slots[Slot(tapes[place].label)] = place;
+    }
+
+    TapeList tapes; // in the order they were first named
+    std::vector<std::uint32_t> slots;
+};
+
+} // namespace
+
 TapeSummary SummariseTapes(const RecordSource& records, const TapeLengths& lengths) {
-    const auto natural = [](const std::string& a, const std::string& b) {
-        return CompareNaturally(a, b) < 0;
-    };
-    std::map<std::string, TapeTotal, decltype(natural)> byLabel(natural);
+    TapesByLabel byLabel;
     TapeTotal unlabelled;
     TapeSummary summary;
     std::int32_t r = 0;
@@ -63,11 +109,7 @@ TapeSummary SummariseTapes(const RecordSource& records, const TapeLengths& lengt
         ++r;
         const std::string_view label = FieldView(record, Field::TapeLabel);
         TapeTotal* tape = &unlabelled;
-        if (!HasNoLabel(label)) {
-            const std::string trimmed(Trimmed(label));
-            tape = &byLabel[trimmed];
-            tape->label = trimmed;
-        }
+        if (!HasNoLabel(label)) tape = &byLabel[Trimmed(label)];
         ++tape->items;
         if (const std::optional<int> length = WholeNumber(FieldView(record, Field::LengthMin)))
             tape->minutes += *length;
@@ -81,10 +123,8 @@ TapeSummary SummariseTapes(const RecordSource& records, const TapeLengths& lengt
             }
         }
     });
-    for (auto& [label, tape] : byLabel) {
-        tape.length = lengths.LengthOf(label);
-        summary.tapes.push_back(std::move(tape));
-    }
+    summary.tapes = byLabel.InNaturalOrder();
+    for (TapeTotal& tape : summary.tapes) tape.length = lengths.LengthOf(tape.label);
     if (unlabelled.items > 0) summary.tapes.push_back(std::move(unlabelled));
     for (const TapeTotal& tape : summary.tapes) {
         summary.items += tape.items;
@@ -94,8 +134,8 @@ TapeSummary SummariseTapes(const RecordSource& records, const TapeLengths& lengt
     return summary;
 }
 
-std::vector<TapeTotal> TapesWithRoom(const TapeSummary& summary, int minutes) {
-    std::vector<TapeTotal> room;
+TapeList TapesWithRoom(const TapeSummary& summary, int minutes) {
+    TapeList room;
     for (const TapeTotal& tape : summary.tapes)
         if (tape.Labelled() && tape.unknownLength == 0 && tape.Free() >= minutes)
             room.push_back(tape);

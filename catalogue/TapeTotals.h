@@ -7,6 +7,7 @@
 #include "store/InventoryRecord.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,8 +49,12 @@ struct TapeTotal {
     int Over() const { return minutes > length ? minutes - length : 0; }
 };
 
+// Tapes in a list's order; a deque, so that a hundred thousand of them are gathered and
+// sorted without a copy of them all.
+using TapeList = std::deque<TapeTotal>;
+
 struct TapeSummary {
-    std::vector<TapeTotal> tapes; // labels in natural order, the items without a label last
+    TapeList tapes; // labels in natural order, the items without a label last
     int items = 0, minutes = 0, unknownLength = 0;
     int LabelledTapes() const;
 };
@@ -63,4 +68,4 @@ TapeSummary SummariseTapes(std::span<const InventoryRecord> records, const TapeL
 
 // The labelled tapes with at least the minutes free and no item of unknown length, the one
 // with the least free time first (natural label order among equals).
-std::vector<TapeTotal> TapesWithRoom(const TapeSummary& summary, int minutes);
+TapeList TapesWithRoom(const TapeSummary& summary, int minutes);

@@ -5,6 +5,7 @@
 #include "catalogue/DuplicateGroups.h"
 #include "catalogue/FieldValue.h"
 #include "cli/Command.h"
+#include "cli/JsonArrayOutput.h"
 #include "cli/ShellFiles.h"
 #include "cli/WholeInventory.h"
 #include "exchange/csv/CsvRows.h"
@@ -84,7 +85,8 @@ class DuplicatesCommand : public ShellCommand {
         const auto record = [&](std::int32_t item) {
             return records.At(static_cast<std::size_t>(item - 1));
         };
-        std::string text;
+        OutputFile out(SystemFileSystem(), "");
+        std::string& text = out.text;
         // Each item with the fields compared, then where it is on the shelf.
         std::vector<Field> columns = fields;
         for (const Field field : {Field::TapeLabel, Field::TapeCounter})
@@ -93,16 +95,17 @@ class DuplicatesCommand : public ShellCommand {
         if (format == "csv") {
             std::vector<std::string> header = {"Group", "Item"};
             for (const Field field : columns) header.push_back(FieldName(field));
-            text = CsvRow(header);
+            text += CsvRow(header);
             for (std::size_t g = 0; g < groups.size(); ++g)
                 for (const std::int32_t item : groups[g].items) {
                     std::vector<std::string> row = {std::to_string(g + 1), std::to_string(item)};
                     const InventoryRecord itemRecord = record(item);
                     for (const Field field : columns) row.push_back(Value(itemRecord, field));
                     text += CsvRow(row);
+                    out.Spill();
                 }
         } else if (format == "json") {
-            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            JsonArrayOutput list(out, 0);
             for (const DuplicateGroup& group : groups) {
                 nlohmann::ordered_json items = nlohmann::ordered_json::array();
                 for (const std::int32_t item : group.items) {
@@ -113,12 +116,14 @@ class DuplicatesCommand : public ShellCommand {
                         entry[FieldName(field)] = Value(itemRecord, field);
                     items.push_back(std::move(entry));
                 }
-                list.push_back({{"count", group.items.size()}, {"items", std::move(items)}});
+                list.Add({{"count", group.items.size()}, {"items", std::move(items)}});
             }
-            text = list.dump(2) + "\n";
+            list.End();
+            text += "\n";
         } else {
-            for (const DuplicateGroup& group : groups) {
-                if (!text.empty()) text += '\n';
+            for (std::size_t g = 0; g < groups.size(); ++g) {
+                const DuplicateGroup& group = groups[g];
+                if (g > 0) text += '\n';
                 std::string names;
                 const InventoryRecord first = record(group.items.front());
                 for (const Field field : fields) {
@@ -134,9 +139,10 @@ class DuplicatesCommand : public ShellCommand {
                             (label.empty() ? "(no label)" : label) + ", counter " +
                             (counter.empty() ? "(none)" : counter) + "\n";
                 }
+                out.Spill();
             }
         }
-        WriteOutput("", text);
+        out.Finish();
         if (groups.empty()) {
             PrintErrorLine(records.Count() == 0 ? "no duplicates: the inventory is empty"
                                                 : "no duplicates");

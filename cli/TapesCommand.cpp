@@ -5,6 +5,7 @@
 #include "catalogue/FieldValue.h"
 #include "catalogue/TapeTotals.h"
 #include "cli/Command.h"
+#include "cli/JsonArrayOutput.h"
 #include "cli/ShellFiles.h"
 #include "cli/TapeLengthOptions.h"
 #include "cli/WholeInventory.h"
@@ -34,8 +35,9 @@ void EndLine(std::string& text) {
     text += '\n';
 }
 
-std::string TapesText(const TapeSummary& summary) {
-    std::string text = "Tape        Items  Minutes  No length  Last counter  Length  Free\n";
+void TapesText(const TapeSummary& summary, TextSink& out) {
+    std::string& text = out.text;
+    text += "Tape        Items  Minutes  No length  Last counter  Length  Free\n";
     const auto row = [&](std::string_view label, int items, int minutes, int unknown,
                          std::string_view counter) {
         text += LeftColumn(label, 10) + RightColumn(std::to_string(items), 7) +
@@ -50,26 +52,28 @@ std::string TapesText(const TapeSummary& summary) {
                     (tape.Over() > 0 ? std::to_string(tape.Over()) + " over"
                                      : std::to_string(tape.Free()));
         EndLine(text);
+        out.Spill();
     }
     row("Total", summary.items, summary.minutes, summary.unknownLength, "");
     EndLine(text);
-    return text;
 }
 
-std::string RoomText(const std::vector<TapeTotal>& room, const FileRecords& records) {
-    std::string text = "Tape         Free  After counter  Recording there\n";
+void RoomText(const TapeList& room, const FileRecords& records, TextSink& out) {
+    std::string& text = out.text;
+    text += "Tape         Free  After counter  Recording there\n";
     for (const TapeTotal& tape : room) {
         text += LeftColumn(tape.label, 10) + RightColumn(std::to_string(tape.Free()), 7) + "  " +
                 LeftColumn(tape.lastItem == 0 ? std::string_view("-") : tape.lastCounter, 13) +
                 "  " + LastShow(tape, records, 80 - 34);
         EndLine(text);
+        out.Spill();
     }
-    return text;
 }
 
-std::string TapesCsv(const std::vector<TapeTotal>& tapes, const FileRecords& records) {
-    std::string text = CsvRow({"Tape", "Items", "Minutes", "No length", "Last counter", "Last show",
-                               "Length", "Free", "Over"});
+void TapesCsv(const TapeList& tapes, const FileRecords& records, TextSink& out) {
+    std::string& text = out.text;
+    text += CsvRow({"Tape", "Items", "Minutes", "No length", "Last counter", "Last show", "Length",
+                    "Free", "Over"});
     for (const TapeTotal& tape : tapes) {
         const bool labelled = tape.Labelled();
         text += CsvRow({ExportedValue(tape.label), std::to_string(tape.items),
@@ -78,12 +82,13 @@ std::string TapesCsv(const std::vector<TapeTotal>& tapes, const FileRecords& rec
                         labelled ? std::to_string(tape.length) : "",
                         labelled ? std::to_string(tape.Free()) : "",
                         labelled ? std::to_string(tape.Over()) : ""});
+        out.Spill();
     }
-    return text;
 }
 
-nlohmann::ordered_json TapesJson(const std::vector<TapeTotal>& tapes, const FileRecords& records) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+// The tapes as the elements of the document's "tapes" array.
+void TapesJson(const TapeList& tapes, const FileRecords& records, TextSink& out) {
+    JsonArrayOutput list(out, 1);
     for (const TapeTotal& tape : tapes) {
         nlohmann::ordered_json row;
         const bool labelled = tape.Labelled();
@@ -98,9 +103,9 @@ nlohmann::ordered_json TapesJson(const std::vector<TapeTotal>& tapes, const File
         row["length"] = labelled ? nlohmann::ordered_json(tape.length) : nullptr;
         row["free"] = labelled ? nlohmann::ordered_json(tape.Free()) : nullptr;
         row["over"] = labelled ? nlohmann::ordered_json(tape.Over()) : nullptr;
-        list.push_back(std::move(row));
+        list.Add(row);
     }
-    return list;
+    list.End();
 }
 
 class TapesCommand : public ShellCommand {
@@ -127,25 +132,26 @@ class TapesCommand : public ShellCommand {
         const WholeInventory inventory;
         const FileRecords& records = inventory.Records();
         const TapeSummary summary = SummariseTapes(records, lengths);
-        std::vector<TapeTotal> tapes = summary.tapes;
-        if (room > 0) tapes = TapesWithRoom(summary, room);
-        std::string text;
+        const TapeList some = room > 0 ? TapesWithRoom(summary, room) : TapeList();
+        const TapeList& tapes = room > 0 ? some : summary.tapes;
+        OutputFile out(SystemFileSystem(), "");
         if (format == "csv") {
-            text = TapesCsv(tapes, records);
+            TapesCsv(tapes, records, out);
         } else if (format == "json") {
-            nlohmann::ordered_json document;
-            document["tapes"] = TapesJson(tapes, records);
+            out.text += "{\n  \"tapes\": ";
+            TapesJson(tapes, records, out);
             if (room == 0)
-                document["total"] = {{"items", summary.items},
-                                     {"minutes", summary.minutes},
-                                     {"no_length", summary.unknownLength}};
-            text = document.dump(2) + "\n";
+                out.text += ",\n  \"total\": " + DumpedAt({{"items", summary.items},
+                                                           {"minutes", summary.minutes},
+                                                           {"no_length", summary.unknownLength}},
+                                                          1);
+            out.text += "\n}\n";
         } else if (room > 0) {
-            if (!tapes.empty()) text = RoomText(tapes, records);
+            if (!tapes.empty()) RoomText(tapes, records, out);
         } else if (!summary.tapes.empty()) {
-            text = TapesText(summary);
+            TapesText(summary, out);
         }
-        WriteOutput("", text);
+        out.Finish();
         if (room > 0 && tapes.empty()) {
             PrintErrorLine(summary.items == 0
                                ? std::string("no tape has room: the inventory is empty")

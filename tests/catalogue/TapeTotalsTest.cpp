@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,28 @@ TEST(TapeTotals, OneRowPerLabelInNaturalOrderWithTheUnlabelledLast) {
     EXPECT_EQ(summary.minutes, 395);
     EXPECT_EQ(summary.unknownLength, 3);
     EXPECT_EQ(summary.LabelledTapes(), 3);
+}
+
+// Thousands of labels, in no order and with blanks around some, each come out once with
+// all of its items, as a plain count of them has it.
+TEST(TapeTotals, ManyLabelsEachCountedOnceAsAPlainTallyHasIt) {
+    std::mt19937 random(7);
+    std::vector<InventoryRecord> records;
+    std::map<int, int> tally;
+    for (int i = 0; i < 6000; ++i) {
+        const int tape = static_cast<int>(random() % 2500);
+        ++tally[tape];
+        const std::string label = (i % 3 == 0 ? " T-" : "T-") + std::to_string(tape);
+        records.push_back(MakeRecord({{Field::TapeLabel, label}}));
+    }
+    const TapeSummary summary = SummariseTapes(records, TapeLengths{});
+    ASSERT_EQ(summary.tapes.size(), tally.size());
+    auto expected = tally.begin();
+    for (const TapeTotal& tape : summary.tapes) {
+        EXPECT_EQ(tape.label, "T-" + std::to_string(expected->first));
+        EXPECT_EQ(tape.items, expected->second) << tape.label;
+        ++expected;
+    }
 }
 
 TEST(TapeTotals, RoomIsTheBestFitFirstAndNeverATapeOfUnknownLengths) {
