@@ -39,6 +39,31 @@ TEST(CsvText, EveryFieldReadsBackWhereverItsEndingByteFalls) {
     }
 }
 
+// A field that begins or ends with a blank is quoted, or a spreadsheet would trim it; a
+// blank inside a field and an empty field ask for nothing.
+TEST(CsvText, ARowQuotesWhatABlankBeginsOrEnds) {
+    const struct {
+        std::vector<std::string> fields;
+        char delimiter;
+        std::string bytes;
+    } cases[] = {
+        {{" Mars", "Venus ", " ", "in side", "", "plain"},
+         ',',
+         "\" Mars\",\"Venus \",\" \",in side,,plain\r\n"},
+        {{"  T-2  ", "say \"hi\""}, ';', "\"  T-2  \";\"say \"\"hi\"\"\"\r\n"},
+        {{" a", "b c"}, '\t', "\" a\"\tb c\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string row = CsvRow(c.fields, c.delimiter);
+        EXPECT_EQ(row, c.bytes);
+        std::vector<CsvRecord> rows;
+        CsvError error;
+        ASSERT_TRUE(ReadCsv(row, rows, error, c.delimiter)) << error.message;
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].fields, c.fields) << row;
+    }
+}
+
 TEST(CsvText, ExportDropsPaddingOfBlanksAndNulsOfAnyLength) {
     // The show title is 50 bytes: values ending at every place in its words, padded with
     // blanks, NULs or both, a blank kept inside.
