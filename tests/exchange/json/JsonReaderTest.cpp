@@ -44,10 +44,20 @@ TEST(JsonItems, EachProblemIsToldAtTheLineOfItsField) {
         {"an item that is no object, then a good one and a bad one",
          "[\n  [\"Mars\", {\"x\": 1}],\n  {\"Show Title\": \"Venus\"},\n  {\n \"Tape\": \"\"}\n]",
          {"in:2: an item must be an object", "in:5: unknown field \"Tape\""}},
-        // The format needs two levels; below the limit a value is only the wrong kind.
+        // The format needs two levels; up to the limit of sixteen, the array and the item
+        // with it, a value is only the wrong kind.
         {"a field nested twelve deep",
          "[{\"Starring\": " + Nested(12, "[", "", "]") + "}]",
          {"in:1: field \"Starring\" must be a string"}},
+        {"sixteen levels in all",
+         "[{\"Starring\": " + Nested(14, "[", "", "]") + "}]",
+         {"in:1: field \"Starring\" must be a string"}},
+        {"seventeen levels in all",
+         "[{\"Starring\": " + Nested(15, "[", "", "]") + "}]",
+         {"in:1: nested deeper than 16 levels; the items are objects of values"}},
+        {"seventeen levels of objects",
+         "[{\"Starring\": " + Nested(15, "{\"a\":", "1", "}") + "}]",
+         {"in:1: nested deeper than 16 levels; the items are objects of values"}},
         {"a field nested deeper than the limit",
          "[\n{\"Starring\":\n" + Nested(20, "[", "", "]") + "}]",
          {"in:3: nested deeper than 16 levels; the items are objects of values"}},
