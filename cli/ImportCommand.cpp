@@ -91,27 +91,18 @@ class ImportCommand : public ShellCommand {
         Format chosen = Format::Csv;
         if (!format.empty()) {
             chosen = *FormatNamed(format);
-        } else if (const std::optional<Format> fromBytes = FormatOfBytes(bytes, ImportUse),
-                   fromName = standard ? std::nullopt : FormatOfName(file, ImportUse);
-                   fromName) {
-            // The name and the bytes must agree, but a data file may end in a piece of a
-            // record, and a line of text may be a record's length.
-            const bool agree =
-                fromBytes == fromName ||
-                (!fromBytes && (fromName == Format::Csv || fromName == Format::Dat)) ||
-                (fromBytes == Format::Dat && fromName == Format::Csv);
-            if (!agree) {
-                const FormatRow& seen = FormatOf(fromBytes.value_or(Format::Csv));
-                const FormatRow& named = FormatOf(*fromName);
+        } else {
+            const ImportFormat found = ImportFormatOf(standard ? "" : file, bytes);
+            if (found.contrary) {
+                const FormatRow& seen = FormatOf(*found.contrary);
+                const FormatRow& named = FormatOf(found.format);
                 PrintErrorLine(source + ": the name says " + named.title +
                                " but the first bytes are " + seen.title + "; --format " +
                                seen.name + " reads it so, --format " + named.name +
                                " as its name says");
                 return 1;
             }
-            chosen = *fromName;
-        } else {
-            chosen = fromBytes.value_or(Format::Csv);
+            chosen = found.format;
         }
         LockedDirectory directory;
         if (IsTheInventoryItself(directory.Descriptor(), file, standard))

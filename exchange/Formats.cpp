@@ -293,3 +293,15 @@ std::optional<Format> FormatOfBytes(std::string_view bytes, FormatUse use) {
         if ((row.uses & use) && row.recognise && row.recognise(bytes)) return row.format;
     return std::nullopt;
 }
+
+ImportFormat ImportFormatOf(std::string_view fileName, std::string_view bytes) {
+    const std::optional<Format> fromBytes = FormatOfBytes(bytes, ImportUse);
+    const std::optional<Format> fromName =
+        fileName.empty() ? std::nullopt : FormatOfName(fileName, ImportUse);
+    if (!fromName) return {fromBytes.value_or(Format::Csv), std::nullopt};
+    const bool agree = fromBytes == fromName ||
+                       (!fromBytes && (fromName == Format::Csv || fromName == Format::Dat)) ||
+                       (fromBytes == Format::Dat && fromName == Format::Csv);
+    if (agree) return {*fromName, std::nullopt};
+    return {*fromName, fromBytes.value_or(Format::Csv)};
+}

@@ -96,3 +96,16 @@ std::optional<Format> FormatOfName(std::string_view fileName, FormatUse use);
 // <tellico Tellico's XML, PK its archive, whole 340-byte records without a line end a data
 // file. Nothing else is told by its bytes (import takes it as delimited text).
 std::optional<Format> FormatOfBytes(std::string_view bytes, FormatUse use);
+
+// The format import reads a file in when no --format is given. Its name (empty for
+// standard input) decides where the bytes say nothing against it: bytes that tell no format
+// are delimited text or a data file that ends in a piece of a record, as the name says, and
+// a file named as delimited text is text even where its bytes look like whole records (one
+// line of 340 bytes). Without a name the bytes decide, delimited text when they tell
+// nothing. contrary is what the bytes say when that is not what the name says: the file
+// is then not read.
+struct ImportFormat {
+    Format format;
+    std::optional<Format> contrary;
+};
+ImportFormat ImportFormatOf(std::string_view fileName, std::string_view bytes);

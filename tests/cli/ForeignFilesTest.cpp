@@ -159,6 +159,11 @@ TEST(ForeignFiles, WhatDoesNotFitIsRefusedWithTheWayForward) {
          "Show Title\nMars\n",
          "",
          {"tapes.json: the name says JSON but the first bytes are delimited text (CSV)"}},
+        // One line as long as a record, without a line end, is text under a .csv name.
+        {"tapes.csv",
+         "Show Title,Director,Comments" + std::string(RecordSize - 28, ' '),
+         "--strict",
+         {"tapes.csv:1: unknown column \"Director\""}},
         {"tapes.tc", "PK\x03\x04 broken", "", {"tapes.tc:1: not a zip archive"}},
         {"tapes.xml",
          "<?xml version=\"1.0\"?>\n<tellico>\n<collection type=\"2\" title=\"b\"/>\n</tellico>\n",

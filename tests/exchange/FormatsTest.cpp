@@ -80,6 +80,42 @@ TEST(Formats, AFilesNameOrFirstBytesTellItsFormat) {
         }
 }
 
+// Import's choice from the name and the bytes together: the name where the bytes say
+// nothing against it, the bytes where there is no name.
+TEST(Formats, ImportTakesTheNamesFormatUnlessTheBytesSayAnother) {
+    const std::string oneLine = "Show Title,Comments" + std::string(RecordSize - 19, ' ');
+    const std::string records(2 * RecordSize, 'x');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Format format;
+        std::optional<Format> contrary;
+    };
+    const Case cases[] = {
+        // A line of text as long as a record, or as two, is text under a text name.
+        {"one.csv", oneLine, Format::Csv, std::nullopt},
+        {"ONE.TXT", records, Format::Csv, std::nullopt},
+        {"", oneLine, Format::Dat, std::nullopt},
+        {"one", oneLine, Format::Dat, std::nullopt},
+        {"Old.Dat", records, Format::Dat, std::nullopt},
+        // A data file that ends in a piece of a record tells nothing by its bytes.
+        {"Old.Dat", records + "x", Format::Dat, std::nullopt},
+        {"", "Show Title\r\nMars\r\n", Format::Csv, std::nullopt},
+        {"", "[]", Format::Json, std::nullopt},
+        {"a.json", "[]", Format::Json, std::nullopt},
+        {"a.json", "Show Title\r\n", Format::Json, Format::Csv},
+        {"a.csv", "[{}]", Format::Csv, Format::Json},
+        {"a.dat", "<?xml version=\"1.0\"?>", Format::Dat, Format::Tellico},
+        {"a.tc", records, Format::Tellico, Format::Dat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.bytes.substr(0, 20));
+        const ImportFormat found = ImportFormatOf(c.name, c.bytes);
+        EXPECT_EQ(found.format, c.format);
+        EXPECT_EQ(found.contrary, c.contrary);
+    }
+}
+
 // The values the manual page's synopsis gives --format under each command: the .BR line
 // after ".RB [ \-\-format", "csv | json ]" as {"csv", "json"}.
 std::map<std::string, std::vector<std::vector<std::string>>> ManualFormatLists() {
