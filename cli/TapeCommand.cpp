@@ -4,6 +4,7 @@
 
 #include "catalogue/FieldValue.h"
 #include "cli/Command.h"
+#include "cli/Wording.h"
 #include "cli/ShellFiles.h"
 #include "cli/Summary.h"
 #include "cli/TapeLengthOptions.h"
@@ -75,9 +76,10 @@ class TapeCommand : public ShellCommand {
         command.add_option("LABEL", typedLabel, "the tape's label")->required();
         command
             .add_option("--set", sets,
-                        "KEY=VALUE: set what the tape file holds of the tape;\n"
-                        "the keys are " +
-                            KeyList())
+                        WrappedAt("KEY=VALUE: set what the tape file holds of the tape; the "
+                                  "keys are " +
+                                      KeyList(),
+                                  HelpWidth))
             ->option_text("KEY=VALUE")
             ->expected(1)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);

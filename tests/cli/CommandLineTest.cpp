@@ -9,15 +9,18 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 TEST(CommandLine, HelpListsTheCommandsWithinEightyColumns) {
     TempDir dir;
-    for (const char* command :
-         {"", "export ", "import ", "list ", "print ", "tapes ", "duplicates ", "stats "}) {
+    std::vector<std::string> commands{""};
+    for (const CommandEntry& entry : ShellCommands())
+        commands.push_back(entry.name + std::string(" "));
+    for (const std::string& command : commands) {
         for (const char* flag : {"--help", "-h"}) {
-            const ProgramOutcome help = RunTapologIn(dir.Path(), std::string(command) + flag);
+            const ProgramOutcome help = RunTapologIn(dir.Path(), command + flag);
             EXPECT_EQ(help.status, 0) << command << flag;
             EXPECT_TRUE(help.err.empty()) << help.err;
             std::istringstream lines(help.out);
@@ -26,8 +29,10 @@ TEST(CommandLine, HelpListsTheCommandsWithinEightyColumns) {
         }
     }
     const std::string help = RunTapologIn(dir.Path(), "--help").out;
-    for (const char* expected :
-         {"export", "import", "list", "print", "-C,--directory DIR", "-V,--version"})
+    for (const CommandEntry& entry : ShellCommands())
+        EXPECT_NE(help.find(std::string("\n  ") + entry.name + " "), std::string::npos)
+            << entry.name;
+    for (const char* expected : {"-C,--directory DIR", "-V,--version"})
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
 }
 

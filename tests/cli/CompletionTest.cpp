@@ -1,6 +1,7 @@
 // The bash completion: commands, their options and the field names, as bash offers them.
 
 #include "catalogue/MatchList.h"
+#include "cli/CommandLineDefinition.h"
 #include "exchange/Formats.h"
 #include "tests/support/Files.h"
 
@@ -23,7 +24,7 @@ std::string OfferedIn(const std::filesystem::path& directory, const std::string&
     const std::filesystem::path script = dir.Path() / "complete.sh";
     WriteFileBytes(script,
                    std::string("source ") + BashCompletion +
-                       "\nsource '" TAPOLOG_SOURCE_DIR "/cli/completion/tapolog'\n"
+                       "\nsource '" TAPOLOG_BINARY_DIR "/completion/tapolog'\n"
                        "COMP_LINE='" +
                        line +
                        "'\nCOMP_POINT=${#COMP_LINE}\n"
@@ -46,6 +47,20 @@ std::string Offered(const std::string& line) {
     return OfferedIn(dir.Path(), line);
 }
 
+// The words as the test prints what bash offers: sorted, each followed by a blank.
+std::string AsOffered(std::vector<std::string> words) {
+    std::sort(words.begin(), words.end());
+    std::string text;
+    for (const std::string& word : words) text += word + " ";
+    return text;
+}
+
+std::string EveryCommand() {
+    std::vector<std::string> names;
+    for (const CommandEntry& entry : ShellCommands()) names.push_back(entry.name);
+    return AsOffered(names);
+}
+
 TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
     if (::access(BashCompletion, R_OK) != 0)
         GTEST_SKIP() << BashCompletion << " is missing (Debian package bash-completion)";
@@ -53,34 +68,23 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         const char* line;
         const char* offered;
     };
+    const std::string commands = EveryCommand();
+    // The lists themselves are checked against the tables below; these are the ways of
+    // typing that reach them.
     const Case cases[] = {
-        {"tapolog ", "duplicates export import info list print stats tapes "},
-        {"tapolog l", "list "},
-        {"tapolog -C /tmp ", "duplicates export import info list print stats tapes "},
-        {"tapolog t", "tapes "},
-        {"tapolog tapes --", "--directory --format --help --length --room "},
-        {"tapolog tapes --format ", "csv json text "},
-        {"tapolog stats --format ", "json text "},
-        {"tapolog duplicates --by ",
-         "comments counter date episode label length phrases show starring "},
+        {"tapolog ", commands.c_str()},
+        {"tapolog li", "list "},
+        {"tapolog -C /tmp ", commands.c_str()},
+        {"tapolog tapes", "tapes "},
         {"tapolog duplicates --by show,e", "show,episode "},
         {"tapolog duplicates --by=la", "label "},
         {"tapolog --v", "--version "},
-        {"tapolog list --",
-         "--columns --directory --find --format --help --ignore-accents --ignore-case --sort "},
-        {"tapolog import --",
-         "--check --delimiter --directory --encoding --format --help --map --quiet "
-         "--skip-duplicates --strict --transliterate --truncate "},
-        {"tapolog list --sort ", "episode label show starring "},
-        {"tapolog print --find ", "comments= date= episode= label= phrases= show= starring= "},
-        {"tapolog list --format ", "csv json table text tsv "},
-        {"tapolog export --format ", "csv dat html json tellico "},
-        {"tapolog list --sort=", "episode label show starring "},
+        {"tapolog list --sort=st", "starring "},
         {"tapolog print --find=st", "starring= "},
         {"tapolog export --format=j", "json "},
         {"tapolog --directory=x list --ignore-c", "--ignore-case "},
-        {"tapolog -C list ",
-         "duplicates export import info list print stats tapes "}, // a directory named list
+        {"tapolog -C list ", commands.c_str()},           // a directory named list
+        {"tapolog list --format csv --co", "--columns "}, // options after a value
     };
     for (const Case& c : cases) EXPECT_EQ(Offered(c.line), c.offered) << c.line;
 }
@@ -113,6 +117,30 @@ TEST(BashCompletion, OffersTheFormatTablesFormatsForEachCommand) {
     }
 }
 
+// Every command completes to its options as the command line defines them, and every option
+// that allows only a few values to those values, commands added later included.
+TEST(BashCompletion, OffersEveryCommandsOptionsAndTheirValues) {
+    if (::access(BashCompletion, R_OK) != 0)
+        GTEST_SKIP() << BashCompletion << " is missing (Debian package bash-completion)";
+    const auto line = DefineCommandLine();
+    for (const auto& [command, shellCommand] : line->commands) {
+        const std::string name = command->get_name();
+        std::vector<std::string> options{"--directory"};
+        for (const CLI::Option* option : command->get_options()) {
+            if (!option->nonpositional()) continue;
+            for (const std::string& longName : option->get_lnames()) {
+                options.push_back("--" + longName);
+                const std::span<const std::string> values = line->choices.Of(*option);
+                if (values.empty()) continue;
+                EXPECT_EQ(Offered("tapolog " + name + " --" + longName + " "),
+                          AsOffered({values.begin(), values.end()}))
+                    << name << " --" << longName;
+            }
+        }
+        EXPECT_EQ(Offered("tapolog " + name + " --"), AsOffered(options)) << name;
+    }
+}
+
 // --sort and --find complete to the shell names the field table gives the menus' fields.
 TEST(BashCompletion, OffersTheFieldTablesShellNamesForEachMenu) {
     if (::access(BashCompletion, R_OK) != 0)
@@ -127,6 +155,9 @@ TEST(BashCompletion, OffersTheFieldTablesShellNamesForEachMenu) {
     };
     EXPECT_EQ(Offered("tapolog list --sort "), offered(SortListFields, ""));
     EXPECT_EQ(Offered("tapolog print --find "), offered(MatchListFields, "="));
+    std::vector<std::string> every;
+    for (const FieldRow& row : FieldTable) every.push_back(row.shellName);
+    EXPECT_EQ(Offered("tapolog duplicates --by "), AsOffered(every));
 }
 
 } // namespace
