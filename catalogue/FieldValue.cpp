@@ -1,10 +1,26 @@
 #include "catalogue/FieldValue.h"
 
+#include <cstring>
+
+std::string_view Unpadded(std::string_view stored) {
+    std::size_t end = stored.size();
+    // Most of a field is its padding: eight blanks at a time first.
+    static constexpr char Blanks[] = "        ";
+    while (end >= 8 && std::memcmp(stored.data() + end - 8, Blanks, 8) == 0) end -= 8;
+    while (end > 0 && (stored[end - 1] == ' ' || stored[end - 1] == '\0')) --end;
+    return stored.substr(0, end);
+}
+
 std::string_view Trimmed(std::string_view stored) {
-    constexpr std::string_view padding(" \0", 2);
-    const std::size_t first = stored.find_first_not_of(padding);
+    stored = Unpadded(stored);
+    const std::size_t first = stored.find_first_not_of(std::string_view(" \0", 2));
+    return first == std::string_view::npos ? std::string_view() : stored.substr(first);
+}
+
+std::string_view TrimmedText(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
-    return stored.substr(first, stored.find_last_not_of(padding) - first + 1);
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 bool IsUnknown(std::string_view stored) {

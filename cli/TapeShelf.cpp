@@ -19,9 +19,7 @@ std::string TapeLabelOf(const InventoryRecord& record) {
 }
 
 std::string TypedLabel(const std::string& typed) {
-    const auto first = typed.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
+    return std::string(TrimmedText(typed));
 }
 
 TapeShelf::TapeShelf(const std::string& underDirectory)

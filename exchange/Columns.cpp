@@ -1,5 +1,6 @@
 #include "exchange/Columns.h"
 
+#include "catalogue/FieldValue.h"
 #include "exchange/ExportedFields.h"
 
 #include <stdexcept>
@@ -7,18 +8,12 @@
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::optional<Field> FieldNamed(std::string_view name) {
-    name = Trimmed(name);
+    name = TrimmedText(name);
     for (int f = 0; f < FieldCount; ++f)
         if (SameName(name, FieldName(Field(f))) ||
             SameName(name, FieldTable[static_cast<std::size_t>(f)].shellName))
@@ -29,24 +24,24 @@ std::optional<Field> FieldNamed(std::string_view name) {
 } // namespace
 
 ColumnNames::ColumnNames(std::string_view map) {
-    while (!Trimmed(map).empty()) {
+    while (!TrimmedText(map).empty()) {
         const std::size_t comma = map.find(',');
         const std::string_view pair = map.substr(0, comma);
         map = comma == std::string_view::npos ? std::string_view() : map.substr(comma + 1);
         const std::size_t equals = pair.find('=');
-        const std::string_view header = Trimmed(pair.substr(0, equals));
+        const std::string_view header = TrimmedText(pair.substr(0, equals));
         if (equals == std::string_view::npos || header.empty())
             throw std::invalid_argument("'" + std::string(pair) + "' is not HEADER=FIELD");
         const std::optional<Field> field = FieldNamed(pair.substr(equals + 1));
         if (!field)
-            throw std::invalid_argument("'" + std::string(Trimmed(pair.substr(equals + 1))) +
+            throw std::invalid_argument("'" + std::string(TrimmedText(pair.substr(equals + 1))) +
                                         "' is no field; the fields are " + Known());
         mapped.emplace_back(header, *field);
     }
 }
 
 std::optional<Field> ColumnNames::FieldOf(std::string_view header) const {
-    header = Trimmed(header);
+    header = TrimmedText(header);
     for (const auto& [name, field] : mapped)
         if (SameName(header, name)) return field;
     return FieldNamed(header);

@@ -89,7 +89,7 @@ TextItems ReadTellicoFile(std::string_view bytes, const ImportOptions&) {
 TextItems ReadOtherDataFile(std::string_view bytes, const ImportOptions&) {
     DataFileItems items = ReadDataFileItems(bytes);
     TextItems read;
-    read.records = std::move(items.records);
+    read.items = std::move(items.records);
     if (items.tailBytes > 0)
         read.notes.push_back({0, "the last " + std::to_string(items.tailBytes) +
                                      " bytes are a piece of a record, not taken"});

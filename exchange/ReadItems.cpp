@@ -2,6 +2,8 @@
 
 #include "exchange/Duplicates.h"
 
+#include <variant>
+
 namespace {
 
 // Lines under the file's name and, where there is one, the line of the file.
@@ -22,6 +24,10 @@ class Report {
     int& count;
 };
 
+// The one of the lambdas that takes the alternative a variant holds.
+template <class... Take> struct Overloaded : Take... { using Take::operator()...; };
+template <class... Take> Overloaded(Take...) -> Overloaded<Take...>;
+
 std::string Items(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " item" : " items");
 }
@@ -37,18 +43,20 @@ ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOp
     for (const TextProblem& problem : read.problems) problems.Add(problem.line, problem.message);
     result.problemCount += read.moreProblems;
     for (const TextProblem& note : read.notes) warnings.Add(note.line, note.message);
-    StoredItems stored = read.stored ? std::move(*read.stored) : StoreItems(read.items, store);
+    // Values are stored here; whole records need no storing, and nothing of theirs can fail.
+    StoredItems stored;
+    std::vector<InventoryRecord> records;
+    std::visit(Overloaded{[&](const ItemValues& values) { stored = StoreItems(values, store); },
+                          [&](WholeRecords& whole) { records = std::move(whole); },
+                          [&](StoredItems& already) { stored = std::move(already); }},
+               read.items);
     for (const TextProblem& problem : stored.problems) problems.Add(problem.line, problem.message);
     for (const TextProblem& cut : stored.cuts) warnings.Add(cut.line, cut.message);
     result.replaced = stored.replaced;
     if (!result.Ok()) return result;
 
-    // The items in the file's order, without copies of a whole inventory's records.
-    std::vector<InventoryRecord> records = std::move(read.records);
-    if (records.empty())
-        records = std::move(stored.records);
-    else
-        records.insert(records.end(), stored.records.begin(), stored.records.end());
+    // The items in the file's order.
+    if (records.empty()) records = std::move(stored.records);
     std::vector<bool> twice(records.size());
     {
         DuplicateFilter filter(existing, records.size());

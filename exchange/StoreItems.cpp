@@ -1,6 +1,7 @@
 #include "exchange/StoreItems.h"
 
 #include "exchange/ExportedFields.h"
+#include "exchange/Problems.h"
 #include "exchange/Transliteration.h"
 #include "platform/Cp437.h"
 
@@ -8,12 +9,6 @@
 #include <cstdio>
 
 namespace {
-
-std::string CodePointName(char32_t c) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
-    return name;
-}
 
 // Characters that change how a terminal lays out the rest of the line (direction marks
 // and overrides, invisible separators): named by number only in a message.

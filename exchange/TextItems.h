@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 struct TextItem {
@@ -36,16 +37,18 @@ struct StoredItems {
     int replaced = 0;                     // characters put as their stand-ins
 };
 
-// What reading a file gave: its items in the file's order (as values, or as whole records
-// from another inventory's data file), what makes it unreadable, and notes on what it holds
+// The items of a file in the file's order, in exactly one of three forms: each item's
+// values; whole records, from another inventory's data file; or the items stored as soon as
+// they were read (StoredItems), so that a large file's values are never all kept at once.
+using ItemValues = std::vector<TextItem>;
+using WholeRecords = std::vector<InventoryRecord>;
+using ItemsRead = std::variant<ItemValues, WholeRecords, StoredItems>;
+
+// What reading a file gave: its items, what makes it unreadable, and notes on what it holds
 // that was left out (each said once; line 0 where no one line is meant).
 struct TextItems {
-    std::vector<TextItem> items;
-    std::vector<InventoryRecord> records;
+    ItemsRead items; // values, until a reader makes them another form
     std::vector<TextProblem> problems;
     int moreProblems = 0; // found beyond those kept, which are more than are ever told
     std::vector<TextProblem> notes;
-    // Where the reader stored each item as soon as it was read (items then stays empty), so
-    // that a large file's values are never all kept at once.
-    std::optional<StoredItems> stored;
 };

@@ -1,5 +1,6 @@
 #include "exchange/csv/CsvReader.h"
 
+#include "catalogue/FieldValue.h"
 #include "exchange/Problems.h"
 #include "exchange/csv/CsvRows.h"
 
@@ -10,20 +11,13 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-} // namespace
-
 TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules& rules,
                        const StoreOptions* store) {
     TextItems result;
     Problems problems{result};
+    // The items' one form, set before the first row: stored as they are read, or values.
+    StoredItems* stored = nullptr;
+    ItemValues* values = nullptr;
     // Each column's field (none for a column left out), from the header row.
     std::vector<std::optional<Field>> columns;
     std::vector<bool> unnamed;
@@ -33,7 +27,7 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
         for (const std::string& name : header.fields) {
             const std::optional<Field> field = rules.names.FieldOf(name);
             columns.push_back(field);
-            unnamed.push_back(!field && Trimmed(name).empty());
+            unnamed.push_back(!field && TrimmedText(name).empty());
             if (field) {
                 if (std::exchange(seen[static_cast<std::size_t>(*field)], true))
                     problems.Add(header.line, "column \"" + name + "\" appears twice");
@@ -69,7 +63,7 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
                                        ", the header " + std::to_string(columns.size()));
             return;
         }
-        TextItem& item = store ? scratch : result.items.emplace_back();
+        TextItem& item = store ? scratch : values->emplace_back();
         item.line = row.line;
         std::array<bool, FieldCount> given{};
         for (std::size_t c = 0; c < row.fields.size() && c < columns.size(); ++c) {
@@ -80,18 +74,18 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
                     item.values[f]->swap(row.fields[c]);
                 else
                     item.values[f] = std::move(row.fields[c]);
-            } else if (unnamed[c] && !Trimmed(row.fields[c]).empty()) {
+            } else if (unnamed[c] && !TrimmedText(row.fields[c]).empty()) {
                 problems.Add(row.line, "column " + std::to_string(c + 1) +
                                            " has no header but holds \"" + row.fields[c] +
                                            "\"; name it in the header row or with --map");
-                if (!store) result.items.pop_back();
+                if (!store) values->pop_back();
                 return;
             }
         }
         if (store) {
             for (std::size_t f = 0; f < FieldCount; ++f)
                 if (!given[f]) item.values[f].reset();
-            StoreItem(item, *store, *result.stored);
+            StoreItem(item, *store, *stored);
         }
     };
     // At most one item a line.
@@ -103,11 +97,12 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
         ++most;
     }
     if (store) {
-        result.stored.emplace();
-        result.stored->records.reserve(most);
-        result.stored->lines.reserve(most);
+        stored = &result.items.emplace<StoredItems>();
+        stored->records.reserve(most);
+        stored->lines.reserve(most);
     } else {
-        result.items.reserve(most);
+        values = &std::get<ItemValues>(result.items);
+        values->reserve(most);
     }
     CsvError error;
     const bool wellFormed = ReadCsvRows(text, error, delimiter, [&](CsvRecord& row) {

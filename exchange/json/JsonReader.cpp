@@ -173,7 +173,7 @@ class JsonItemsReader {
         }
         if (!Skipping() && depth == 1 && inItem) {
             inItem = false;
-            if (good) result.items.push_back(std::move(item));
+            if (good) std::get<ItemValues>(result.items).push_back(std::move(item));
         }
         return true;
     }

@@ -219,7 +219,7 @@ TextItems ReadTellico(std::string_view bytes) {
                     joined.append(i > 0 ? Separator : "").append(list[i]);
                 item.values[static_cast<std::size_t>(f)] = std::move(joined);
             }
-            result.items.push_back(std::move(item));
+            std::get<ItemValues>(result.items).push_back(std::move(item));
         }
     }
     if (!anyCollection)

@@ -18,7 +18,7 @@ const std::filesystem::path DataDir = std::filesystem::path(TAPOLOG_SOURCE_DIR) 
 
 // The records the items read from a file stand for, as import stores them.
 std::vector<InventoryRecord> Stored(const TextItems& read) {
-    const StoredItems stored = StoreItems(read.items, {});
+    const StoredItems stored = StoreItems(std::get<ItemValues>(read.items), {});
     EXPECT_TRUE(stored.problems.empty()) << stored.problems.front().message;
     return stored.records;
 }
@@ -76,8 +76,9 @@ TEST(Tellico, ExportIsValidAndReadsBackToTheSameRecords) {
 TEST(Tellico, ReadsAVideoCollectionAsTellicoWritesIt) {
     const TextItems read = ReadTellico(ReadFileBytes(DataDir / "tellico/videos.xml"));
     ASSERT_TRUE(read.problems.empty()) << read.problems.front().message;
-    ASSERT_EQ(read.items.size(), 2u);
-    const TextItem& first = read.items[0];
+    const ItemValues& items = std::get<ItemValues>(read.items);
+    ASSERT_EQ(items.size(), 2u);
+    const TextItem& first = items[0];
     EXPECT_EQ(first.line, 27);
     const auto value = [&](const TextItem& item, Field field) {
         return item.values[static_cast<std::size_t>(field)];
@@ -89,8 +90,8 @@ TEST(Tellico, ReadsAVideoCollectionAsTellicoWritesIt) {
     EXPECT_EQ(value(first, Field::KeyPhrases), "heist; Paris");
     EXPECT_EQ(value(first, Field::Comments), "Taped off the air; the ending is cut.");
     EXPECT_EQ(value(first, Field::EpisodeTitle), std::nullopt) << "subtitle languages";
-    EXPECT_EQ(value(read.items[1], Field::ShowTitle), "Zebra");
-    EXPECT_EQ(value(read.items[1], Field::Starring), std::nullopt);
+    EXPECT_EQ(value(items[1], Field::ShowTitle), "Zebra");
+    EXPECT_EQ(value(items[1], Field::Starring), std::nullopt);
     const std::vector<std::string> notes{"Medium (medium) was not imported",
                                          "Genre (genre) was not imported",
                                          "the roles of the cast were not imported",
