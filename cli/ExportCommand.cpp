@@ -61,6 +61,9 @@ class ExportCommand : public ShellCommand {
             ->option_text("NAME");
         command.add_flag("--transliterate", transliterate,
                          "write characters the encoding lacks as the nearest ones");
+        command.add_flag("--escape-formulas", dialect.escapeFormulas,
+                         "begin with ' a CSV cell a spreadsheet would run:\n"
+                         "one beginning with =, +, -, @, a tab or a CR");
         command.add_flag("-q,--quiet", quiet, "no summary line at the end");
         command.add_option("FILE", file, "the file to write; - is standard output")
             ->option_text(" ");
@@ -90,9 +93,11 @@ class ExportCommand : public ShellCommand {
                 ? *FormatNamed(format)
                 : (standard ? std::nullopt : FormatOfName(file, ExportUse)).value_or(Format::Csv);
         if (chosen != Format::Csv &&
-            (!delimiter.empty() || !encoding.empty() || dialect.byteOrderMark || transliterate))
+            (!delimiter.empty() || !encoding.empty() || dialect.byteOrderMark || transliterate ||
+             dialect.escapeFormulas))
             throw CommandFailure(
-                "--bom, --delimiter, --encoding and --transliterate are for CSV; " +
+                "--bom, --delimiter, --encoding, --escape-formulas and --transliterate are for "
+                "CSV; " +
                 std::string(FormatOf(chosen).title) + " is written in UTF-8 as it is");
         std::vector<InventoryRecord> records;
         std::string dataFile = DefaultDataFileName;

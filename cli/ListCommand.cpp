@@ -56,10 +56,15 @@ class ListCommand : public ShellCommand {
                                       JoinedWith(FieldNames(), "and"),
                                   HelpWidth))
             ->option_text("FIELD,...");
+        command.add_flag("--escape-formulas", escapeFormulas,
+                         "for csv: begin with ' a cell a spreadsheet would\n"
+                         "run: one beginning with =, +, -, @, a tab or a CR");
     }
 
     void Check() override {
         selection = options.Parse();
+        if (escapeFormulas && format != "csv")
+            throw UsageError("--escape-formulas is for --format csv, not " + format);
         if (columnNames.empty()) return;
         if (format == "text")
             throw UsageError("--columns is for --format table, tsv, csv or json, not text");
@@ -79,6 +84,7 @@ class ListCommand : public ShellCommand {
         selected.Records().ForEach([&](const InventoryRecord& r) { records.push_back(r); });
         ItemsToWrite items{records, selected.Title(), LocalDateTime()};
         items.columns = columns;
+        items.dialect.escapeFormulas = escapeFormulas;
         items.width = TableWidth();
         WriteOutput("", FormatOf(*FormatNamed(format)).write(items).text);
         return 0;
@@ -90,6 +96,7 @@ class ListCommand : public ShellCommand {
     std::string format = "text";
     std::string columnNames;
     std::vector<Field> columns;
+    bool escapeFormulas = false;
 };
 
 } // namespace

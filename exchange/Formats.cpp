@@ -116,7 +116,7 @@ std::span<const Field> ColumnsOf(const ItemsToWrite& items) {
 WrittenItems WriteCsv(const ItemsToWrite& items) {
     static const TextEncoder utf8;
     if (!items.columns.empty())
-        return Written(ColumnsCsv(items.records, items.columns, items.dialect.delimiter));
+        return Written(ColumnsCsv(items.records, items.columns, items.dialect));
     return ItemsCsv(items.records, items.dialect, items.encoder ? *items.encoder : utf8);
 }
 

@@ -1,5 +1,9 @@
 #include "exchange/csv/CsvDialect.h"
 
+bool BeginsAFormula(std::string_view text) {
+    return !text.empty() && FormulaStarts.find(text.front()) != std::string_view::npos;
+}
+
 #include <array>
 
 char SniffDelimiter(std::string_view text) {

@@ -9,8 +9,17 @@
 char SniffDelimiter(std::string_view text);
 
 // CSV as older spreadsheet programs read it: the delimiter, the encoding, and a byte-order
-// mark before it all.
+// mark before it all; for a file that goes to a spreadsheet, a cell that it would run as a
+// formula (one beginning with FormulaStarts) begun with a ' instead, which the spreadsheet
+// shows as text and does not keep (the file then no longer comes back byte for byte).
 struct CsvDialect {
     char delimiter = ',';
     bool byteOrderMark = false;
+    bool escapeFormulas = false;
 };
+
+// The characters a spreadsheet takes a cell beginning with for a formula.
+inline constexpr std::string_view FormulaStarts = "=+-@\t\r";
+
+// The text begins with one of FormulaStarts.
+bool BeginsAFormula(std::string_view text);

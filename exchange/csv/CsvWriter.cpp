@@ -60,10 +60,22 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
                             piece.size == 1 && piece.bytes[0] == static_cast<char>(byte);
         asks[byte] = (special[byte] ? Quoting : 0) | (itself ? 0 : Converting);
     }
-    // At most every byte doubled as a quote, the quotes and delimiters around the fields.
-    const std::size_t recordRoom = RecordSize * 2 * std::max<std::size_t>(longest, 8) +
-                                   FieldCount * (2 * quote.size() + delimiter.size()) +
-                                   lineEnd.size() + 8;
+    // The characters that begin a formula as written, and what begins a cell escaped for one.
+    std::vector<std::string> formulaStarts;
+    if (dialect.escapeFormulas)
+        for (const char c : FormulaStarts)
+            formulaStarts.push_back(encoder.Text(std::string(1, c)).value_or(std::string(1, c)));
+    const std::string apostrophe = encoder.Text("'").value_or("'");
+    const auto beginsAFormula = [&](std::uint8_t first) {
+        const std::string_view written(pieces[first].bytes, pieces[first].size);
+        return std::any_of(formulaStarts.begin(), formulaStarts.end(),
+                           [&](const std::string& start) { return written.starts_with(start); });
+    };
+    // At most every byte doubled as a quote, the quotes, apostrophes and delimiters around
+    // the fields.
+    const std::size_t recordRoom =
+        RecordSize * 2 * std::max<std::size_t>(longest, 8) +
+        FieldCount * (2 * quote.size() + apostrophe.size() + delimiter.size()) + lineEnd.size() + 8;
     std::size_t at = text.size();
     const auto append = [&](std::string_view bytes) {
         std::copy_n(bytes.data(), bytes.size(), text.data() + at);
@@ -80,6 +92,7 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
             const bool quoted =
                 bytes.front() == ' ' || bytes.back() == ' ' || (asked & Quoting) != 0;
             if (quoted) append(quote);
+            if (beginsAFormula(static_cast<std::uint8_t>(bytes.front()))) append(apostrophe);
             if ((asked & Converting) == 0) {
                 append(bytes);
                 if (quoted) append(quote);
@@ -112,14 +125,18 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
 }
 
 std::string ColumnsCsv(std::span<const InventoryRecord> records, std::span<const Field> columns,
-                       char delimiter) {
+                       const CsvDialect& dialect) {
     std::vector<std::string> values;
     for (const Field field : columns) values.push_back(FieldName(field));
-    std::string text = CsvRow(values, delimiter);
+    std::string text = CsvRow(values, dialect.delimiter);
     for (const InventoryRecord& record : records) {
         values.clear();
-        for (const Field field : columns) values.push_back(ExportedValue(FieldView(record, field)));
-        text += CsvRow(values, delimiter);
+        for (const Field field : columns) {
+            std::string value = ExportedValue(FieldView(record, field));
+            if (dialect.escapeFormulas && BeginsAFormula(value)) value.insert(0, 1, '\'');
+            values.push_back(std::move(value));
+        }
+        text += CsvRow(values, dialect.delimiter);
     }
     return text;
 }

@@ -18,6 +18,6 @@ std::string CsvItemsText(std::span<const InventoryRecord> records);
 WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect& dialect,
                       const TextEncoder& encoder);
 
-// CSV (CR LF line ends, the delimiter given) of those columns only.
+// CSV (CR LF line ends, UTF-8, the dialect's delimiter and formulas) of those columns only.
 std::string ColumnsCsv(std::span<const InventoryRecord> records, std::span<const Field> columns,
-                       char delimiter = ',');
+                       const CsvDialect& dialect = {});

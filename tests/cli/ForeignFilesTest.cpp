@@ -403,4 +403,53 @@ TEST(ForeignFiles, ExportWritesWhatOlderSpreadsheetsRead) {
     EXPECT_NE(ReadFileBytes(dir.Path() / "tapes.csv").find(",-- #,"), std::string::npos);
 }
 
+// For a file that goes to a spreadsheet, a cell that it would run as a formula begins with
+// a ' instead; without the option every cell is written as it is, to come back the same.
+TEST(ForeignFiles, FormulasAreEscapedOnlyWhenAsked) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat",
+                   RecordBytes({MakeRecord({{Field::ShowTitle, "=1+1"},
+                                            {Field::EpisodeTitle, "+49 30"},
+                                            {Field::DateYear, "-5"},
+                                            {Field::Starring, "@SUM(A1)"},
+                                            {Field::TapeLabel, "=1,2"},
+                                            {Field::TapeCounter, " =x"},
+                                            {Field::LengthMin, "a=b"},
+                                            {Field::KeyPhrases, "'it'"},
+                                            {Field::Comments, "\xC4"}})}));
+    // A box glyph begins no formula, but its stand-in in cp1252 is a -, which does.
+    const std::string plain = "=1+1,+49 30,-5,@SUM(A1),\"=1,2\",\" =x\",a=b,'it',\u2500\r\n";
+    const std::string escaped = "'=1+1,'+49 30,'-5,'@SUM(A1),\"'=1,2\",\" =x\",a=b,'it',\u2500\r\n";
+    const struct {
+        const char* arguments;
+        std::string row; // after the header row
+    } cases[] = {
+        {"export -q", plain},
+        {"export -q --escape-formulas", escaped},
+        {"export -q --escape-formulas --delimiter ';' --encoding cp1252 --transliterate",
+         "'=1+1;'+49 30;'-5;'@SUM(A1);'=1,2;\" =x\";a=b;'it';'-\r\n"},
+        {"list --format csv", plain},
+        {"list --format csv --escape-formulas", escaped},
+        {"list --format csv --escape-formulas --columns label,show,counter",
+         "\"'=1,2\",'=1+1,\" =x\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramOutcome outcome = RunTapologIn(dir.Path(), c.arguments);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        ASSERT_NE(outcome.out.find("\r\n"), std::string::npos) << outcome.out;
+        const std::size_t row = outcome.out.find("\r\n") + 2;
+        EXPECT_EQ(outcome.out.substr(row), c.row);
+    }
+    // The default comes back byte for byte.
+    TempDir again;
+    WriteFileBytes(again.Path() / "in.csv", RunTapologIn(dir.Path(), "export -q").out);
+    ASSERT_EQ(RunTapologIn(again.Path(), "import -q in.csv").status, 0);
+    EXPECT_EQ(ReadFileBytes(again.Path() / "Tapolog.Dat"),
+              ReadFileBytes(dir.Path() / "Tapolog.Dat"));
+    // Other formats have no cells to escape.
+    EXPECT_EQ(RunTapologIn(dir.Path(), "export --escape-formulas --format json x.json").status, 1);
+    EXPECT_EQ(RunTapologIn(dir.Path(), "list --escape-formulas --format table").status, 2);
+}
+
 } // namespace

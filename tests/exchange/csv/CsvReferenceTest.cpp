@@ -20,8 +20,9 @@ namespace {
 
 // The CSV writer's output, one byte at a time: each field without the blanks and NULs
 // that pad it (a field of them only kept whole), quoted where it begins or ends with a
-// blank or holds a quote, a NUL or the delimiter, each byte in the encoding; problems
-// counts the bytes the encoding cannot hold.
+// blank or holds a quote, a NUL or the delimiter, begun with a ' where it would begin with
+// what starts a formula and the dialect says so, each byte in the encoding; problems counts
+// the bytes the encoding cannot hold.
 std::string PlainCsv(const std::vector<InventoryRecord>& records, const CsvDialect& dialect,
                      const TextEncoder& encoder, int& problems) {
     std::string text;
@@ -45,6 +46,14 @@ std::string PlainCsv(const std::vector<InventoryRecord>& records, const CsvDiale
             for (const char c : bytes)
                 quoted = quoted || c == '"' || c == '\0' || c == dialect.delimiter;
             if (quoted) text += encoder.Bytes('"');
+            if (dialect.escapeFormulas) {
+                const std::string first(encoder.Bytes(static_cast<std::uint8_t>(bytes.front())));
+                for (const char start : {'=', '+', '-', '@', '\t', '\r'})
+                    if (first.starts_with(*encoder.Text(std::string(1, start)))) {
+                        text += *encoder.Text("'");
+                        break;
+                    }
+            }
             for (const char c : bytes) {
                 const auto code = static_cast<std::uint8_t>(c);
                 if (!encoder.Holds(code)) {
@@ -146,7 +155,8 @@ char RandomByte(std::mt19937& random, std::string_view from) {
 
 TEST(CsvReference, WriterGivesThePlainWritersBytes) {
     std::mt19937 random(20270102);
-    const std::string bytes("ab Z09 \0\0,;\t\"\x82\x9A\xC4\xE1\x0A\x0D\x7F", 24);
+    // Box glyphs come out as - where they are transliterated, and begin a formula so.
+    const std::string bytes("ab Z09 \0\0,;\t\"\x82\x9A\xC4\xE1\x0A\x0D\x7F=+-@", 28);
     for (const char* encoding : {"", "cp1252", "cp850"}) {
         const TextEncoder encoder(encoding, true);
         // Most rounds only with bytes the encoding holds, so that the text is written.
@@ -167,7 +177,7 @@ TEST(CsvReference, WriterGivesThePlainWritersBytes) {
                             static_cast<std::uint8_t>(RandomByte(random, from));
                 }
             }
-            const CsvDialect dialect{RandomByte(random, ",;\t"), round % 2 == 1};
+            const CsvDialect dialect{RandomByte(random, ",;\t"), round % 2 == 1, round % 3 != 0};
             int problems = 0;
             const std::string plain = PlainCsv(records, dialect, encoder, problems);
             const WrittenItems written = ItemsCsv(records, dialect, encoder);
