@@ -3,22 +3,15 @@
 #include "platform/terminal/Curses.h"
 #include "platform/terminal/TerminalSignals.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
+#include <cmath>
 #include <ctime>
 
 namespace {
 
 constexpr double SecondsPerTick = 1.0 / 18.2;
 constexpr auto BellInterval = std::chrono::milliseconds(100);
-
-// A count of steps rounded half away from zero, at least one. Rounded by hand: the maths
-// library is not loaded for this alone.
-double WholeSteps(double steps) {
-    if (!(steps >= 1.5)) return 1;     // rounds to one or less, or is not a number
-    if (steps >= 0x1p52) return steps; // already whole
-    return static_cast<double>(static_cast<std::int64_t>(steps + 0.5));
-}
 
 } // namespace
 
@@ -33,7 +26,7 @@ void TerminalBell::Ring(SoundName name) {
 // The tone generator plays whole steps of 1/32 tick, at least one.
 double TonesTicks(std::span<const Tone> tones) {
     double ticks = 0;
-    for (const Tone& tone : tones) ticks += WholeSteps(tone.ticks * 32) / 32;
+    for (const Tone& tone : tones) ticks += std::max(1.0, std::round(tone.ticks * 32)) / 32;
     return ticks;
 }
 
