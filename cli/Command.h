@@ -13,6 +13,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // An argument the command line cannot take: its line on standard error, exit status 2.
 class UsageError : public std::runtime_error {
@@ -46,12 +47,12 @@ class ShellCommand {
     OptionChoices choices;
 
   protected:
+    // The --format of a command whose report is in one of these formats, the first the
+    // default: "text (the default), csv or json" in its help.
+    void AddReportFormat(CLI::App& command, std::string& format, std::vector<std::string> names);
     // The --format of a command whose report is text (the default) or JSON.
     void AddTextOrJsonFormat(CLI::App& command, std::string& format) {
-        choices
-            .Allow(command.add_option("--format", format, "text (the default) or json"),
-                   {"text", "json"})
-            ->option_text("FORMAT");
+        AddReportFormat(command, format, {"text", "json"});
     }
 };
 

@@ -55,10 +55,7 @@ class DuplicatesCommand : public ShellCommand {
                         "unless told) of\n" +
                             ShellFieldList(54))
             ->option_text("FIELDS");
-        choices
-            .Allow(command.add_option("--format", format, "text (the default), csv or json"),
-                   {"text", "csv", "json"})
-            ->option_text("FORMAT");
+        AddReportFormat(command, format, {"text", "csv", "json"});
     }
 
     void Check() override {

@@ -118,10 +118,7 @@ class TapesCommand : public ShellCommand {
                         "unknown length, the best fit first")
             ->check(CLI::Range(1, TapeLengths::MostMinutes))
             ->option_text("MIN");
-        choices
-            .Allow(command.add_option("--format", format, "text (the default), csv or json"),
-                   {"text", "csv", "json"})
-            ->option_text("FORMAT");
+        AddReportFormat(command, format, {"text", "csv", "json"});
         command.footer("TAPOLOG_TAPE_LENGTH holds --length settings separated by commas;\n"
                        "the options given come after them. See tapolog(1).");
     }
