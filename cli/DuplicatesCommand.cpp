@@ -5,7 +5,7 @@
 #include "catalogue/DuplicateGroups.h"
 #include "catalogue/FieldValue.h"
 #include "cli/Command.h"
-#include "cli/JsonArrayOutput.h"
+#include "exchange/JsonArrayOutput.h"
 #include "cli/ShellFiles.h"
 #include "cli/WholeInventory.h"
 #include "exchange/csv/CsvRows.h"

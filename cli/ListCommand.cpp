@@ -80,13 +80,13 @@ class ListCommand : public ShellCommand {
         const SelectedItems selected(selection);
         // A search that finds nothing prints nothing and says so by its status, as grep.
         if (!selection.finds.empty() && selected.Records().Empty()) return 1;
-        std::vector<InventoryRecord> records;
-        selected.Records().ForEach([&](const InventoryRecord& r) { records.push_back(r); });
-        ItemsToWrite items{records, selected.Title(), LocalDateTime()};
+        ItemsToWrite items{selected.Records(), selected.Title(), LocalDateTime()};
         items.columns = columns;
         items.dialect.escapeFormulas = escapeFormulas;
         items.width = TableWidth();
-        WriteOutput("", FormatOf(*FormatNamed(format)).write(items).text);
+        OutputFile out(SystemFileSystem(), "");
+        FormatOf(*FormatNamed(format)).write(items, out);
+        out.Finish();
         return 0;
     }
 

@@ -5,7 +5,7 @@
 #include "catalogue/FieldValue.h"
 #include "catalogue/TapeTotals.h"
 #include "cli/Command.h"
-#include "cli/JsonArrayOutput.h"
+#include "exchange/JsonArrayOutput.h"
 #include "cli/ShellFiles.h"
 #include "cli/TapeLengthOptions.h"
 #include "cli/WholeInventory.h"

@@ -96,12 +96,6 @@ TextItems ReadOtherDataFile(std::string_view bytes, const ImportOptions&) {
     return read;
 }
 
-WrittenItems Written(std::string text) {
-    WrittenItems written;
-    written.text = std::move(text);
-    return written;
-}
-
 // Every field, in record order.
 constexpr std::array<Field, FieldCount> AllFields = [] {
     std::array<Field, FieldCount> fields{};
@@ -113,21 +107,61 @@ std::span<const Field> ColumnsOf(const ItemsToWrite& items) {
     return items.columns.empty() ? std::span<const Field>(AllFields) : items.columns;
 }
 
-WrittenItems WriteCsv(const ItemsToWrite& items) {
+WrittenItems WriteCsv(const ItemsToWrite& items, TextSink& out) {
     static const TextEncoder utf8;
-    if (!items.columns.empty())
-        return Written(ColumnsCsv(items.records, items.columns, items.dialect));
-    return ItemsCsv(items.records, items.dialect, items.encoder ? *items.encoder : utf8);
+    if (items.columns.empty())
+        return WriteItemsCsv(items.records, items.dialect, items.encoder ? *items.encoder : utf8,
+                             out);
+    WriteColumnsCsv(items.records, items.columns, items.dialect, out);
+    return {};
 }
 
-WrittenItems WriteTellico(const ItemsToWrite& items) {
-    std::string xml = TellicoXml(items.records);
-    return Written(items.bareXml ? std::move(xml) : TellicoArchive(xml));
+WrittenItems WriteJson(const ItemsToWrite& items, TextSink& out) {
+    if (items.columns.empty())
+        WriteItemsJson(items.records, out);
+    else
+        WriteColumnsJson(items.records, items.columns, out);
+    return {};
 }
 
-WrittenItems WriteDataFile(const ItemsToWrite& items) {
-    return Written(std::string(reinterpret_cast<const char*>(items.records.data()),
-                               items.records.size() * RecordSize));
+WrittenItems WriteTellico(const ItemsToWrite& items, TextSink& out) {
+    if (items.bareXml) {
+        WriteTellicoXml(items.records, out);
+        return {};
+    }
+    // The archive is made of the whole XML at once.
+    TextSink xml;
+    WriteTellicoXml(items.records, xml);
+    out.text += TellicoArchive(xml.text);
+    return {};
+}
+
+WrittenItems WriteDataFile(const ItemsToWrite& items, TextSink& out) {
+    items.records.ForEach([&](const InventoryRecord& record) {
+        out.text.append(reinterpret_cast<const char*>(record.data()), RecordSize);
+        out.Spill();
+    });
+    return {};
+}
+
+WrittenItems WriteListing(const ItemsToWrite& items, TextSink& out) {
+    WriteListingUtf8(items, out);
+    return {};
+}
+
+WrittenItems WriteHtml(const ItemsToWrite& items, TextSink& out) {
+    WriteHtmlCatalogue(items.records, items.tapeLengths, out);
+    return {};
+}
+
+WrittenItems WriteTable(const ItemsToWrite& items, TextSink& out) {
+    WriteItemsTable(items.records, ColumnsOf(items), items.width, out);
+    return {};
+}
+
+WrittenItems WriteTsv(const ItemsToWrite& items, TextSink& out) {
+    WriteItemsTsv(items.records, ColumnsOf(items), out);
+    return {};
 }
 
 // One row a format. The switch names every format, so that one added to the enum fails to
@@ -135,32 +169,15 @@ WrittenItems WriteDataFile(const ItemsToWrite& items) {
 constexpr FormatRow RowOf(Format format) {
     switch (format) {
     case Format::Text:
-        return {Format::Text,
-                "text",
-                "the printed listing",
-                {},
-                nullptr,
-                nullptr,
-                [](const ItemsToWrite& items) { return Written(ListingUtf8(items)); },
-                ListUse,
-                "the printed listing"};
+        return {Format::Text, "text",  "the printed listing", {}, nullptr, nullptr,
+                WriteListing, ListUse, "the printed listing"};
     case Format::Csv:
         return {Format::Csv, "csv",    "delimited text (CSV)",          CsvExtensions,
                 nullptr, // what is not recognised otherwise is taken as delimited text
                 ReadCsvFile, WriteCsv, ImportUse | ExportUse | ListUse, nullptr};
     case Format::Json:
-        return {Format::Json,
-                "json",
-                "JSON",
-                JsonExtensions,
-                LooksLikeJson,
-                ReadJsonFile,
-                [](const ItemsToWrite& items) {
-                    return Written(items.columns.empty()
-                                       ? JsonItemsText(items.records)
-                                       : ColumnsJson(items.records, items.columns));
-                },
-                ImportUse | ExportUse | ListUse,
+        return {Format::Json,  "json",       "JSON",    JsonExtensions,
+                LooksLikeJson, ReadJsonFile, WriteJson, ImportUse | ExportUse | ListUse,
                 nullptr};
     case Format::Tellico:
         return {Format::Tellico,  "tellico",       "a Tellico file", TellicoExtensions,
@@ -177,41 +194,14 @@ constexpr FormatRow RowOf(Format format) {
                 ImportUse | ExportUse,
                 nullptr};
     case Format::Html:
-        return {Format::Html,
-                "html",
-                "a catalogue page",
-                HtmlExtensions,
-                nullptr,
-                nullptr,
-                [](const ItemsToWrite& items) {
-                    return Written(HtmlCatalogue(items.records, items.tapeLengths));
-                },
-                ExportUse,
-                nullptr};
+        return {Format::Html, "html",    "a catalogue page", HtmlExtensions, nullptr,
+                nullptr,      WriteHtml, ExportUse,          nullptr};
     case Format::Table:
-        return {Format::Table,
-                "table",
-                "a table",
-                {},
-                nullptr,
-                nullptr,
-                [](const ItemsToWrite& items) {
-                    return Written(ItemsTable(items.records, ColumnsOf(items), items.width));
-                },
-                ListUse,
-                nullptr};
+        return {Format::Table, "table",    "a table", {},     nullptr,
+                nullptr,       WriteTable, ListUse,   nullptr};
     case Format::Tsv:
-        return {Format::Tsv,
-                "tsv",
-                "tab-separated values",
-                {},
-                nullptr,
-                nullptr,
-                [](const ItemsToWrite& items) {
-                    return Written(ItemsTsv(items.records, ColumnsOf(items)));
-                },
-                ListUse,
-                nullptr};
+        return {Format::Tsv, "tsv",  "tab-separated values", {}, nullptr, nullptr, WriteTsv,
+                ListUse,     nullptr};
     }
     throw "a format without a row";
 }

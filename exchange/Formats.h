@@ -12,12 +12,14 @@
 // first bytes it is known by, its reader and its writer (either may be absent), the
 // commands that offer it and what their --help says of it.
 
+#include "catalogue/RecordSource.h"
 #include "catalogue/TapeTotals.h"
 #include "exchange/Encodings.h"
 #include "exchange/ReadItems.h"
 #include "exchange/WrittenItems.h"
 #include "exchange/csv/CsvDialect.h"
 #include "platform/Machine.h"
+#include "platform/TextSink.h"
 
 #include <array>
 #include <optional>
@@ -46,7 +48,7 @@ enum FormatUse : unsigned { ImportUse = 1u << 0, ExportUse = 1u << 1, ListUse = 
 // the moment on its page headers; for CSV its dialect and encoding; for Tellico whether the
 // bare XML is wanted rather than its archive; for the catalogue page, the tapes' lengths.
 struct ItemsToWrite {
-    std::span<const InventoryRecord> records;
+    const RecordSource& records;
     std::string_view listTitle;
     DateTime now;
     CsvDialect dialect{};
@@ -68,7 +70,10 @@ struct FormatRow {
     bool (*recognise)(std::string_view bytes);
     // The items of a file's bytes; none: not read.
     TextItems (*read)(std::string_view bytes, const ImportOptions& options);
-    WrittenItems (*write)(const ItemsToWrite& items); // none: not written
+    // Writes the items to out as they are made; none: not written. What it tells of them
+    // (problems, characters replaced) is told once it is done; out then holds what was made
+    // whether or not there were problems.
+    WrittenItems (*write)(const ItemsToWrite& items, TextSink& out);
     unsigned uses;    // FormatUse bits: import needs read, export and list need write
     const char* note; // said after its name in --help, in parentheses; none: nothing
 };

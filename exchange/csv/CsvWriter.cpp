@@ -9,15 +9,30 @@
 #include <algorithm>
 #include <array>
 
+namespace {
+
+// What gathers before it is handed on.
+constexpr std::size_t HandedOnAt = 64 * 1024;
+
+} // namespace
+
 std::string CsvItemsText(std::span<const InventoryRecord> records) {
     return ItemsCsv(records, {}, Utf8Encoder()).text;
 }
 
 WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect& dialect,
                       const TextEncoder& encoder) {
+    TextSink whole;
+    WrittenItems written = WriteItemsCsv(RecordSpan(records), dialect, encoder, whole);
+    if (written.problemCount == 0) written.text = std::move(whole.text);
+    return written;
+}
+
+WrittenItems WriteItemsCsv(const RecordSource& records, const CsvDialect& dialect,
+                           const TextEncoder& encoder, TextSink& out) {
     WrittenItems written;
-    std::string& text = written.text;
-    text.reserve((records.size() + 1) * RecordSize * 2);
+    // The rows are made in a block of their own, handed on whenever it holds enough.
+    std::string text;
     // Field names, the delimiter and the line end are ASCII, which every encoding holds.
     if (dialect.byteOrderMark) text += encoder.Text("\xEF\xBB\xBF").value_or("");
     const std::string lineEnd = encoder.Text("\r\n").value_or("\r\n");
@@ -81,12 +96,13 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
         std::copy_n(bytes.data(), bytes.size(), text.data() + at);
         at += bytes.size();
     };
-    for (std::size_t r = 0; r < records.size(); ++r) {
+    std::size_t r = 0;
+    records.ForEach([&](const InventoryRecord& record) {
         // Grown a little at a time: the room reserved is touched only as far as it is written.
-        if (text.size() < at + recordRoom) text.resize(at + recordRoom + 64 * 1024);
+        if (text.size() < at + recordRoom) text.resize(at + recordRoom + HandedOnAt);
         for (int f = 0; f < FieldCount; ++f) {
             if (f > 0) append(delimiter);
-            const std::string_view bytes = ExportedBytes(FieldView(records[r], Field(f)));
+            const std::string_view bytes = ExportedBytes(FieldView(record, Field(f)));
             std::uint8_t asked = 0;
             for (const char c : bytes) asked |= asks[static_cast<std::uint8_t>(c)];
             const bool quoted =
@@ -118,25 +134,30 @@ WrittenItems ItemsCsv(std::span<const InventoryRecord> records, const CsvDialect
             if (quoted) append(quote);
         }
         append(lineEnd);
-    }
-    text.resize(at);
-    if (written.problemCount > 0) written.text.clear();
+        ++r;
+        if (at >= HandedOnAt) {
+            out.text.append(text.data(), at);
+            out.Spill();
+            at = 0;
+        }
+    });
+    out.text.append(text.data(), at);
     return written;
 }
 
-std::string ColumnsCsv(std::span<const InventoryRecord> records, std::span<const Field> columns,
-                       const CsvDialect& dialect) {
+void WriteColumnsCsv(const RecordSource& records, std::span<const Field> columns,
+                     const CsvDialect& dialect, TextSink& out) {
     std::vector<std::string> values;
     for (const Field field : columns) values.push_back(FieldName(field));
-    std::string text = CsvRow(values, dialect.delimiter);
-    for (const InventoryRecord& record : records) {
+    out.text += CsvRow(values, dialect.delimiter);
+    records.ForEach([&](const InventoryRecord& record) {
         values.clear();
         for (const Field field : columns) {
             std::string value = ExportedValue(FieldView(record, field));
             if (dialect.escapeFormulas && BeginsAFormula(value)) value.insert(0, 1, '\'');
             values.push_back(std::move(value));
         }
-        text += CsvRow(values, dialect.delimiter);
-    }
-    return text;
+        out.text += CsvRow(values, dialect.delimiter);
+        out.Spill();
+    });
 }

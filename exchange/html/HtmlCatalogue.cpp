@@ -30,21 +30,24 @@ std::string Plural(int count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-void AppendItems(std::string& page, std::span<const InventoryRecord> records) {
+void AppendItems(TextSink& out, const RecordSource& records) {
+    std::string& page = out.text;
     page += "<section id=\"items-view\">\n<h2>Items</h2>\n<div class=\"scroll\">\n"
             "<table id=\"items\">\n<thead><tr>";
     for (const FieldRow& row : FieldTable) page.append("<th scope=\"col\">").append(row.name);
     page += "</thead>\n<tbody>\n";
     // End tags of cells and rows are left out, as HTML allows: a tenth of the page's size.
-    for (const InventoryRecord& record : records) {
+    records.ForEach([&](const InventoryRecord& record) {
         page += "<tr>";
         for (const FieldRow& row : FieldTable) page.append("<td>").append(Shown(record, row.field));
         page += '\n';
-    }
+        out.Spill();
+    });
     page += "</tbody>\n</table>\n</div>\n</section>\n";
 }
 
-void AppendTapes(std::string& page, const TapeSummary& summary) {
+void AppendTapes(TextSink& out, const TapeSummary& summary) {
+    std::string& page = out.text;
     page += "<section id=\"tapes-view\">\n<h2>Tapes</h2>\n<div class=\"scroll\">\n"
             "<table id=\"tapes\">\n<thead><tr>";
     for (const char* heading :
@@ -66,6 +69,7 @@ void AppendTapes(std::string& page, const TapeSummary& summary) {
             page += "<td><td><td>";
         }
         page += '\n';
+        out.Spill();
     }
     page += "</tbody>\n<tfoot><tr><td>All tapes";
     for (const int figure : {summary.items, summary.minutes, summary.unknownLength})
@@ -83,9 +87,15 @@ std::string HtmlEscaped(std::string_view text) {
 }
 
 std::string HtmlCatalogue(std::span<const InventoryRecord> records, const TapeLengths& lengths) {
+    TextSink whole;
+    WriteHtmlCatalogue(RecordSpan(records), lengths, whole);
+    return std::move(whole.text);
+}
+
+void WriteHtmlCatalogue(const RecordSource& records, const TapeLengths& lengths, TextSink& out) {
+    // A pass for the tapes and the summary at the top, then one for the items.
     const TapeSummary summary = SummariseTapes(records, lengths);
-    std::string page;
-    page.reserve(records.size() * 160 + CatalogueStyle.size() + CatalogueScript.size() + 8192);
+    std::string& page = out.text;
     page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -107,10 +117,9 @@ std::string HtmlCatalogue(std::span<const InventoryRecord> records, const TapeLe
             "<button type=\"button\" data-view=\"items\" aria-pressed=\"true\">Items</button>"
             "<button type=\"button\" data-view=\"tapes\" aria-pressed=\"false\">Tapes</button>"
             "</div>\n<output id=\"count\" aria-live=\"polite\"></output>\n</div>\n<main>\n";
-    AppendItems(page, records);
-    AppendTapes(page, summary);
+    AppendItems(out, records);
+    AppendTapes(out, summary);
     page.append("</main>\n<script>")
         .append(CatalogueScript)
         .append("</script>\n</body>\n</html>\n");
-    return page;
 }

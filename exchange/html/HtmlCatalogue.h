@@ -7,12 +7,15 @@
 // column and a switch between the items and the tapes; without it the tables are there.
 
 #include "catalogue/TapeTotals.h"
+#include "platform/TextSink.h"
 #include "store/InventoryRecord.h"
 
 #include <span>
 #include <string>
 #include <string_view>
 
+// Written to out as it is made, with two passes over the records (the tapes, the items).
+void WriteHtmlCatalogue(const RecordSource& records, const TapeLengths& lengths, TextSink& out);
 std::string HtmlCatalogue(std::span<const InventoryRecord> records, const TapeLengths& lengths);
 
 // The text with &, <, >, " and ' written as HTML's character references.

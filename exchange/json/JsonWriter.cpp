@@ -2,6 +2,7 @@
 
 #include "exchange/Encodings.h"
 #include "exchange/ExportedFields.h"
+#include "exchange/JsonArrayOutput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,17 +18,20 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-std::string ItemsJson(std::span<const InventoryRecord> records) {
-    if (records.empty()) return "[]\n";
+} // namespace
+
+void WriteItemsJson(const RecordSource& records, TextSink& out) {
     const TextEncoder& encoder = Utf8Encoder();
-    std::string text = "[\n";
-    text.reserve(records.size() * RecordSize * 2);
+    std::string& text = out.text;
     std::string value;
-    for (std::size_t r = 0; r < records.size(); ++r) {
-        text += "  {\n";
+    bool first = true;
+    records.ForEach([&](const InventoryRecord& record) {
+        // Each item ends its line when the next one begins, or the array does.
+        text += first ? "[\n  {\n" : ",\n  {\n";
+        first = false;
         for (int f = 0; f < FieldCount; ++f) {
             value.clear();
-            for (const char c : ExportedBytes(FieldView(records[r], Field(f))))
+            for (const char c : ExportedBytes(FieldView(record, Field(f))))
                 value += encoder.Bytes(static_cast<std::uint8_t>(c));
             text += "    ";
             AppendJsonString(text, FieldName(Field(f)));
@@ -35,25 +39,26 @@ std::string ItemsJson(std::span<const InventoryRecord> records) {
             AppendJsonString(text, value);
             text += f + 1 < FieldCount ? ",\n" : "\n";
         }
-        text += r + 1 < records.size() ? "  },\n" : "  }\n";
-    }
-    text += "]\n";
-    return text;
+        text += "  }";
+        out.Spill();
+    });
+    text += first ? "[]\n" : "\n]\n";
 }
-
-} // namespace
 
 std::string JsonItemsText(std::span<const InventoryRecord> records) {
-    return ItemsJson(records);
+    TextSink whole;
+    WriteItemsJson(RecordSpan(records), whole);
+    return std::move(whole.text);
 }
 
-std::string ColumnsJson(std::span<const InventoryRecord> records, std::span<const Field> columns) {
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (const InventoryRecord& record : records) {
+void WriteColumnsJson(const RecordSource& records, std::span<const Field> columns, TextSink& out) {
+    JsonArrayOutput items(out, 0);
+    records.ForEach([&](const InventoryRecord& record) {
         nlohmann::ordered_json item = nlohmann::ordered_json::object();
         for (const Field field : columns)
             item[FieldName(field)] = ExportedValue(FieldView(record, field));
-        items.push_back(std::move(item));
-    }
-    return items.dump(2) + "\n";
+        items.Add(item);
+    });
+    items.End();
+    out.text += "\n";
 }

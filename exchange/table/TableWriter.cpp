@@ -27,22 +27,27 @@ std::string FirstCells(std::string_view utf8, std::size_t cells) {
 
 } // namespace
 
-std::string ItemsTable(std::span<const InventoryRecord> records, std::span<const Field> columns,
-                       int width) {
+void WriteItemsTable(const RecordSource& records, std::span<const Field> columns, int width,
+                     TextSink& out) {
     constexpr std::size_t Gap = 2, Narrowest = 4;
-    std::vector<std::vector<std::string>> rows;
     // The short names --columns takes, so that the header leaves the room to the values.
     std::vector<std::string> header;
     for (const Field field : columns) header.push_back(RowOf(field).shellName);
-    rows.push_back(header);
-    for (const InventoryRecord& record : records) {
-        std::vector<std::string> row;
-        for (const Field field : columns) row.push_back(ListedValue(record, field));
-        rows.push_back(std::move(row));
-    }
+    // A first pass finds how wide each column's values are, a second writes them.
     std::vector<std::size_t> widths(columns.size(), 1);
-    for (const auto& row : rows)
+    const auto measure = [&](const std::vector<std::string>& row) {
         for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Cells(row[c]));
+    };
+    std::vector<std::string> row;
+    const auto valuesOf = [&](const InventoryRecord& record) {
+        row.clear();
+        for (const Field field : columns) row.push_back(ListedValue(record, field));
+    };
+    measure(header);
+    records.ForEach([&](const InventoryRecord& record) {
+        valuesOf(record);
+        measure(row);
+    });
     const auto total = [&] {
         std::size_t sum = widths.empty() ? 0 : Gap * (widths.size() - 1);
         for (const std::size_t w : widths) sum += w;
@@ -53,21 +58,25 @@ std::string ItemsTable(std::span<const InventoryRecord> records, std::span<const
         if (*widest <= Narrowest) break;
         --*widest;
     }
-    std::string text;
-    for (const auto& row : rows) {
+    const auto write = [&](const std::vector<std::string>& cells) {
         std::string line;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            std::string cell = row[c];
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            std::string cell = cells[c];
             if (Cells(cell) > widths[c]) {
                 cell = FirstCells(cell, widths[c] - 1);
                 while (!cell.empty() && cell.back() == ' ') cell.pop_back();
                 cell += "…";
             }
-            if (c + 1 < row.size()) cell.append(widths[c] - Cells(cell) + Gap, ' ');
+            if (c + 1 < cells.size()) cell.append(widths[c] - Cells(cell) + Gap, ' ');
             line += cell;
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        text += line + "\n";
-    }
-    return text;
+        out.text += line + "\n";
+        out.Spill();
+    };
+    write(header);
+    records.ForEach([&](const InventoryRecord& record) {
+        valuesOf(record);
+        write(row);
+    });
 }

@@ -27,7 +27,14 @@ bool StoredAsEmpty(const InventoryRecord& record, Field field) {
 } // namespace
 
 std::string TellicoXml(std::span<const InventoryRecord> records) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico xmlns=\"";
+    TextSink whole;
+    WriteTellicoXml(RecordSpan(records), whole);
+    return std::move(whole.text);
+}
+
+void WriteTellicoXml(const RecordSource& records, TextSink& out) {
+    std::string& xml = out.text;
+    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico xmlns=\"";
     xml.append(Namespace).append("\" syntaxVersion=\"11\">\n");
     xml += " <collection title=\"Tapolog\" type=\"3\">\n  <fields>\n";
     for (const TellicoField& tellico : TellicoFieldTable) {
@@ -45,7 +52,7 @@ std::string TellicoXml(std::span<const InventoryRecord> records) {
     }
     xml += "  </fields>\n";
     int id = 0;
-    for (const InventoryRecord& record : records) {
+    records.ForEach([&](const InventoryRecord& record) {
         xml.append("  <entry id=\"").append(std::to_string(++id)).append("\">\n");
         for (const TellicoField& tellico : TellicoFieldTable) {
             // An entry has at least its title.
@@ -70,9 +77,9 @@ std::string TellicoXml(std::span<const InventoryRecord> records) {
             xml.append("   </").append(tellico.plural).append(">\n");
         }
         xml += "  </entry>\n";
-    }
+        out.Spill();
+    });
     xml += " </collection>\n</tellico>\n";
-    return xml;
 }
 
 std::string TellicoArchive(std::string_view xml) {

@@ -4,10 +4,29 @@
 #include "platform/Cp437.h"
 #include "platform/Version.h"
 
-std::string ListingUtf8(const ItemsToWrite& items) {
-    if (items.records.empty()) return "";
-    return Cp437ToUtf8ForPrinter(
-        ListingText(TapologName, TapologVersion,
-                    WholeListSummary(items.listTitle, static_cast<int>(items.records.size())),
-                    items.records, items.now));
+namespace {
+
+// The listing's code page 437 handed on as UTF-8, each piece as it is made.
+class Utf8Pieces final : public TextSink {
+  public:
+    explicit Utf8Pieces(TextSink& out) : out(out) {}
+    void Spill() override {
+        out.text += Cp437ToUtf8ForPrinter(text);
+        text.clear();
+        out.Spill();
+    }
+
+  private:
+    TextSink& out;
+};
+
+} // namespace
+
+void WriteListingUtf8(const ItemsToWrite& items, TextSink& out) {
+    if (items.records.Empty()) return;
+    Utf8Pieces pieces(out);
+    WriteListing(TapologName, TapologVersion,
+                 WholeListSummary(items.listTitle, static_cast<int>(items.records.Count())),
+                 items.records, items.now, pieces);
+    pieces.Spill();
 }

@@ -4,8 +4,6 @@
 
 #include "exchange/Formats.h"
 
-#include <string>
-
 // The listing of the items under the list's title, as the print dialog's "All" prints the
-// list; nothing for no items.
-std::string ListingUtf8(const ItemsToWrite& items);
+// list, written to out an item at a time; nothing for no items.
+void WriteListingUtf8(const ItemsToWrite& items, TextSink& out);

@@ -17,14 +17,14 @@ std::string Joined(const std::vector<std::string>& values, char separator) {
 
 } // namespace
 
-std::string ItemsTsv(std::span<const InventoryRecord> records, std::span<const Field> columns) {
+void WriteItemsTsv(const RecordSource& records, std::span<const Field> columns, TextSink& out) {
     std::vector<std::string> values;
     for (const Field field : columns) values.push_back(FieldName(field));
-    std::string text = Joined(values, '\t') + "\n";
-    for (const InventoryRecord& record : records) {
+    out.text += Joined(values, '\t') + "\n";
+    records.ForEach([&](const InventoryRecord& record) {
         values.clear();
         for (const Field field : columns) values.push_back(ListedValue(record, field));
-        text += Joined(values, '\t') + "\n";
-    }
-    return text;
+        out.text += Joined(values, '\t') + "\n";
+        out.Spill();
+    });
 }

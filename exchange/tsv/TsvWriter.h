@@ -2,6 +2,8 @@
 // Items in chosen columns as tab-separated values, to be handed on to other programs.
 // Values are the fields as ListedValue gives them, named by their labels.
 
+#include "catalogue/RecordSource.h"
+#include "platform/TextSink.h"
 #include "store/InventoryRecord.h"
 
 #include <span>
@@ -9,4 +11,4 @@
 
 // A header line of the columns' names, then one item a line, the values separated by tabs
 // (no glyph is a tab or a line break, so nothing needs quoting).
-std::string ItemsTsv(std::span<const InventoryRecord> records, std::span<const Field> columns);
+void WriteItemsTsv(const RecordSource& records, std::span<const Field> columns, TextSink& out);

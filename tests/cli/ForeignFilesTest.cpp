@@ -391,6 +391,15 @@ TEST(ForeignFiles, ExportWritesWhatOlderSpreadsheetsRead) {
               std::string::npos)
         << refused.err;
     EXPECT_EQ(ReadFileBytes(dir.Path() / "tapes.csv"), text);
+    // Nor to standard output, however much would come before that item.
+    std::vector<InventoryRecord> many(3000, TitledRecord("ok"));
+    many.push_back(MakeRecord({{Field::Starring, "\xC4\xC4 \xE0"}}));
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", RecordBytes(many));
+    const ProgramOutcome toOutput = RunTapologIn(dir.Path(), "export --encoding cp1252");
+    EXPECT_EQ(toOutput.status, 1);
+    EXPECT_EQ(toOutput.out, "");
+    EXPECT_NE(toOutput.err.find("tapolog: item 3001: field \"Starring\""), std::string::npos)
+        << toOutput.err;
     const ProgramOutcome nearest =
         RunTapologIn(dir.Path(), "export -q --encoding cp1252 --transliterate tapes.csv");
     EXPECT_EQ(nearest.status, 1) << "no stand-in for alpha";

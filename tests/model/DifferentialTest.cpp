@@ -191,10 +191,13 @@ std::string ExpectedList(const Records& records, const Request& request, const N
     Records chosen;
     for (const std::int32_t n : list) chosen.push_back(records[static_cast<std::size_t>(n - 1)]);
     const std::string title = model::TitleOf(request.list);
-    ItemsToWrite items{chosen, title, DateTime{}};
+    const RecordSpan source(chosen);
+    ItemsToWrite items{source, title, DateTime{}};
     items.columns = request.columns;
     items.width = request.width;
-    return FormatOf(*FormatNamed(request.format)).write(items).text;
+    TextSink whole;
+    FormatOf(*FormatNamed(request.format)).write(items, whole);
+    return whole.text;
 }
 
 nlohmann::json TapeRows(const Records& records, const std::vector<model::Tape>& tapes) {

@@ -1,4 +1,4 @@
-#include "cli/JsonArrayOutput.h"
+#include "exchange/JsonArrayOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/JsonArrayOutput.h"
+#include "exchange/JsonArrayOutput.h"
 
 std::string DumpedAt(const nlohmann::ordered_json& value, int depth) {
     const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
