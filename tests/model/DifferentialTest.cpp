@@ -124,6 +124,7 @@ struct Request {
     std::vector<model::TapeLength> lengths;
     int room = 0;
     std::vector<Field> by = {Field::ShowTitle, Field::EpisodeTitle};
+    bool untypable = false; // a pattern holds a letter the code page cannot hold
 };
 
 Request RequestOf(const Words& words) {
@@ -140,6 +141,7 @@ Request RequestOf(const Words& words) {
         if (!request.list.ordering || ordering.words.size() > request.list.ordering->words.size())
             request.list.ordering = &ordering;
     }
+    Words typed; // the patterns as typed, read once the folding is known
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& word = rest[i];
         const auto value = [&] { return rest.at(++i); };
@@ -148,8 +150,8 @@ Request RequestOf(const Words& words) {
         } else if (word == "--find") {
             const std::string find = value();
             const std::size_t equals = find.find('=');
-            request.list.finds.push_back(
-                {Named(find.substr(0, equals)), Utf8ToCp437(find.substr(equals + 1))});
+            typed.push_back(find.substr(equals + 1));
+            request.list.finds.push_back({Named(find.substr(0, equals)), ""});
         } else if (word == "-i") {
             request.list.folding.caseless = true;
         } else if (word == "--ignore-accents") {
@@ -171,6 +173,11 @@ Request RequestOf(const Words& words) {
         } else if (word == "--by") {
             request.by = FieldsNamed(value());
         }
+    }
+    for (std::size_t f = 0; f < typed.size(); ++f) {
+        const std::optional<std::string> pattern = model::Typed(typed[f], request.list.folding);
+        request.untypable = request.untypable || !pattern;
+        request.list.finds[f].pattern = pattern.value_or("");
     }
     return request;
 }
@@ -233,6 +240,7 @@ struct Expected {
 
 Expected ModelAnswer(const Records& records, const Request& request) {
     if (request.command == "list") {
+        if (request.untypable) return {2, "", std::nullopt};
         const Numbers list = model::ListOf(records, request.list);
         if (!request.list.finds.empty() && list.empty()) return {1, "", std::nullopt};
         return {0, ExpectedList(records, request, list), std::nullopt};
@@ -473,6 +481,15 @@ class Generator {
                 static_cast<std::size_t>(Below(static_cast<int>(stored.size())));
             pattern = stored.substr(from, static_cast<std::size_t>(Below(9)));
         }
+        if (OneIn(6)) {
+            // A letter the code page holds in one case only, or not at all, typed in its
+            // place: the folding may take it for one it holds, or it is refused.
+            const char* const typed[] = {"È", "À", "Û", "Ÿ", "ω", "Α", "Ƒ", "Π", "ý"};
+            const std::size_t at =
+                static_cast<std::size_t>(Below(static_cast<int>(pattern.size()) + 1));
+            return Utf8(pattern.substr(0, at)) + typed[Below(std::size(typed))] +
+                   Utf8(pattern.substr(std::min(at + 1, pattern.size())));
+        }
         if (!folding.caseless && !folding.accentless) return Utf8(pattern);
         // At times another byte that folds alike.
         for (char& c : pattern) {
@@ -666,7 +683,10 @@ TEST(Differential, TheScreensBuildTheModelsLists) {
                 Field::ShowTitle, Field::EpisodeTitle, Field::DateYear, Field::Starring,
                 Field::TapeLabel, Field::KeyPhrases, Field::Comments});
             model::ListChoice choice;
-            choice.finds = {{field, Utf8ToCp437(generate.Pattern(records, field, {}))}};
+            const std::optional<std::string> typed =
+                model::Typed(generate.Pattern(records, field, {}), {});
+            if (!typed) continue; // the screens' editor takes the code page's letters only
+            choice.finds = {{field, *typed}};
             t.list.CreateList(t.inventory.ItemCount);
             t.list.ListCount = 0;
             BuildMatchList(t, field, choice.finds[0].pattern);

@@ -1,5 +1,7 @@
 #include "tests/model/PlainModel.h"
 
+#include "platform/Cp437.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -91,6 +93,21 @@ std::uint8_t WithoutAccent(std::uint8_t c) {
         return c;
     }
 }
+
+// Letters the code page holds in one case only, with that case's byte.
+struct OtherCase {
+    std::string_view typed; // one UTF-8 letter
+    std::uint8_t held;
+    char letter; // without its accent; 0 for the Greek letters
+};
+constexpr OtherCase OneCaseLetters[] = {
+    {"À", 0x85, 'A'}, {"Á", 0xA0, 'A'}, {"Â", 0x83, 'A'}, {"È", 0x8A, 'E'}, {"Ê", 0x88, 'E'},
+    {"Ë", 0x89, 'E'}, {"Ì", 0x8D, 'I'}, {"Í", 0xA1, 'I'}, {"Î", 0x8C, 'I'}, {"Ï", 0x8B, 'I'},
+    {"Ò", 0x95, 'O'}, {"Ó", 0xA2, 'O'}, {"Ô", 0x93, 'O'}, {"Ù", 0x97, 'U'}, {"Ú", 0xA3, 'U'},
+    {"Û", 0x96, 'U'}, {"Ÿ", 0x98, 'Y'}, {"Ƒ", 0x9F, 0},   {"Α", 0xE0, 0},   {"γ", 0xE2, 0},
+    {"Δ", 0xEB, 0},   {"Ε", 0xEE, 0},   {"θ", 0xE9, 0},   {"Π", 0xE3, 0},   {"Τ", 0xE7, 0},
+    {"ω", 0xEA, 0},
+};
 
 bool Contains(std::string_view text, std::string_view pattern) {
     if (pattern.empty()) return true;
@@ -191,6 +208,30 @@ std::string Folded(std::string_view text, Folding folding) {
         folded += static_cast<char>(byte);
     }
     return folded;
+}
+
+std::optional<std::string> Typed(std::string_view utf8, Folding folding) {
+    std::string bytes;
+    while (!utf8.empty()) {
+        const std::size_t length = (utf8[0] & 0x80) == 0 ? 1 : (utf8[0] & 0xE0) == 0xC0 ? 2 : 3;
+        const std::string_view letter = utf8.substr(0, length);
+        utf8.remove_prefix(length);
+        const std::string held = Utf8ToCp437(letter);
+        if (!held.empty()) {
+            bytes += held;
+            continue;
+        }
+        const OtherCase* other = nullptr;
+        for (const OtherCase& known : OneCaseLetters)
+            if (known.typed == letter) other = &known;
+        if (other && folding.caseless)
+            bytes += static_cast<char>(other->held);
+        else if (other && folding.accentless && other->letter)
+            bytes += other->letter;
+        else
+            return std::nullopt;
+    }
+    return bytes;
 }
 
 Numbers ScreensOrder(const std::vector<std::string>& keys) {

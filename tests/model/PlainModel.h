@@ -32,6 +32,10 @@ struct Folding {
 };
 // The text with every byte folded: accents first, then case.
 std::string Folded(std::string_view text, Folding folding);
+// A pattern typed in UTF-8 as code page 437 bytes: each letter the code page holds as its
+// byte; with the folding, a letter it holds only in the other case as that case, and an
+// accented Latin letter it does not hold as its letter. None when a letter stays outside.
+std::optional<std::string> Typed(std::string_view utf8, Folding folding);
 
 // One way of ordering a sorted list: the keys of the records (in record order, one per
 // record) to the record numbers in the list's order. A new ordering is one more row of
