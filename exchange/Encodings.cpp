@@ -120,6 +120,43 @@ std::optional<std::string> FromUtf16(std::string_view bytes, bool bigEndian,
 
 } // namespace
 
+UnmarkedUtf16 UnmarkedUtf16Of(std::string_view bytes) {
+    if (bytes.size() < 4) return UnmarkedUtf16::None;
+    const auto ascii = [&](std::size_t at) {
+        const auto byte = static_cast<std::uint8_t>(bytes[at]);
+        return byte != 0 && byte < 0x80;
+    };
+    if (ascii(0) && bytes[1] == '\0' && ascii(2) && bytes[3] == '\0')
+        return UnmarkedUtf16::LittleEndian;
+    if (bytes[0] == '\0' && ascii(1) && bytes[2] == '\0' && ascii(3))
+        return UnmarkedUtf16::BigEndian;
+    return UnmarkedUtf16::None;
+}
+
+std::string TextOpening(std::string_view bytes, std::size_t count) {
+    int utf16 = 0; // 1 little-endian, 2 big-endian
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        utf16 = bytes[0] == '\xFF' ? 1 : 2;
+        bytes.remove_prefix(2);
+    } else if (const UnmarkedUtf16 order = UnmarkedUtf16Of(bytes); order != UnmarkedUtf16::None) {
+        utf16 = order == UnmarkedUtf16::LittleEndian ? 1 : 2;
+    }
+    const std::size_t step = utf16 != 0 ? 2 : 1;
+    std::string text;
+    for (std::size_t at = 0; at + step <= bytes.size() && text.size() < count; at += step) {
+        char32_t c = static_cast<std::uint8_t>(bytes[at]);
+        if (utf16 != 0) {
+            const auto next = static_cast<std::uint8_t>(bytes[at + 1]);
+            c = utf16 == 1 ? c | next << 8 : c << 8 | next;
+        }
+        if (text.empty() && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) continue;
+        text += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return text;
+}
+
 bool KnownEncoding(const std::string& name) {
     return !name.empty() && Converter("UTF-8", name).Open();
 }
@@ -130,6 +167,14 @@ std::optional<std::string> DecodeText(std::string_view bytes, const std::string&
         if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
         if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false, failure);
         if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true, failure);
+        switch (UnmarkedUtf16Of(bytes)) {
+        case UnmarkedUtf16::LittleEndian:
+            return FromUtf16(bytes, false, failure);
+        case UnmarkedUtf16::BigEndian:
+            return FromUtf16(bytes, true, failure);
+        case UnmarkedUtf16::None:
+            break;
+        }
         return std::string(bytes);
     }
     Converter converter("UTF-8", encoding);

@@ -17,9 +17,21 @@ struct DecodeFailure {
 // True when the system's converter knows the encoding's name (cp1252, latin1, cp850, ...).
 bool KnownEncoding(const std::string& name);
 
+// The byte order of UTF-16 text that has no byte-order mark, told as XML tells it: by its
+// first two characters, which are ASCII (as "<?" and "[{" are), so that every other byte
+// is a NUL ("<\0?\0" little-endian, "\0<\0?" big-endian). None for anything else.
+enum class UnmarkedUtf16 { None, LittleEndian, BigEndian };
+UnmarkedUtf16 UnmarkedUtf16Of(std::string_view bytes);
+
+// The first characters of a file's text, at most count, for telling what it is: after a
+// byte-order mark and the blanks and line ends before them, UTF-16 (with or without its
+// mark) decoded, each character beyond ASCII as '?'.
+std::string TextOpening(std::string_view bytes, std::size_t count);
+
 // The text of a file as UTF-8. Without an encoding the bytes are UTF-8 (a byte-order mark
 // at the start is dropped, and is checked no further here) or, after their byte-order
-// mark, UTF-16 little- or big-endian; with one, they are read in the encoding named.
+// mark or as UnmarkedUtf16Of tells it, UTF-16 little- or big-endian; with one, they are
+// read in the encoding named.
 // Nullopt, and where and why in failure, when they are not text in that encoding.
 std::optional<std::string> DecodeText(std::string_view bytes, const std::string& encoding,
                                       DecodeFailure& failure);

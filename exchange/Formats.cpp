@@ -22,22 +22,20 @@ constexpr std::string_view TellicoExtensions[] = {".tc", ".xml"};
 constexpr std::string_view DatExtensions[] = {".dat"};
 constexpr std::string_view HtmlExtensions[] = {".html", ".htm"};
 
-// The text after a byte order mark and any blanks.
-std::string_view Opening(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
-    return first == std::string_view::npos ? std::string_view() : bytes.substr(first);
+// The first characters of the text, decoded, after a byte order mark and any blanks.
+std::string Opening(std::string_view bytes) {
+    return TextOpening(bytes, 16);
 }
 
 // JSON opens with an array or an object.
 bool LooksLikeJson(std::string_view bytes) {
-    const std::string_view opening = Opening(bytes);
+    const std::string opening = Opening(bytes);
     return opening.starts_with('[') || opening.starts_with('{');
 }
 
 // Tellico's XML, or the zip archive of its .tc file.
 bool LooksLikeTellico(std::string_view bytes) {
-    const std::string_view opening = Opening(bytes);
+    const std::string opening = Opening(bytes);
     return bytes.starts_with("PK\x03\x04") || opening.starts_with("<?xml") ||
            opening.starts_with("<tellico");
 }
@@ -53,7 +51,7 @@ bool LooksLikeDataFile(std::string_view bytes) {
 std::optional<std::string_view> DecodedFile(std::string_view bytes, const ImportOptions& options,
                                             TextItems& read, std::string& converted) {
     if (options.encoding.empty() && !bytes.starts_with("\xFF\xFE") &&
-        !bytes.starts_with("\xFE\xFF"))
+        !bytes.starts_with("\xFE\xFF") && UnmarkedUtf16Of(bytes) == UnmarkedUtf16::None)
         return bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
     DecodeFailure failure;
     std::optional<std::string> text = DecodeText(bytes, options.encoding, failure);
@@ -284,13 +282,30 @@ std::optional<Format> FormatOfBytes(std::string_view bytes, FormatUse use) {
     return std::nullopt;
 }
 
+bool LooksLikeText(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+        UnmarkedUtf16Of(bytes) != UnmarkedUtf16::None)
+        return true;
+    const std::string_view sample = bytes.substr(0, 4096);
+    std::size_t controls = 0;
+    for (const char c : sample) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte == 0) return false;
+        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') ++controls;
+    }
+    return controls * 100 <= sample.size();
+}
+
 ImportFormat ImportFormatOf(std::string_view fileName, std::string_view bytes) {
     const std::optional<Format> fromBytes = FormatOfBytes(bytes, ImportUse);
     const std::optional<Format> fromName =
         fileName.empty() ? std::nullopt : FormatOfName(fileName, ImportUse);
     if (!fromName) return {fromBytes.value_or(Format::Csv), std::nullopt};
+    // Bytes that tell nothing are delimited text only when they are text at all: otherwise
+    // the name's reader says what is wrong with them.
     const bool agree = fromBytes == fromName ||
-                       (!fromBytes && (fromName == Format::Csv || fromName == Format::Dat)) ||
+                       (!fromBytes && (fromName == Format::Csv || fromName == Format::Dat ||
+                                       !LooksLikeText(bytes))) ||
                        (fromBytes == Format::Dat && fromName == Format::Csv);
     if (agree) return {*fromName, std::nullopt};
     return {*fromName, fromBytes.value_or(Format::Csv)};

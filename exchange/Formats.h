@@ -98,17 +98,24 @@ std::string FormatChoices(FormatUse use, Format byDefault);
 std::optional<Format> FormatOfName(std::string_view fileName, FormatUse use);
 
 // The format a file's bytes say, among those the command offers: [ or { JSON, <?xml or
-// <tellico Tellico's XML, PK its archive, whole 340-byte records without a line end a data
-// file. Nothing else is told by its bytes (import takes it as delimited text).
+// <tellico Tellico's XML (in UTF-8, or in UTF-16 with or without a byte-order mark), PK
+// its archive, whole 340-byte records without a line end a data file. Nothing else is
+// told by its bytes (import takes it as delimited text).
 std::optional<Format> FormatOfBytes(std::string_view bytes, FormatUse use);
+
+// The bytes are text in some encoding: UTF-16, or no NUL and hardly a control character
+// but the blanks and line ends among the first few thousand (random bytes, an image or an
+// archive are not).
+bool LooksLikeText(std::string_view bytes);
 
 // The format import reads a file in when no --format is given. Its name (empty for
 // standard input) decides where the bytes say nothing against it: bytes that tell no format
-// are delimited text or a data file that ends in a piece of a record, as the name says, and
-// a file named as delimited text is text even where its bytes look like whole records (one
-// line of 340 bytes). Without a name the bytes decide, delimited text when they tell
-// nothing. contrary is what the bytes say when that is not what the name says: the file
-// is then not read.
+// are delimited text or a data file that ends in a piece of a record, as the name says; a
+// file named as delimited text is text even where its bytes look like whole records (one
+// line of 340 bytes); and bytes that are no text at all are read as the name says, its
+// reader saying what they are not. Without a name the bytes decide, delimited text when
+// they tell nothing. contrary is what the bytes say when that is not what the name says:
+// the file is then not read.
 struct ImportFormat {
     Format format;
     std::optional<Format> contrary;

@@ -1,5 +1,6 @@
 #include "exchange/tellico/TellicoReader.h"
 
+#include "exchange/Encodings.h"
 #include "exchange/tellico/TellicoFields.h"
 
 #include <algorithm>
@@ -129,6 +130,10 @@ bool ArchiveXml(std::string_view bytes, std::string& xml, std::string& problem) 
 TextItems ReadTellico(std::string_view bytes) {
     TextItems result;
     std::string unpacked;
+    if (!bytes.starts_with("PK") && !TextOpening(bytes, 1).starts_with('<')) {
+        result.problems.push_back({1, "not a zip archive nor XML, so no Tellico file"});
+        return result;
+    }
     if (bytes.starts_with("PK")) {
         std::string problem;
         if (!ArchiveXml(bytes, unpacked, problem)) {

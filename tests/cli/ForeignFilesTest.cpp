@@ -21,6 +21,20 @@ std::string Utf16Le(const std::string& ascii) {
 
 const std::string Before = RecordBytes({TitledRecord("First")});
 
+// The first bytes of a PNG picture: no text.
+const std::string Picture("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20);
+
+// The text in another encoding, as iconv(1) converts it.
+std::string Converted(const std::string& text, const char* encoding) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "in", text);
+    const std::string command = "iconv -f UTF-8 -t " + std::string(encoding) + " '" +
+                                (dir.Path() / "in").string() + "' > '" +
+                                (dir.Path() / "out").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return ReadFileBytes(dir.Path() / "out");
+}
+
 TEST(ForeignFiles, SpreadsheetFilesOfEveryLocaleComeIn) {
     struct Case {
         const char* name; // what the case stands for
@@ -54,6 +68,11 @@ TEST(ForeignFiles, SpreadsheetFilesOfEveryLocaleComeIn) {
          Utf16Le("Show Title\tComments\r\nMars\tgood, long\r\n"),
          "",
          {TypedRecord({{Field::ShowTitle, "Mars"}, {Field::Comments, "good, long"}})}},
+        {"Unicode text without its byte-order mark",
+         "tapes.txt",
+         Utf16Le("Show Title\tComments\r\nMars\tgood\r\n").substr(2),
+         "",
+         {TypedRecord({{Field::ShowTitle, "Mars"}, {Field::Comments, "good"}})}},
         {"foreign headers named with --map",
          "tapes.csv",
          "Title,Actors,Minutes,Director\nMars,Ann,95,Cy\n",
@@ -165,6 +184,10 @@ TEST(ForeignFiles, WhatDoesNotFitIsRefusedWithTheWayForward) {
          "--strict",
          {"tapes.csv:1: unknown column \"Director\""}},
         {"tapes.tc", "PK\x03\x04 broken", "", {"tapes.tc:1: not a zip archive"}},
+        // A picture under a format's name is not taken for delimited text: the name's reader
+        // says what it is not.
+        {"tapes.tc", Picture, "", {"tapes.tc:1: not a zip archive nor XML, so no Tellico file"}},
+        {"tapes.json", Picture, "", {"tapes.json:1: not valid JSON"}},
         {"tapes.xml",
          "<?xml version=\"1.0\"?>\n<tellico>\n<collection type=\"2\" title=\"b\"/>\n</tellico>\n",
          "",
@@ -328,13 +351,35 @@ TEST(ForeignFiles, TellicoGoesOutValidAndComesBackTheSame) {
                            (from.Path() / "tapes.xml").string() + "'")
                               .c_str()),
               0);
-    for (const char* file : {"tapes.tc", "tapes.xml"}) {
+    // The XML in UTF-16 too, with and without its byte-order mark, is told by its bytes.
+    std::string utf8 = ReadFileBytes(from.Path() / "tapes.xml");
+    const std::size_t declared = utf8.find("encoding=\"UTF-8\"");
+    ASSERT_NE(declared, std::string::npos);
+    utf8.replace(declared, 16, "encoding=\"UTF-16\"");
+    const struct {
+        const char* file;
+        std::string bytes;
+    } files[] = {
+        {"tapes.tc", ReadFileBytes(from.Path() / "tapes.tc")},
+        {"tapes.xml", ReadFileBytes(from.Path() / "tapes.xml")},
+        {"le-marked.xml", "\xFF\xFE" + Converted(utf8, "UTF-16LE")},
+        {"be-marked.xml", "\xFE\xFF" + Converted(utf8, "UTF-16BE")},
+        {"le.xml", Converted(utf8, "UTF-16LE")},
+        {"be.xml", Converted(utf8, "UTF-16BE")},
+    };
+    for (const auto& [file, bytes] : files) {
+        SCOPED_TRACE(file);
         TempDir to;
-        std::filesystem::copy_file(from.Path() / file, to.Path() / file);
+        WriteFileBytes(to.Path() / file, bytes);
         const ProgramOutcome imported = RunTapologIn(to.Path(), std::string("import ") + file);
         EXPECT_EQ(imported.status, 0) << imported.err;
         EXPECT_EQ(LineCount(imported.err), 1) << imported.err;
-        EXPECT_EQ(RecordsOf(ReadFileBytes(to.Path() / "Tapolog.Dat")), records) << file;
+        EXPECT_EQ(RecordsOf(ReadFileBytes(to.Path() / "Tapolog.Dat")), records);
+        // From standard input the bytes alone tell it.
+        TempDir piped;
+        WriteFileBytes(piped.Path() / "in", bytes);
+        EXPECT_EQ(RunTapologIn(piped.Path(), "import -q -", "in").status, 0);
+        EXPECT_EQ(RecordsOf(ReadFileBytes(piped.Path() / "Tapolog.Dat")), records);
     }
 
     // A collection as Tellico keeps it: what has no place here is said once, not taken.

@@ -71,6 +71,13 @@ TEST(Formats, AFilesNameOrFirstBytesTellItsFormat) {
         {std::string(2 * RecordSize, 'x'), Format::Dat},
         {std::string(RecordSize, 'x') + "\n" + std::string(RecordSize - 1, 'x'), std::nullopt},
         {std::string(RecordSize + 1, 'x'), std::nullopt},
+        // UTF-16 is decoded first, with its byte-order mark or without one.
+        {std::string("\xFF\xFE<\0?\0x\0m\0l\0", 12), Format::Tellico},
+        {std::string("\xFE\xFF\0<\0?\0x\0m\0l", 12), Format::Tellico},
+        {std::string(" \0\r\0\n\0<\0t\0e\0l\0l\0i\0c\0o\0", 22), Format::Tellico},
+        {std::string("\0<\0?\0x\0m\0l", 10), Format::Tellico},
+        {std::string("[\0{\0", 4), Format::Json},
+        {std::string("\xFF\xFES\0h\0o\0w\0", 10), std::nullopt},
     };
     for (const Case& c : bytes) EXPECT_EQ(FormatOfBytes(c.what, ImportUse), c.format) << c.what;
     // The listing is written, never read: nothing names it for import.
@@ -107,6 +114,12 @@ TEST(Formats, ImportTakesTheNamesFormatUnlessTheBytesSayAnother) {
         {"a.csv", "[{}]", Format::Csv, Format::Json},
         {"a.dat", "<?xml version=\"1.0\"?>", Format::Dat, Format::Tellico},
         {"a.tc", records, Format::Tellico, Format::Dat},
+        // Bytes that are no text are not called delimited text: the name's reader says
+        // what they are not.
+        {"a.tc", std::string("\x89PNG\r\n\x1A\n\0\0", 10), Format::Tellico, std::nullopt},
+        {"a.json", std::string(64, '\x01'), Format::Json, std::nullopt},
+        {"a.json", "Caf\xE9,\x93Noir\x94\r\n", Format::Json, Format::Csv},
+        {"a.xml", std::string("<\0?\0x\0m\0l\0", 10), Format::Tellico, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.bytes.substr(0, 20));
