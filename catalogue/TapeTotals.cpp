@@ -9,12 +9,15 @@
 #include <functional>
 
 int TapeLengths::LengthOf(std::string_view label) const {
+    const auto found = kept.find(label);
     for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule)
-        if (GlobMatches(rule->pattern, label)) return rule->minutes;
-    return minutes;
+        if (GlobMatches(rule->pattern, label))
+            return rule->given || found == kept.end() ? rule->minutes : found->second;
+    return minutesGiven || found == kept.end() ? minutes : found->second;
 }
 
-bool AddTapeLength(TapeLengths& lengths, std::string_view setting, std::string& problem) {
+bool AddTapeLength(TapeLengths& lengths, std::string_view setting, std::string& problem,
+                   bool given) {
     const std::size_t equals = setting.rfind('=');
     const std::string_view pattern =
         equals == std::string_view::npos ? std::string_view() : setting.substr(0, equals);
@@ -30,11 +33,12 @@ bool AddTapeLength(TapeLengths& lengths, std::string_view setting, std::string& 
     }
     if (equals == std::string_view::npos) {
         lengths.minutes = *minutes;
+        lengths.minutesGiven = given;
     } else if (pattern.empty()) {
         problem = "no label pattern before '='";
         return false;
     } else {
-        lengths.rules.push_back({std::string(pattern), *minutes});
+        lengths.rules.push_back({std::string(pattern), *minutes, given});
     }
     return true;
 }
@@ -48,8 +52,9 @@ bool HasNoLabel(std::string_view storedLabel) {
     return IsUnknown(storedLabel);
 }
 
-TapeSummary SummariseTapes(std::span<const InventoryRecord> records, const TapeLengths& lengths) {
-    return SummariseTapes(RecordSpan(records), lengths);
+TapeSummary SummariseTapes(std::span<const InventoryRecord> records, const TapeLengths& lengths,
+                           std::span<const std::string> shelved) {
+    return SummariseTapes(RecordSpan(records), lengths, shelved);
 }
 
 namespace {
@@ -100,7 +105,8 @@ class TapesByLabel {
 
 } // namespace
 
-TapeSummary SummariseTapes(const RecordSource& records, const TapeLengths& lengths) {
+TapeSummary SummariseTapes(const RecordSource& records, const TapeLengths& lengths,
+                           std::span<const std::string> shelved) {
     TapesByLabel byLabel;
     TapeTotal unlabelled;
     TapeSummary summary;
@@ -123,6 +129,8 @@ TapeSummary SummariseTapes(const RecordSource& records, const TapeLengths& lengt
             }
         }
     });
+    for (const std::string& label : shelved)
+        if (!label.empty() && !HasNoLabel(label)) byLabel[label];
     summary.tapes = byLabel.InNaturalOrder();
     for (TapeTotal& tape : summary.tapes) tape.length = lengths.LengthOf(tape.label);
     if (unlabelled.items > 0) summary.tapes.push_back(std::move(unlabelled));

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,12 +21,18 @@
 struct TapeLengthRule {
     std::string pattern; // code page 437
     int minutes;
+    bool given = false; // for the run, on the command line
 };
+// The length the shelf keeps for a tape (the tape file's) comes before the settings of
+// the environment and the default, and after a setting given for the run (on the command
+// line) that decides the tape's length.
 struct TapeLengths {
     static constexpr int DefaultMinutes = 120; // a T-120 at standard play
     static constexpr int MostMinutes = 9999;
     int minutes = DefaultMinutes;
+    bool minutesGiven = false; // minutes was given for the run
     std::vector<TapeLengthRule> rules;
+    std::map<std::string, int, std::less<>> kept; // by trimmed label, code page 437
 
     int LengthOf(std::string_view label) const;
 };
@@ -32,7 +40,9 @@ struct TapeLengths {
 // Takes one setting, "MIN" (every tape) or "PATTERN=MIN" (the tapes whose label matches
 // PATTERN), code page 437, MIN a whole number of minutes from 1 to MostMinutes. False, and
 // why in problem, when the setting is not one of those.
-bool AddTapeLength(TapeLengths& lengths, std::string_view setting, std::string& problem);
+// given: the setting is for the run (the command line's), not a default.
+bool AddTapeLength(TapeLengths& lengths, std::string_view setting, std::string& problem,
+                   bool given = false);
 
 // One tape, or the items with no label at all.
 struct TapeTotal {
@@ -63,8 +73,12 @@ struct TapeSummary {
 bool HasNoLabel(std::string_view storedLabel);
 
 // The tapes of the records; labels are compared after trimming blanks.
-TapeSummary SummariseTapes(const RecordSource& records, const TapeLengths& lengths);
-TapeSummary SummariseTapes(std::span<const InventoryRecord> records, const TapeLengths& lengths);
+// shelved: the labels (trimmed, code page 437) of tapes the shelf knows besides those the
+// items name, which are tapes too, of no item (blank tapes).
+TapeSummary SummariseTapes(const RecordSource& records, const TapeLengths& lengths,
+                           std::span<const std::string> shelved = {});
+TapeSummary SummariseTapes(std::span<const InventoryRecord> records, const TapeLengths& lengths,
+                           std::span<const std::string> shelved = {});
 
 // The labelled tapes with at least the minutes free and no item of unknown length, the one
 // with the least free time first (natural label order among equals).

@@ -25,22 +25,6 @@ std::vector<std::string> FieldNames() {
     return names;
 }
 
-// The width a table is fitted to: COLUMNS when it is set, else the terminal's on standard
-// output, else 80.
-int TableWidth() {
-    if (const char* columns = std::getenv("COLUMNS")) {
-        int width = 0;
-        const char* end = columns + std::strlen(columns);
-        const auto [stop, error] = std::from_chars(columns, end, width);
-        if (error == std::errc{} && stop == end && width > 0) return width;
-    }
-    winsize size{};
-    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-        size.ws_col > 0)
-        return size.ws_col;
-    return 80;
-}
-
 class ListCommand : public ShellCommand {
   public:
     void Define(CLI::App& command) override {
@@ -83,7 +67,7 @@ class ListCommand : public ShellCommand {
         ItemsToWrite items{selected.Records(), selected.Title(), LocalDateTime()};
         items.columns = columns;
         items.dialect.escapeFormulas = escapeFormulas;
-        items.width = TableWidth();
+        items.width = OutputWidth();
         OutputFile out(SystemFileSystem(), "");
         FormatOf(*FormatNamed(format)).write(items, out);
         out.Finish();

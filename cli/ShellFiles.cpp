@@ -8,6 +8,11 @@
 #include "store/UniqueFd.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -95,4 +100,18 @@ std::string ReadInput(FileSystem& files, const std::string& file) {
         if (result.done < 65536) break;
     }
     return text;
+}
+
+int OutputWidth() {
+    if (const char* columns = std::getenv("COLUMNS")) {
+        int width = 0;
+        const char* end = columns + std::strlen(columns);
+        const auto [stop, error] = std::from_chars(columns, end, width);
+        if (error == std::errc{} && stop == end && width > 0) return width;
+    }
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+        size.ws_col > 0)
+        return size.ws_col;
+    return 80;
 }

@@ -38,3 +38,7 @@ void WriteOutput(const std::string& file, std::string_view bytes);
 // The whole file's bytes; throws FileError, or CommandFailure when it is larger than the
 // items of any inventory can be.
 std::string ReadInput(FileSystem& files, const std::string& file);
+
+// The width a table is fitted to: COLUMNS when it is set, else the terminal's on standard
+// output, else 80.
+int OutputWidth();

@@ -137,10 +137,11 @@ class TapeCommand : public ShellCommand {
         TapeFacts facts = shelf.tapes.Tape(label).value_or(TapeFacts{});
         if (!changes.empty()) return Change(shelf, facts);
         const auto recordings = shelf.Recordings(label);
-        const int length = facts.length.value_or(lengths.LengthOf(Utf8ToCp437(label)));
+        shelf.KeptLengths(lengths);
+        const int length = lengths.LengthOf(Utf8ToCp437(label));
         int used = 0, unknown = 0;
-        for (const InventoryRecord* record : recordings) {
-            const auto minutes = WholeNumber(FieldView(*record, Field::LengthMin));
+        for (const InventoryRecord& record : recordings) {
+            const auto minutes = WholeNumber(FieldView(record, Field::LengthMin));
             minutes ? used += *minutes : ++unknown;
         }
         const std::optional<CounterProfile> profile =
@@ -180,19 +181,18 @@ class TapeCommand : public ShellCommand {
             text += "\n";
             text += profile ? "Counter  Start    End  Length  Show / Episode\n"
                             : "Counter  Length  Show / Episode\n";
-            for (const InventoryRecord* record : recordings) {
-                const std::string counter(Trimmed(FieldView(*record, Field::TapeCounter)));
-                const auto minutes = WholeNumber(FieldView(*record, Field::LengthMin));
+            for (const InventoryRecord& record : recordings) {
+                const std::string counter(Trimmed(FieldView(record, Field::TapeCounter)));
+                const auto minutes = WholeNumber(FieldView(record, Field::LengthMin));
                 std::string row = LeftColumn(counter, 7);
                 if (profile) {
-                    const auto at = WholeNumber(counter);
-                    const double start = at ? profile->MinutesAt(*at) : -1;
-                    row += RightColumn(at ? Minutes(start) : "-", 6) +
-                           RightColumn(at && minutes ? Minutes(start + *minutes) : "-", 7);
+                    const auto start = CounterMinutes(*profile, counter);
+                    row += RightColumn(start ? Minutes(*start) : "-", 6) +
+                           RightColumn(start && minutes ? Minutes(*start + *minutes) : "-", 7);
                 }
                 row += RightColumn(minutes ? std::to_string(*minutes) : "-", 8) + "  " +
-                       Value(*record, Field::ShowTitle);
-                const std::string episode = Value(*record, Field::EpisodeTitle);
+                       Value(record, Field::ShowTitle);
+                const std::string episode = Value(record, Field::EpisodeTitle);
                 if (!episode.empty() && episode != "n/a") row += " / " + episode;
                 text += row + "\n";
             }
@@ -225,7 +225,7 @@ class TapeCommand : public ShellCommand {
     }
 
     nlohmann::ordered_json Json(const TapeFacts& facts,
-                                const std::vector<const InventoryRecord*>& recordings, int length,
+                                const std::vector<InventoryRecord>& recordings, int length,
                                 int used, int unknown, const std::optional<CounterProfile>& profile,
                                 const IsoDate& today) const {
         nlohmann::ordered_json tape;
@@ -264,20 +264,19 @@ class TapeCommand : public ShellCommand {
                  {"deck", copy.deck},
                  {"notes", copy.notes}});
         tape["recordings"] = nlohmann::ordered_json::array();
-        for (const InventoryRecord* record : recordings) {
-            const std::string counter(Trimmed(FieldView(*record, Field::TapeCounter)));
-            const auto minutes = WholeNumber(FieldView(*record, Field::LengthMin));
-            const auto at = WholeNumber(counter);
+        for (const InventoryRecord& record : recordings) {
+            const std::string counter(Trimmed(FieldView(record, Field::TapeCounter)));
+            const auto minutes = WholeNumber(FieldView(record, Field::LengthMin));
+            const auto start = profile ? CounterMinutes(*profile, counter) : std::nullopt;
             nlohmann::ordered_json row;
             row["counter"] = ExportedValue(counter);
             row["length"] = minutes ? nlohmann::ordered_json(*minutes) : nullptr;
-            row["show"] = Value(*record, Field::ShowTitle);
-            row["episode"] = Value(*record, Field::EpisodeTitle);
-            if (profile && at) {
-                const double start = profile->MinutesAt(*at);
-                row["start"] = std::round(start * 10) / 10;
+            row["show"] = Value(record, Field::ShowTitle);
+            row["episode"] = Value(record, Field::EpisodeTitle);
+            if (start) {
+                row["start"] = std::round(*start * 10) / 10;
                 row["end"] = minutes
-                                 ? nlohmann::ordered_json(std::round((start + *minutes) * 10) / 10)
+                                 ? nlohmann::ordered_json(std::round((*start + *minutes) * 10) / 10)
                                  : nullptr;
             }
             tape["recordings"].push_back(std::move(row));

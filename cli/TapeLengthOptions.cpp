@@ -8,12 +8,13 @@
 
 namespace {
 
-void AddSetting(TapeLengths& lengths, const std::string& setting, const std::string& from) {
+void AddSetting(TapeLengths& lengths, const std::string& setting, const std::string& from,
+                bool given) {
     const std::string bytes = Utf8ToCp437(setting);
     std::string problem;
     if (Cp437ToUtf8ForPrinter(bytes) != setting)
         problem = "'" + setting + "' holds characters that code page 437 cannot hold";
-    else if (AddTapeLength(lengths, bytes, problem))
+    else if (AddTapeLength(lengths, bytes, problem, given))
         return;
     throw UsageError(from + ": " + problem + " (MIN or 'PATTERN=MIN')");
 }
@@ -38,10 +39,10 @@ TapeLengths TapeLengthOptions::Parse() const {
         while (!rest.empty()) {
             const std::size_t comma = rest.find(',');
             const std::string setting(rest.substr(0, comma));
-            if (!setting.empty()) AddSetting(lengths, setting, "TAPOLOG_TAPE_LENGTH");
+            if (!setting.empty()) AddSetting(lengths, setting, "TAPOLOG_TAPE_LENGTH", false);
             rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         }
     }
-    for (const std::string& setting : settings) AddSetting(lengths, setting, "--length");
+    for (const std::string& setting : settings) AddSetting(lengths, setting, "--length", true);
     return lengths;
 }

@@ -1,14 +1,13 @@
 #include "cli/TapeShelf.h"
 
 #include "catalogue/FieldValue.h"
-#include "catalogue/TapeTotals.h"
 #include "cli/Command.h"
 #include "platform/Cp437.h"
 
 #include <algorithm>
 #include <climits>
-#include <unistd.h>
 #include <limits>
+#include <unistd.h>
 
 std::string TapeLabelOf(const InventoryRecord& record) {
     const std::string_view stored = FieldView(record, Field::TapeLabel);
@@ -23,47 +22,54 @@ std::string TypedLabel(const std::string& typed) {
 }
 
 TapeShelf::TapeShelf(const std::string& underDirectory)
-    : inventory(SystemFileSystem(), directory.Descriptor()) {
-    if (inventory.OpenForReading()) {
-        records.resize(static_cast<std::size_t>(inventory.ItemCount));
-        if (!records.empty()) inventory.ReadRecords(1, inventory.ItemCount, records[0].data());
-    }
-    shown = AsTried(underDirectory, TapeFileName);
-    if (inventory.Linked() && inventory.RealDirectory() != directory.Descriptor()) {
+    : shown(AsTried(underDirectory, TapeFileName)) {
+    const InventoryFile& file = inventory.File();
+    if (file.Linked() && file.IsOpen() && file.RealDirectory() >= 0) {
         // Beside the file the link leads to, named by where that directory is now.
         char path[PATH_MAX];
-        const std::string self = "/proc/self/fd/" + std::to_string(inventory.RealDirectory());
+        const std::string self = "/proc/self/fd/" + std::to_string(file.RealDirectory());
         const ssize_t length = ::readlink(self.c_str(), path, sizeof path);
         if (length > 0)
             shown = std::string(path, static_cast<std::size_t>(length)) + "/" + TapeFileName;
     }
-    tapes = LoadTapeFile(SystemFileSystem(), inventory.RealDirectory(), shown);
-}
-
-TapeShelf::~TapeShelf() {
-    if (inventory.IsOpen()) inventory.Close();
+    tapes = LoadTapeFile(SystemFileSystem(), file.RealDirectory(), shown);
 }
 
 bool TapeShelf::Known(const std::string& label) const {
     if (tapes.Tape(label)) return true;
-    return std::any_of(records.begin(), records.end(),
-                       [&](const InventoryRecord& record) { return TapeLabelOf(record) == label; });
+    bool found = false;
+    Records().ForEach(
+        [&](const InventoryRecord& record) { found = found || TapeLabelOf(record) == label; });
+    return found;
 }
 
-std::vector<const InventoryRecord*> TapeShelf::Recordings(const std::string& label) const {
-    std::vector<const InventoryRecord*> on;
-    for (const InventoryRecord& record : records)
-        if (TapeLabelOf(record) == label) on.push_back(&record);
-    const auto counter = [](const InventoryRecord* record) {
-        return WholeNumber(FieldView(*record, Field::TapeCounter))
+std::vector<InventoryRecord> TapeShelf::Recordings(const std::string& label) const {
+    std::vector<InventoryRecord> on;
+    Records().ForEach([&](const InventoryRecord& record) {
+        if (TapeLabelOf(record) == label) on.push_back(record);
+    });
+    const auto counter = [](const InventoryRecord& record) {
+        return WholeNumber(FieldView(record, Field::TapeCounter))
             .value_or(std::numeric_limits<int>::max());
     };
-    std::stable_sort(on.begin(), on.end(), [&](const InventoryRecord* a, const InventoryRecord* b) {
+    std::stable_sort(on.begin(), on.end(), [&](const InventoryRecord& a, const InventoryRecord& b) {
         return counter(a) < counter(b);
     });
     return on;
 }
 
+void TapeShelf::KeptLengths(TapeLengths& lengths) const {
+    for (const std::string& label : tapes.Labels())
+        if (const auto length = tapes.Tape(label)->length)
+            lengths.kept[Utf8ToCp437(label)] = *length;
+}
+
+std::vector<std::string> TapeShelf::Labels() const {
+    std::vector<std::string> labels;
+    for (const std::string& label : tapes.Labels()) labels.push_back(Utf8ToCp437(label));
+    return labels;
+}
+
 std::vector<std::string> TapeShelf::Save() {
-    return SaveTapeFile(SystemFileSystem(), inventory.RealDirectory(), shown, tapes);
+    return SaveTapeFile(SystemFileSystem(), inventory.File().RealDirectory(), shown, tapes);
 }

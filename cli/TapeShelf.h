@@ -3,9 +3,9 @@
 // data file (where a link to the data file leads), read under the directory's lock and
 // written back whole under it.
 
-#include "cli/LockedDirectory.h"
+#include "catalogue/TapeTotals.h"
+#include "cli/WholeInventory.h"
 #include "shelf/TapeFile.h"
-#include "store/InventoryFile.h"
 #include "store/InventoryRecord.h"
 
 #include <string>
@@ -19,27 +19,29 @@ std::string TypedLabel(const std::string& typed);
 
 class TapeShelf {
   public:
-    // Reads the items and the tape file, and holds the directory until the object goes.
-    // underDirectory is the -C DIR, for naming the tape file. Throws TapeFileRefused,
+    // Reads the tape file, with the items at hand, and holds the directory until the object
+    // goes. underDirectory is the -C DIR, for naming the tape file. Throws TapeFileRefused,
     // FileError, DataFileRefused, DirectoryInUse.
     explicit TapeShelf(const std::string& underDirectory);
-    ~TapeShelf();
 
     // Whether an item is on the tape or the tape file has it.
     bool Known(const std::string& label) const;
     // The items on the tape, by counter (the counters that are no whole number last, in
     // record order).
-    std::vector<const InventoryRecord*> Recordings(const std::string& label) const;
+    std::vector<InventoryRecord> Recordings(const std::string& label) const;
+    const FileRecords& Records() const { return inventory.Records(); }
+    // The lengths the tape file keeps, into lengths; the labels it knows, in code page 437
+    // as the items hold them, for the tapes' totals.
+    void KeptLengths(TapeLengths& lengths) const;
+    std::vector<std::string> Labels() const;
     // Writes the tape file whole; returns warnings. Throws FileError.
     std::vector<std::string> Save();
     // The tape file as messages name it.
     const std::string& Shown() const { return shown; }
 
-    std::vector<InventoryRecord> records;
     TapeFile tapes;
 
   private:
-    LockedDirectory directory;
-    InventoryFile inventory;
+    WholeInventory inventory;
     std::string shown;
 };

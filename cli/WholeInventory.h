@@ -17,6 +17,8 @@ class WholeInventory {
 
     // Every record, in record order.
     const FileRecords& Records() const { return records; }
+    // The data file: where it really is, for the files kept beside it.
+    const InventoryFile& File() const { return inventory; }
 
   private:
     LockedDirectory directory;

@@ -65,12 +65,12 @@ std::optional<double> ParseTimeCounter(std::string_view text) {
         start = colon + 1;
     }
     if (parts.size() > 3) return std::nullopt;
-    // A lone number is seconds; the parts after the first are minutes and seconds under 60.
+    // Minutes and seconds after the hours are under 60.
     for (std::size_t i = 1; i < parts.size(); ++i)
         if (parts[i] >= 60) return std::nullopt;
-    long seconds = 0;
-    for (const long part : parts) seconds = seconds * 60 + part;
-    return static_cast<double>(seconds) / 60;
+    if (parts.size() == 1) return static_cast<double>(parts[0]);
+    const double seconds = parts.size() == 3 ? static_cast<double>(parts[2]) : 0;
+    return static_cast<double>(parts[0] * 60 + parts[1]) + seconds / 60;
 }
 
 std::optional<double> ParseRevolutions(std::string_view text) {
@@ -80,9 +80,19 @@ std::optional<double> ParseRevolutions(std::string_view text) {
 }
 
 std::string FormatTimeCounter(double minutes) {
-    const long seconds = std::lround(std::max(0.0, minutes) * 60);
+    const long whole = static_cast<long>(std::ceil(std::max(0.0, minutes) - 1e-9));
     char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
     return text;
+}
+
+std::optional<double> CounterMinutes(const CounterProfile& profile, std::string_view stored) {
+    while (!stored.empty() && (stored.front() == ' ' || stored.front() == '\0'))
+        stored.remove_prefix(1);
+    while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\0'))
+        stored.remove_suffix(1);
+    if (profile.kind == CounterKind::Time) return ParseTimeCounter(stored);
+    const auto counter = ParseRevolutions(stored);
+    if (!counter) return std::nullopt;
+    return profile.MinutesAt(*counter);
 }

@@ -37,10 +37,14 @@ struct CounterFit {
 };
 std::optional<CounterFit> FitRevolutions(std::span<const CounterReading> readings);
 
-// A counter reading as a time counter shows it ("1:02:03", "62:03" and "3723" seconds are
-// all one reading), in minutes; nothing when the text is none.
+// A counter reading as a time counter shows it, in minutes: "1:02" (hours and minutes, as
+// the item's five-character counter field holds it), "1:02:30", or "62" minutes; nothing
+// when the text is none.
 std::optional<double> ParseTimeCounter(std::string_view text);
 // A revolutions counter reading ("3140", "0315"), or nothing.
 std::optional<double> ParseRevolutions(std::string_view text);
-// Minutes as h:mm:ss, for a time counter.
+// Minutes as a time counter shows them, h:mm, the minute begun counted whole.
 std::string FormatTimeCounter(double minutes);
+// Minutes from the start of the tape at a counter as an item stores it, read as the
+// profile's counter reads; nothing when the text is no reading of it.
+std::optional<double> CounterMinutes(const CounterProfile& profile, std::string_view stored);

@@ -96,6 +96,33 @@ TEST(TapeLengths, SettingsAreMinutesOrPatternAndMinutesTheLastMatchWinning) {
     }
 }
 
+TEST(TapeLengths, TheShelfsLengthComesAfterTheRunsAndBeforeTheDefaults) {
+    // T-1 and LP 1 are sized by the shelf; the settings come from the environment (false)
+    // or the command line (true), in that order.
+    const struct {
+        std::vector<std::pair<const char*, bool>> settings;
+        int t1, lp1, t2;
+    } cases[] = {
+        {{}, 300, 200, 120},
+        {{{"90", false}}, 300, 200, 90},
+        {{{"T-*=240", false}}, 300, 200, 240},
+        {{{"90", true}}, 90, 90, 90},
+        {{{"T-*=240", true}}, 240, 200, 240},
+        {{{"LP*=240", false}, {"90", true}}, 90, 200, 90},
+        {{{"T-1=150", false}, {"T-*=60", true}}, 60, 200, 60},
+    };
+    for (const auto& c : cases) {
+        TapeLengths lengths;
+        lengths.kept = {{"T-1", 300}, {"LP 1", 200}};
+        std::string problem;
+        for (const auto& [setting, given] : c.settings)
+            ASSERT_TRUE(AddTapeLength(lengths, setting, problem, given)) << setting;
+        EXPECT_EQ(lengths.LengthOf("T-1"), c.t1) << c.settings.size();
+        EXPECT_EQ(lengths.LengthOf("LP 1"), c.lp1) << c.settings.size();
+        EXPECT_EQ(lengths.LengthOf("T-2"), c.t2) << c.settings.size();
+    }
+}
+
 InventoryRecord Item(const std::string& label, const std::string& counter,
                      const std::string& length) {
     return MakeRecord({{Field::ShowTitle, "x"},
@@ -191,6 +218,27 @@ TEST(TapeTotals, RoomIsTheBestFitFirstAndNeverATapeOfUnknownLengths) {
     EXPECT_EQ(labels(60), (std::vector<std::string>{"C", "E", "A"}));
     EXPECT_EQ(labels(90), (std::vector<std::string>{"A"}));
     EXPECT_TRUE(labels(91).empty());
+}
+
+TEST(TapeTotals, TapesTheShelfKnowsBesideTheItemsAreRowsOfNoItem) {
+    const std::vector<InventoryRecord> records = {Item("T-2", "0000", "60"), Item("", "0", "30")};
+    TapeLengths lengths;
+    lengths.kept = {{"T-10", 240}};
+    const std::vector<std::string> shelved = {"T-10", "T-2", "n/a", "T-1"};
+    const TapeSummary summary = SummariseTapes(records, lengths, shelved);
+    ASSERT_EQ(summary.tapes.size(), 4u);
+    EXPECT_EQ(summary.tapes[0].label, "T-1");
+    EXPECT_EQ(summary.tapes[0].items, 0);
+    EXPECT_EQ(summary.tapes[0].Free(), 120);
+    EXPECT_EQ(summary.tapes[1].label, "T-2");
+    EXPECT_EQ(summary.tapes[1].items, 1);
+    EXPECT_EQ(summary.tapes[2].label, "T-10");
+    EXPECT_EQ(summary.tapes[2].Free(), 240);
+    EXPECT_EQ(summary.tapes[3].label, "") << "the items on no tape last";
+    EXPECT_EQ(summary.items, 2);
+    const auto room = TapesWithRoom(summary, 200);
+    ASSERT_EQ(room.size(), 1u);
+    EXPECT_EQ(room[0].label, "T-10") << "a blank tape has room";
 }
 
 } // namespace

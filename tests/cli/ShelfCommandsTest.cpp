@@ -81,11 +81,12 @@ TEST(TapesCommand, OneRowPerTapeInNaturalOrderWithItsLength) {
          "(no label)      2      114          0  0410\n"
          "Total           8      459          1\n"},
         {"tapes --format csv --length 'T-1*=200'", "",
-         "Tape,Items,Minutes,No length,Last counter,Last show,Length,Free,Over\r\n"
-         "T-1,2,50,1,0040,CAFE SOCIETY,200,150,0\r\n"
-         "T-2,2,135,0,1200,harbour  lights,120,0,15\r\n"
-         "T-10,2,160,0,2000,Castle,200,40,0\r\n"
-         ",2,114,0,0410,Brass Key,,,\r\n"},
+         "Tape,Items,Minutes,No length,Last counter,Last show,Length,Free,Over,Kind,Location,"
+         "Condition,Lent to,Due,Overdue,Wind to\r\n"
+         "T-1,2,50,1,0040,CAFE SOCIETY,200,150,0,,,,,,,\r\n"
+         "T-2,2,135,0,1200,harbour  lights,120,0,15,,,,,,,\r\n"
+         "T-10,2,160,0,2000,Castle,200,40,0,,,,,,,\r\n"
+         ",2,114,0,0410,Brass Key,,,,,,,,,,\r\n"},
     };
     for (const auto& c : cases) {
         const std::string environment =
@@ -147,7 +148,8 @@ TEST(TapesCommand, RoomIsTheBestFitFirstOrStatusOne) {
          "T-10           40  2000           Castle\n"},
         {"tapes --room 66 --length 200", 1, ""},
         {"tapes --room 10 --format csv", 1,
-         "Tape,Items,Minutes,No length,Last counter,Last show,Length,Free,Over\r\n"},
+         "Tape,Items,Minutes,No length,Last counter,Last show,Length,Free,Over,Kind,Location,"
+         "Condition,Lent to,Due,Overdue,Wind to\r\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = RunOn(Shelf(), c.arguments);

@@ -225,4 +225,78 @@ TEST(TapeFileOnDisk, ItLivesBesideTheFileTheDataFileLinkLeadsTo) {
         << lent.err;
 }
 
+TEST(TapesWithTheTapeFile, LengthsBlankTapesAndWhatTheFileHoldsOfEach) {
+    ShelfDir shelf;
+    WriteFileBytes(shelf.TapeFile(), "[tapes.\"T-1\"]\nlength = 300\nkind = \"VHS\"\n"
+                                     "location = \"Box 3\"\n"
+                                     "[tapes.\"T-9\"]\nlength = 180\nkind = \"Hi8\"\n");
+    ASSERT_EQ(shelf.Run("lend T-1 --to Bo --due " + Today(-1)).status, 0);
+    // The file's lengths; a blank tape of its own row; the kind, loan and place beside them.
+    const auto wide = RunTapologIn(shelf.dir.Path(), "tapes", "", "", "COLUMNS=120");
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    EXPECT_EQ(wide.out,
+              "Tape        Items  Minutes  No length  Last counter  Length  Free       Kind      "
+              "Lent to           Location\n"
+              "T-1             3      150          1  1000             300  150        VHS       "
+              "Bo (overdue)      Box 3\n"
+              "T-2             1       30          0  0010             120  90\n"
+              "T-9             0        0          0                   180  180        Hi8\n"
+              "Total           4      180          1\n");
+    // In 80 columns, as much of them as fits.
+    const auto narrow = RunTapologIn(shelf.dir.Path(), "tapes", "", "", "COLUMNS=80");
+    EXPECT_NE(narrow.out.find("T-9             0        0          0                   180  180"
+                              "        Hi8\n"),
+              std::string::npos)
+        << narrow.out;
+    for (const std::string line : {"Lent to", "Box 3"})
+        EXPECT_EQ(narrow.out.find(line), std::string::npos) << narrow.out;
+
+    // A length on the command line still wins; the variable is the default of the others.
+    const auto given = RunTapologIn(shelf.dir.Path(), "tapes --length 'T-1=100' --format json", "",
+                                    "", "TAPOLOG_TAPE_LENGTH=60");
+    const auto json = nlohmann::json::parse(given.out)["tapes"];
+    ASSERT_EQ(json.size(), 3u);
+    EXPECT_EQ(json[0]["length"], 100);
+    EXPECT_EQ(json[1]["length"], 60);
+    EXPECT_EQ(json[2]["length"], 180);
+    EXPECT_EQ(json[0]["loan"]["overdue"], true);
+    EXPECT_EQ(json[0]["kind"], "VHS");
+
+    const auto csv = shelf.Run("tapes --format csv");
+    EXPECT_NE(csv.out.find("T-9,0,0,0,,,180,180,0,Hi8,,,,,,\r\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("T-1,3,150,1,1000,Southern Seas,300,150,0,VHS,Box 3,,Bo," + Today(-1) +
+                           ",yes,\r\n"),
+              std::string::npos)
+        << csv.out;
+
+    // The blank tape has room; T-1 has an item of unknown length.
+    const auto room = shelf.Run("tapes --room 100");
+    ASSERT_EQ(room.status, 0) << room.err;
+    EXPECT_EQ(room.out, "Tape         Free  After counter  Recording there\n"
+                        "T-9           180  -\n");
+}
+
+TEST(TapesWithTheTapeFile, RoomSaysWhereToWindOnATapeWithACounterProfile) {
+    ShelfDir shelf;
+    WriteFileBytes(shelf.TapeFile(),
+                   "[counters.deck]\nkind = \"revolutions\"\na = 17900\nb = 10.42\n"
+                   "[counters.clock]\nkind = \"time\"\n"
+                   "[tapes.\"T-2\"]\nlength = 360\ncounter = \"clock\"\n");
+    // T-1's last recording starts at counter 1000 (151.8 minutes) and runs 60 minutes.
+    ASSERT_EQ(shelf.Run("tape T-1 --set counter=deck --set length=360").status, 0);
+    // T-1 has an item of unknown length: take it off the tape so that its room is known.
+    WriteFileBytes(shelf.dir.Path() / "Tapolog.Dat",
+                   RecordBytes({Item("Southern Seas", "Two", "T-1", "1000", "60"),
+                                Item("Northern Skies", "Pilot", "T-1", "0000", "90"),
+                                Item("Garden", "Spring", "T-2", "0010", "30")}));
+    const auto room = shelf.Run("tapes --room 60");
+    ASSERT_EQ(room.status, 0) << room.err;
+    EXPECT_EQ(room.out, "Tape         Free  After counter  Recording there\n"
+                        "T-1           210  1000           wind to counter 1270, after Southern "
+                        "Seas\n"
+                        "T-2           330  0010           wind to counter 0:40, after Garden\n");
+    const auto json = nlohmann::json::parse(shelf.Run("tapes --room 60 --format json").out);
+    EXPECT_EQ(json["tapes"][0]["wind_to"], "1270");
+}
+
 } // namespace

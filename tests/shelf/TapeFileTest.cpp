@@ -57,9 +57,15 @@ TEST(CounterProfile, TimeCountersReadAsTheyAreShown) {
         const char* text;
         std::optional<double> minutes;
     } cases[] = {
-        {"1:02:03", 62.05},        {"62:03", 62.05},       {"3723", 62.05},
-        {"0:00:00", 0.0},          {"1:60", std::nullopt}, {"", std::nullopt},
-        {"1:2:3:4", std::nullopt}, {"-5", std::nullopt},   {"1::2", std::nullopt},
+        {"1:02:03", 62.05},
+        {"1:02", 62.0},
+        {"62", 62.0},
+        {"0:00", 0.0},
+        {"1:60", std::nullopt},
+        {"", std::nullopt},
+        {"1:2:3:4", std::nullopt},
+        {"-5", std::nullopt},
+        {"1::2", std::nullopt},
         {"12a", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -67,7 +73,13 @@ TEST(CounterProfile, TimeCountersReadAsTheyAreShown) {
         ASSERT_EQ(minutes.has_value(), c.minutes.has_value()) << c.text;
         EXPECT_NEAR(minutes.value_or(-1), c.minutes.value_or(-1), 1e-9) << c.text;
     }
-    EXPECT_EQ(FormatTimeCounter(62.05), "1:02:03");
+    EXPECT_EQ(FormatTimeCounter(62.05), "1:03") << "the minute begun counts whole";
+    EXPECT_EQ(FormatTimeCounter(62), "1:02");
+    const CounterProfile deck{CounterKind::Revolutions, 17900, 10.42}, clock{CounterKind::Time};
+    EXPECT_NEAR(CounterMinutes(deck, " 1000").value_or(-1), 151.835, 0.001);
+    EXPECT_EQ(CounterMinutes(clock, "1:10 ").value_or(-1), 70);
+    EXPECT_FALSE(CounterMinutes(deck, "1:10"));
+    EXPECT_FALSE(CounterMinutes(clock, "n/a"));
 }
 
 TEST(IsoDate, OnlyDatesOfTheCalendarAreRead) {
