@@ -186,10 +186,9 @@ void TapesCsv(const TapeList& tapes, const FileRecords& records, const ShelfFact
                         ExportedValue(tape.lastCounter), LastShow(tape, records),
                         labelled ? std::to_string(tape.length) : "",
                         labelled ? std::to_string(tape.Free()) : "",
-                        labelled ? std::to_string(tape.Over()) : "",
-                        shelved ? shelved->kind : "", shelved ? shelved->location : "",
-                        shelved ? shelved->condition : "", loan ? loan->to : "",
-                        loan && loan->due ? FormatIsoDate(*loan->due) : "",
+                        labelled ? std::to_string(tape.Over()) : "", shelved ? shelved->kind : "",
+                        shelved ? shelved->location : "", shelved ? shelved->condition : "",
+                        loan ? loan->to : "", loan && loan->due ? FormatIsoDate(*loan->due) : "",
                         loan ? (shelved->overdue ? "yes" : "no") : "",
                         WindTo(tape, shelved, records).value_or("")});
         out.Spill();

@@ -227,7 +227,13 @@ nlohmann::json TapeRows(const Records& records, const std::vector<model::Tape>& 
              {"last_show", tape.lastItem ? nlohmann::json(Show(records, tape.lastItem)) : nullptr},
              {"length", labelled(tape.length)},
              {"free", labelled(tape.Free())},
-             {"over", labelled(tape.Over())}});
+             {"over", labelled(tape.Over())},
+             // With no tape file beside the inventory, nothing of the shelf's own.
+             {"kind", nullptr},
+             {"location", nullptr},
+             {"condition", nullptr},
+             {"loan", nullptr},
+             {"wind_to", nullptr}});
     }
     return rows;
 }
