@@ -69,6 +69,17 @@ bool RefusedAsReadOnly(Tapolog& t) {
     return true;
 }
 
+Screen DataFileChangedOnDisk(Tapolog& t) {
+    AlarmSound(t);
+    ClearKeyLegend(t);
+    ShowNoticeAndWait(t, t.inventory.DataFileName + " changed on disk: nothing written--   ",
+                      Role::Refusal);
+    ClearKeyLegend(t);
+    t.inventory.Open();
+    t.shell.MenuChoice = MainMenuItem::SeeInventory;
+    return Screen{ShowMainMenu};
+}
+
 namespace {
 
 // The quit question; true when it is answered "y".

@@ -14,17 +14,34 @@ namespace {
 // The rewrite with its step point. A stop signal arriving meanwhile (SIGTERM, SIGHUP,
 // SIGINT, SIGQUIT, Ctrl-C) lets it finish, so that the deletion the user confirmed is
 // either done whole or not begun, and then ends the run.
-void DeleteFinishingFirst(Tapolog& t, int record) {
+// Returns why no backup was made (empty when one was).
+std::string DeleteFinishingFirst(Tapolog& t, int record) {
     std::optional<TerminalSignal> stop;
-    t.inventory.DeleteRecord(record, [&] {
-        if (stop) return;
-        try {
-            t.keyboard.StepPoint();
-        } catch (const TerminalSignal& signal) {
-            stop = signal;
-        }
-    });
+    const InventoryRecord shown = t.inventory.RecordBuffer;
+    std::string noBackup;
+    try {
+        noBackup = t.inventory.DeleteRecord(record, shown.data(), [&] {
+            if (stop) return;
+            try {
+                t.keyboard.StepPoint();
+            } catch (const TerminalSignal& signal) {
+                stop = signal;
+            }
+        });
+    } catch (const Failure&) {
+        if (stop) throw *stop;
+        throw;
+    }
     if (stop) throw *stop;
+    return noBackup;
+}
+
+// Where the file system gives no file a second name, the deletion is made without one.
+void TellNoBackup(Tapolog& t, const std::string& noBackup) {
+    if (noBackup.empty()) return;
+    ClearKeyLegend(t);
+    ShowNoticeAndWait(t, "No backup made: " + noBackup + "--   ", Role::Warning);
+    ClearKeyLegend(t);
 }
 
 } // namespace
@@ -40,17 +57,29 @@ Screen DeleteItem(Tapolog& t) {
     }
 
     const int record = t.list.RecordAt(t.list.ListPosition);
-    if (inventory.ItemCount == 1) {
-        // The only item: the data file is replaced by an empty one, the old one kept as
-        // the backup like any other.
-        DeleteFinishingFirst(t, record);
+    const bool only = inventory.ItemCount == 1;
+    // The only item: the data file is replaced by an empty one, the old one kept as the
+    // backup like any other.
+    if (!only) ShowNotice(t, "Resorting the file--   ", Role::Warning, NoticeTail::StandBy);
+    std::string noBackup;
+    try {
+        // The marked record is left out by its number: a real item titled "Delete" stays.
+        noBackup = DeleteFinishingFirst(t, record);
+    } catch (const DeletionNotMade& notMade) {
+        // Nothing changed: the list is still true.
+        AlarmSound(t);
+        ClearKeyLegend(t);
+        ShowNoticeAndWait(t, notMade.Notice() + "--   ", Role::Refusal);
+        ClearKeyLegend(t);
+        return Screen{ResumeListView};
+    } catch (const DataFileChanged&) {
+        return DataFileChangedOnDisk(t);
+    }
+    TellNoBackup(t, noBackup);
+    if (only) {
         ShowNoticeAndWait(t, "The Inventory Data File is now empty--   ", Role::Refusal);
         return Screen{ShowMainMenu};
     }
-
-    ShowNotice(t, "Resorting the file--   ", Role::Warning, NoticeTail::StandBy);
-    // The marked record is left out by its number: a real item titled "Delete" stays.
-    DeleteFinishingFirst(t, record);
     t.shell.MenuChoice = MainMenuItem::SeeInventory;
     return Screen{ShowMainMenu};
 }

@@ -1,8 +1,10 @@
 #include "browse/ModifyItem.h"
 
+#include "app/MainMenu.h"
 #include "state/Tapolog.h"
 #include "browse/ListView.h"
 #include "entry/FormFields.h"
+#include "platform/Errors.h"
 #include "ui/FieldEditor.h"
 #include "ui/HighlightMenu.h"
 #include "ui/Toolkit.h"
@@ -72,8 +74,15 @@ Screen ModifyItem(Tapolog& t) {
     t.screen.PrintAt(23, 2, "Enter the modified data below--", Colour::LightRed, Colour::Black);
     EditField(t, EditRow, EditColumn, entry.Width(), Colour::Black, Colour::LightGrey, text);
 
+    const InventoryRecord shown = t.inventory.RecordBuffer;
+    const int record = t.list.RecordAt(t.list.ListPosition);
+    try {
+        t.inventory.CheckUnchanged(record, shown.data());
+    } catch (const DataFileChanged&) {
+        return DataFileChangedOnDisk(t);
+    }
     StoreField(t.inventory.RecordBuffer, entry.field, StoredText(text));
-    t.inventory.WriteRecord(t.list.RecordAt(t.list.ListPosition));
+    t.inventory.WriteRecord(record);
     t.list.ListModified = true;
     return Screen{RedrawListView};
 }

@@ -3,6 +3,7 @@
 #include "app/MainMenu.h"
 #include "state/Tapolog.h"
 #include "entry/FormFields.h"
+#include "platform/Errors.h"
 #include "ui/FieldEditor.h"
 #include "ui/Toolkit.h"
 
@@ -47,6 +48,12 @@ Screen AddItem(Tapolog& t) {
         StoreField(t.inventory.RecordBuffer, FormFieldTable[i].field, values[i]);
     // Counted only once it is on disk: a failed write ends the run with the count still true.
     const int record = t.ItemCount() + 1;
+    try {
+        t.inventory.CheckUnchanged();
+    } catch (const DataFileChanged&) {
+        // The values typed stay in the form for the next add.
+        return DataFileChangedOnDisk(t);
+    }
     t.inventory.WriteRecord(record);
     t.ItemCount() = record;
     return Screen{ShowMainMenu};

@@ -48,6 +48,24 @@ class DataFileRemoved : public Failure {
     explicit DataFileRemoved(const std::string& file);
 };
 
+// A deletion given up before the new file took the data file's name, because the backup
+// could not be made as the last deletion's: the data file and the previous backup are as
+// they were, and the run goes on. Notice() is the bottom row's few words.
+class DeletionNotMade : public Failure {
+  public:
+    DeletionNotMade(std::string file, std::string operation, int error);
+    std::string Notice() const;
+    const std::string file;
+    const int error;
+};
+
+// The data file is no longer the one the run opened, or no longer holds the item shown
+// (another file copied or renamed over it): nothing was written.
+class DataFileChanged : public Failure {
+  public:
+    explicit DataFileChanged(const std::string& file);
+};
+
 // The full-screen program cannot run here: no terminal, or a terminal type that cannot
 // show a full screen; what() says what is missing.
 class TerminalRefused : public Failure {

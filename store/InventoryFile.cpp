@@ -257,6 +257,7 @@ void InventoryFile::CountRecordsOfOpenFile() {
         Close();
         throw DataFileRefused(NotRegularFileMessage(ShownName(), info));
     }
+    opened = info;
     const int count = CountRecords(info.st_size);
     if (count > MaxRecords) {
         Close();
@@ -328,6 +329,22 @@ void InventoryFile::CheckStillNamed() {
     // and loses them as the run ends: that is said now, not found out later.
     if (files.FStat(fd.Get(), &info) != 0) throw FileError(ShownName(), "examine", errno);
     if (info.st_nlink == 0) throw DataFileRemoved(ShownName());
+    opened = info;
+}
+
+void InventoryFile::CheckUnchanged(int n, const std::uint8_t* shown) {
+    struct stat now, named;
+    if (files.FStat(fd.Get(), &now) != 0) throw FileError(ShownName(), "examine", errno);
+    if (files.StatAt(RealDirectory(), realName.c_str(), &named) != 0) {
+        if (errno == ENOENT) throw DataFileRemoved(ShownName());
+        throw FileError(ShownName(), "examine", errno);
+    }
+    if (named.st_dev != now.st_dev || named.st_ino != now.st_ino || now.st_size != opened.st_size)
+        throw DataFileChanged(ShownName());
+    if (!shown) return;
+    InventoryRecord onDisk;
+    ReadRecords(n, 1, onDisk.data());
+    if (std::memcmp(onDisk.data(), shown, RecordSize) != 0) throw DataFileChanged(ShownName());
 }
 
 void InventoryFile::Close() {
@@ -383,9 +400,14 @@ std::string InventoryFile::RealDirectoryName() const {
     return "the directory " + std::string(path, static_cast<std::size_t>(length));
 }
 
-void InventoryFile::DeleteRecord(int n, const std::function<void()>& betweenRecords) {
-    const std::vector<std::string> warnings =
-        RewriteWithout(files, RealDirectory(), realName, n, betweenRecords, RealDirectoryName());
-    Warnings.insert(Warnings.end(), warnings.begin(), warnings.end());
+std::string InventoryFile::DeleteRecord(int n, const std::uint8_t* shown,
+                                        const std::function<void()>& betweenRecords) {
+    CheckUnchanged(n, shown);
+    // The rewrite opens the file by its name again: it must find this one.
+    const ExpectedDataFile expected{opened.st_dev, opened.st_ino, opened.st_size, shown};
+    const RewriteResult result = RewriteWithout(files, RealDirectory(), realName, n, betweenRecords,
+                                                RealDirectoryName(), &expected);
+    Warnings.insert(Warnings.end(), result.warnings.begin(), result.warnings.end());
     Open();
+    return result.noBackup;
 }

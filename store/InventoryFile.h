@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 inline constexpr const char* DefaultDataFileName = "Tapolog.Dat";
@@ -94,9 +95,18 @@ class InventoryFile {
     // would part other hard links from the inventory, or take the name of a data file that
     // is itself named Temp.Dat (reached through a link).
     std::string DeletionRefusal();
-    // Removes record n by rewriting the file beside the real data file, then opens the new
-    // one. betweenRecords is the step point. Throws what RewriteWithout throws.
-    void DeleteRecord(int n, const std::function<void()>& betweenRecords = {});
+    // Throws DataFileChanged when the data file under its name is no longer the file
+    // opened, or not of the length last seen, or (with shown) its record n no longer holds
+    // those RecordSize bytes; DataFileRemoved when it has no name any more (removed, or
+    // renamed away). Done before every change, so that an item is never written into another
+    // program's copy. Throws FileError when the file cannot be examined.
+    void CheckUnchanged(int n = 0, const std::uint8_t* shown = nullptr);
+    // Removes record n, whose bytes are shown (unless null), by rewriting the file beside the real data
+    // file, then opens the new one. betweenRecords is the step point. Returns why no backup
+    // was made (empty when Tapolog.Bak is the file before the deletion). Throws what
+    // CheckUnchanged and RewriteWithout throw.
+    std::string DeleteRecord(int n, const std::uint8_t* shown = nullptr,
+                             const std::function<void()>& betweenRecords = {});
 
     // Lines to tell the user once the run is over: a close that failed after everything
     // was flushed to disk, which lost nothing.
@@ -143,6 +153,7 @@ class InventoryFile {
     bool writable = false;  // opened by Open, not OpenForReading
     bool created = false;   // made by Open
     bool readOnly = false;  // opened by Open for reading only, as it cannot be written
+    struct stat opened {};  // the open file as last counted or written
     UniqueFd realDirectory; // closed while the file is in the working directory
     std::string realName = DefaultDataFileName;
     DirectoryLock realDirectoryLock;

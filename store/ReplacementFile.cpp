@@ -64,16 +64,20 @@ ReplacementFile::ReplacementFile(FileSystem& files, int directory, std::string n
     }
 }
 
-ReplacementFile ReplacementFile::Beside(FileSystem& files, int directory, const std::string& target,
-                                        std::string shown, mode_t mode) {
+std::string FreshNameBeside(const std::string& target) {
     static constexpr char Letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
+    static std::random_device random;
     std::uniform_int_distribution<int> pick(0, sizeof Letters - 2);
-    const std::string base = std::filesystem::path(target).filename().string();
+    std::string name = "." + std::filesystem::path(target).filename().string() + ".";
+    for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
+    return name;
+}
+
+ReplacementFile ReplacementFile::Beside(FileSystem& files, int directory, const std::string& target,
+                                        std::string shown, mode_t mode) {
     for (int attempt = 0;; ++attempt) {
-        std::string name = "." + base + ".";
-        for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
+        std::string name = FreshNameBeside(target);
         UniqueFd fd(files, files.OpenAt(directory, name.c_str(), CreateFlags, mode));
         if (fd.IsOpen())
             return ReplacementFile(files, directory, name, std::move(shown), std::move(fd));

@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+// A name of its own for a new file beside target (".TARGET.XXXXXX", six letters or digits
+// at random), not yet looked at.
+std::string FreshNameBeside(const std::string& target);
+
 class ReplacementFile {
   public:
     // Creates name afresh in the directory, for writing, with the permissions (umask

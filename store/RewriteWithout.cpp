@@ -26,20 +26,105 @@ void ReadPadded(FileSystem& files, int fd, const std::string& name, std::uint8_t
     std::fill(into + read.done, into + count, 0);
 }
 
-// Gives the data file the second name Tapolog.Bak, in place of the previous backup; a
-// Tapolog.Bak that is not a regular file is somebody's and is left alone. True when the
-// backup was made. Nothing depends on it, so a file system without hard links, or any
-// other failure, just means no backup.
-bool MakeBackup(FileSystem& files, int directory, const std::string& dataFileName) {
-    if (strcasecmp(dataFileName.c_str(), BackupFileName) == 0) return false;
-    struct stat existing;
-    if (files.StatAt(directory, BackupFileName, &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) return false;
-        if (files.UnlinkAt(directory, BackupFileName) != 0 && errno != ENOENT) return false;
-    } else if (errno != ENOENT) {
-        return false;
+// Whether a failed link says that the file system gives no file a second name (FAT, some
+// network and FUSE file systems; EOPNOTSUPP is also ENOTSUP) rather than that this one could
+// not be made.
+bool NoHardLinks(int error) {
+    return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == EXDEV ||
+           error == ENOSYS;
+}
+
+// Gives the previous backup a name of its own beside it, so that it can be put back if the
+// deletion is given up. The name is made as an empty file first, so that the rename takes
+// nobody's file. Returns the name; throws DeletionNotMade, with nothing changed.
+std::string PutBackupAside(FileSystem& files, int directory) {
+    for (int attempt = 0;; ++attempt) {
+        const std::string aside = FreshNameBeside(BackupFileName);
+        const int fd = files.OpenAt(directory, aside.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 100) continue;
+            throw DeletionNotMade(BackupFileName, "replace", errno);
+        }
+        files.Close(fd); // nothing was written to it
+        if (files.RenameAt(directory, BackupFileName, aside.c_str()) != 0) {
+            const int error = errno;
+            files.UnlinkAt(directory, aside.c_str());
+            throw DeletionNotMade(BackupFileName, "replace", error);
+        }
+        return aside;
     }
-    return files.LinkAt(directory, dataFileName.c_str(), BackupFileName) == 0;
+}
+
+// The previous backup back under its name, over whatever Tapolog.Bak is now. A failure
+// here, after the one being undone, leaves it aside: nothing more can be done.
+void PutBackupBack(FileSystem& files, int directory, const std::string& aside) {
+    if (!aside.empty()) files.RenameAt(directory, aside.c_str(), BackupFileName);
+}
+
+// Steps 2 to 4 of the rewrite: the new file takes the data file's name, and the data file
+// (data) stays as Tapolog.Bak. Returns why no backup was made (empty when it was); throws
+// DeletionNotMade with every name as it was.
+std::string RenameKeepingBackup(FileSystem& files, int directory, const std::string& dataFileName,
+                                const struct stat& data, ReplacementFile& copy) {
+    std::string noBackup;
+    std::string aside; // the previous backup while it is put aside
+    bool linked = false;
+    if (strcasecmp(dataFileName.c_str(), BackupFileName) == 0) {
+        noBackup = "the data file is " + dataFileName;
+    } else {
+        struct stat previous;
+        const bool present = files.StatAt(directory, BackupFileName, &previous) == 0;
+        if (!present && errno != ENOENT) throw DeletionNotMade(BackupFileName, "examine", errno);
+        const bool isTheDataFile =
+            present && previous.st_dev == data.st_dev && previous.st_ino == data.st_ino;
+        if (present && !S_ISREG(previous.st_mode)) {
+            // Somebody's, not a backup: left alone.
+            noBackup = std::string(BackupFileName) + " is not a regular file";
+        } else if (!isTheDataFile) {
+            // (The data file itself under that name was left by a deletion stopped after
+            // the link: it is this deletion's backup already.)
+            if (present) aside = PutBackupAside(files, directory);
+            if (files.LinkAt(directory, dataFileName.c_str(), BackupFileName) == 0) {
+                linked = true;
+            } else if (NoHardLinks(errno)) {
+                noBackup = "no hard links on this disk";
+            } else {
+                const int error = errno;
+                PutBackupBack(files, directory, aside);
+                throw DeletionNotMade(BackupFileName, "create", error);
+            }
+        }
+    }
+    try {
+        copy.RenameOver(dataFileName);
+    } catch (const FileError& failed) {
+        // The old file keeps its name: the backup it was given goes again.
+        if (!aside.empty())
+            PutBackupBack(files, directory, aside);
+        else if (linked)
+            files.UnlinkAt(directory, BackupFileName);
+        throw DeletionNotMade(dataFileName, "replace", failed.error);
+    }
+    // Should it stay, it is only a copy of an older backup under a name nobody uses.
+    if (!aside.empty()) files.UnlinkAt(directory, aside.c_str());
+    return noBackup;
+}
+
+// The data file under its name and its length are still those the copy was made from:
+// nothing was renamed over it or written into it meanwhile.
+void CheckStillTheSame(FileSystem& files, int directory, const std::string& dataFileName,
+                       int source, const struct stat& copied) {
+    struct stat now, named;
+    if (files.FStat(source, &now) != 0) throw FileError(dataFileName, "examine", errno);
+    if (files.StatAt(directory, dataFileName.c_str(), &named) != 0) {
+        if (errno == ENOENT) throw DataFileRemoved(dataFileName);
+        throw FileError(dataFileName, "examine", errno);
+    }
+    if (named.st_dev != copied.st_dev || named.st_ino != copied.st_ino ||
+        now.st_size != copied.st_size || now.st_mtim.tv_sec != copied.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != copied.st_mtim.tv_nsec)
+        throw DataFileChanged(dataFileName);
 }
 
 } // namespace
@@ -55,10 +140,9 @@ bool HasOtherNames(FileSystem& files, int directory, const std::string& dataFile
            backup.st_ino != data.st_ino;
 }
 
-std::vector<std::string> RewriteWithout(FileSystem& files, int directory,
-                                        const std::string& dataFileName, int skippedRecord,
-                                        const std::function<void()>& betweenRecords,
-                                        const std::string& directoryName) {
+RewriteResult RewriteWithout(FileSystem& files, int directory, const std::string& dataFileName,
+                             int skippedRecord, const std::function<void()>& betweenRecords,
+                             const std::string& directoryName, const ExpectedDataFile* expected) {
     // The new file's name would be taken from the data file itself, and a failure on the
     // way would remove it with every item in it.
     if (strcasecmp(dataFileName.c_str(), TempFileName) == 0)
@@ -72,6 +156,9 @@ std::vector<std::string> RewriteWithout(FileSystem& files, int directory,
     struct stat info;
     if (files.FStat(source.Get(), &info) != 0) throw FileError(dataFileName, "examine", errno);
     if (!S_ISREG(info.st_mode)) throw DataFileRefused(NotRegularFileMessage(dataFileName, info));
+    if (expected && (info.st_dev != expected->device || info.st_ino != expected->inode ||
+                     info.st_size != expected->size))
+        throw DataFileChanged(dataFileName);
     const int count = InventoryFile::CountRecords(info.st_size);
     if (skippedRecord < 1 || skippedRecord > count)
         throw DataFileRefused(dataFileName + " holds no record " + std::to_string(skippedRecord) +
@@ -92,6 +179,9 @@ std::vector<std::string> RewriteWithout(FileSystem& files, int directory,
                    static_cast<off_t>(first - 1) * RecordSize);
         if (skippedRecord >= first && skippedRecord < first + records) {
             const std::size_t at = static_cast<std::size_t>(skippedRecord - first) * RecordSize;
+            if (expected && expected->record &&
+                std::memcmp(block.data() + at, expected->record, RecordSize) != 0)
+                throw DataFileChanged(dataFileName);
             std::memmove(block.data() + at, block.data() + at + RecordSize,
                          bytes - at - RecordSize);
             bytes -= RecordSize;
@@ -99,17 +189,10 @@ std::vector<std::string> RewriteWithout(FileSystem& files, int directory,
         copy.Write(block.data(), bytes, written);
         written += static_cast<off_t>(bytes);
     }
-    std::vector<std::string> warnings;
-    copy.Finish(warnings);
-
-    const bool backedUp = MakeBackup(files, directory, dataFileName);
-    try {
-        copy.RenameOver(dataFileName);
-    } catch (const FileError&) {
-        // The old file keeps its name: the second one it was just given goes again.
-        if (backedUp) files.UnlinkAt(directory, BackupFileName);
-        throw;
-    }
+    RewriteResult result;
+    copy.Finish(result.warnings);
+    CheckStillTheSame(files, directory, dataFileName, source.Get(), info);
+    result.noBackup = RenameKeepingBackup(files, directory, dataFileName, info, copy);
     copy.FlushDirectory(directoryName);
-    return warnings;
+    return result;
 }

@@ -30,6 +30,12 @@ void SetList(Tapolog& t, std::vector<std::int32_t> numbers, int position) {
     t.list.ListTitle = "All Items by Show Title";
 }
 
+// The delete screen as the list view enters it: the item on view read, as it shows it.
+Screen DeleteOnView(Tapolog& t) {
+    t.inventory.ReadRecord(t.list.RecordAt(t.list.ListPosition));
+    return DeleteItem(t);
+}
+
 // The record numbers 1 to count: a list of the whole file in record order.
 std::vector<std::int32_t> EveryRecord(int count) {
     std::vector<std::int32_t> numbers;
@@ -61,7 +67,7 @@ TEST(DeleteItem, TheOnlyItemLeavesAnEmptyDataFileAndTheMenuOnAdd) {
             EXPECT_EQ(ReadFileBytes(run.dir.Path() / "Tapolog.Bak"), RecordBytes(Titled({"Mars"})));
         })
         .Char('x');
-    run.RunFrom(Screen{DeleteItem});
+    run.RunFrom(Screen{DeleteOnView});
     EXPECT_TRUE(MainMenuHighlights(run, 10, "Add item to inventory"));
     EXPECT_EQ(t.ItemCount(), 0);
     EXPECT_EQ(DirectoryEntries(run.dir.Path()),
@@ -88,7 +94,7 @@ TEST(DeleteItem, TheItemOnViewGoesAndTheOthersKeepTheirOrder) {
         run.WriteRecords(Titled({"Mars", "Venus", "Earth"}));
         Tapolog& t = run.Make();
         SetList(t, c.list, c.position);
-        run.RunFrom(Screen{DeleteItem});
+        run.RunFrom(Screen{DeleteOnView});
         const std::vector<InventoryRecord> expected = Titled(c.left);
         EXPECT_EQ(run.ReadRecords(), expected);
         EXPECT_EQ(t.ItemCount(), 2);
@@ -111,7 +117,7 @@ TEST(DeleteItem, ARealItemTitledDeleteSurvives) {
     run.WriteRecords(records);
     Tapolog& t = run.Make();
     SetList(t, {1, 2, 3, 4}, 3);
-    run.RunFrom(Screen{DeleteItem});
+    run.RunFrom(Screen{DeleteOnView});
     EXPECT_EQ(run.ReadRecords(),
               (std::vector<InventoryRecord>{TitledDelete(), TitledRecord("Delete"),
                                             TitledRecord("Earth")}));
@@ -140,7 +146,7 @@ TEST(DeleteItem, TheOldFileIsUntouchedAndTheMessageShownWhenTheCopyBecomesTheDat
     run.WriteRecords(records);
     Tapolog& t = run.Make(watch);
     SetList(t, {1, 2, 3, 4, 5}, 4);
-    run.RunFrom(Screen{DeleteItem});
+    run.RunFrom(Screen{DeleteOnView});
     EXPECT_EQ(watch.legend, "Resorting the file--   Stand by...");
     EXPECT_EQ(watch.legendColours, std::make_pair(14, 6));
     EXPECT_EQ(watch.dataAtRename, RecordBytes(records));
@@ -167,7 +173,7 @@ Screen DeleteWithHelpWatched(Tapolog& t) {
         struct stat info;
         tempExistedAtHelp = fstatat(t.directory, "Temp.Dat", &info, AT_SYMLINK_NOFOLLOW) == 0;
     });
-    return DeleteItem(t);
+    return DeleteOnView(t);
 }
 
 TEST(DeleteItem, F1IsHonouredDuringTheRewrite) {
@@ -185,7 +191,7 @@ TEST(DeleteItem, TheRunKeepsItsLockOnTheDirectoryAfterTheRename) {
     run.WriteRecords(Titled({"Mars", "Venus"}));
     Tapolog& t = run.Make();
     SetList(t, {1, 2}, 1);
-    run.RunFrom(Screen{DeleteItem});
+    run.RunFrom(Screen{DeleteOnView});
     ASSERT_EQ(run.ReadRecords(), Titled({"Venus"}));
     const OpenDirectory directory(run.dir.Path());
     DirectoryLock second;
@@ -197,7 +203,7 @@ TEST(DeleteItem, ADataFileNamedInCapitalsKeepsItsName) {
     WriteFileBytes(run.dir.Path() / "TAPOLOG.DAT", RecordBytes(Titled({"Mars", "Venus", "Earth"})));
     Tapolog& t = run.Make();
     SetList(t, {1, 2, 3}, 1);
-    run.RunFrom(Screen{DeleteItem});
+    run.RunFrom(Screen{DeleteOnView});
     EXPECT_EQ(DirectoryEntries(run.dir.Path()),
               (std::set<std::string>{"TAPOLOG.DAT", "Tapolog.Bak"}));
     EXPECT_EQ(ReadFileBytes(run.dir.Path() / "TAPOLOG.DAT"),
@@ -252,7 +258,7 @@ TEST(DeleteItem, ADeletionThatCannotHappenEndsTheRunAndWritesNothing) {
         Tapolog& t = run.Make(disk);
         SetList(t, {1, 2, 3, 4}, 2);
         try {
-            run.RunFrom(Screen{DeleteItem});
+            run.RunFrom(Screen{DeleteOnView});
             ADD_FAILURE() << "the run should have ended";
         } catch (const FileError& error) {
             EXPECT_EQ(error.file, "Temp.Dat");
@@ -314,11 +320,85 @@ TEST(DeleteItem, ADataFileTheRewriteCannotReplaceIsRefusedOnRow25) {
     }
 }
 
+// A file layer whose links fail with one error.
+class LinksFail : public FileSystem {
+  public:
+    explicit LinksFail(int error) : error(error) {}
+    int LinkAt(int, const char*, const char*) override {
+        errno = error;
+        return -1;
+    }
+    int error;
+};
+
+TEST(DeleteItem, ABackupThatCannotBeMadeIsSaidOnRow25) {
+    const auto records = Titled({"Mars", "Venus", "Earth"});
+    const std::string previous = RecordBytes(Titled({"Pluto"}));
+    struct Case {
+        const char* name;
+        int error;
+        int items;
+        const char* notice;
+        int colour;
+        bool deleted;
+    };
+    const Case cases[] = {
+        // Where no file can have a second name the deletion is made, and said to be
+        // without a backup.
+        {"no hard links", EPERM, 3, "No backup made: no hard links on this disk--   ", 14, true},
+        {"no hard links, the only item", EPERM, 1,
+         "No backup made: no hard links on this disk--   ", 14, true},
+        // Otherwise it is given up, and everything stays as it was.
+        {"a failing disk", EIO, 3, "Tapolog.Bak: Input/output error: not deleted--   ", 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinksFail disk(c.error);
+        TestRun run;
+        const std::vector<InventoryRecord> items(records.begin(), records.begin() + c.items);
+        run.WriteRecords(items);
+        WriteFileBytes(run.dir.Path() / "Tapolog.Bak", previous);
+        run.Make(disk);
+        ToSortedList(run.machine); // Earth, Mars, Venus
+        run.machine.Ext(Scan::F8).Char('y');
+        run.machine.Check([&] {
+            EXPECT_TRUE(ShowsNoticeAlone(run.Shown(), c.notice, c.colour));
+            EXPECT_EQ(run.machine.CountSounds(SoundName::Alarm), c.deleted ? 0 : 1);
+        });
+        run.machine.Char(' ');
+        if (c.items == 1) {
+            run.machine.Check([&] {
+                EXPECT_EQ(run.Text(25, 2, 41), "The Inventory Data File is now empty--   ");
+            });
+            run.machine.Char(' ');
+        }
+        run.machine.Check([&] {
+            if (c.deleted) {
+                EXPECT_EQ(run.Text(1, 36, 9), "Main Menu");
+            } else {
+                // Back in the list on the same item.
+                EXPECT_EQ(run.Text(1, 68, 12), "   1 of    3");
+                EXPECT_EQ(run.Text(4, 17, 5), "Earth");
+            }
+        });
+        run.Run();
+        if (c.deleted) {
+            EXPECT_EQ(ReadFileBytes(run.DataFile()).size(), (c.items - 1) * RecordSize);
+            EXPECT_EQ(DirectoryEntries(run.dir.Path()), std::set<std::string>{"Tapolog.Dat"});
+        } else {
+            EXPECT_EQ(ReadFileBytes(run.DataFile()), RecordBytes(items));
+            EXPECT_EQ(ReadFileBytes(run.dir.Path() / "Tapolog.Bak"), previous);
+            EXPECT_EQ(DirectoryEntries(run.dir.Path()),
+                      (std::set<std::string>{"Tapolog.Dat", "Tapolog.Bak"}));
+        }
+    }
+}
+
 // A stop signal (it arrives as a TerminalSignal from the step point) lets the rewrite finish
 // and then ends the run.
 Screen DeleteStoppedDuringTheRewrite(Tapolog& t) {
     t.keyboard.InstallF1([] { throw TerminalSignal{SIGTERM}; });
-    return DeleteItem(t);
+    return DeleteOnView(t);
 }
 
 TEST(DeleteItem, AStopSignalDuringTheRewriteLetsItFinishThenEndsTheRun) {
@@ -353,7 +433,7 @@ TEST(DeleteItem, AFailureToEmptyTheOnlyItemsFileEndsTheRun) {
     SetList(t, {1}, 1);
     // The delete screen asks nothing here: the file fails to empty before any wait, so the
     // run ends by the error with no key taken and no message shown.
-    EXPECT_THROW(run.RunFrom(Screen{DeleteItem}), FileError);
+    EXPECT_THROW(run.RunFrom(Screen{DeleteOnView}), FileError);
 }
 
 // From the list view of all items sorted by title (Earth, Mars, Venus): F8, "y" on Mars.

@@ -54,21 +54,34 @@ RewriteDir::~RewriteDir() {
     ::close(fd);
 }
 
-std::string RewriteDir::CheckState(int n, bool tempAllowed) const {
+std::string RewriteDir::CheckState(int n, bool tempAllowed,
+                                   const std::optional<std::string>& previous) const {
     std::set<std::string> allowed{"Tapolog.Dat", "Other.Dat", "Tapolog.Bak"};
     if (tempAllowed) allowed.insert("Temp.Dat");
     const auto names = DirectoryEntries(dir.Path());
     if (!names.count("Tapolog.Dat")) return "no data file";
-    for (const auto& name : names)
-        if (!allowed.count(name)) return "unexpected file " + name;
+    for (const auto& name : names) {
+        if (allowed.count(name)) continue;
+        if (!previous || name.rfind(".Tapolog.Bak.", 0) != 0) return "unexpected file " + name;
+        const std::string aside = ReadFileBytes(dir.Path() / name);
+        if (!aside.empty() && aside != *previous) return name + " is not the previous backup";
+    }
     if (std::filesystem::is_symlink(OtherFile()) || ReadFileBytes(OtherFile()) != otherBytes)
         return "the other file was touched";
 
     const std::string old = RecordBytes(records);
-    if (names.count("Tapolog.Bak") && ReadFileBytes(BackupFile()) != old)
-        return "a backup that is not the old file";
     const std::string data = DataBytes();
-    if (data == old || data == BytesWithout(records, n)) return "";
-    return "a data file of " + std::to_string(data.size()) +
-           " bytes that is neither the old file nor the new one";
+    const bool backup = names.count("Tapolog.Bak");
+    const std::string backupBytes = backup ? ReadFileBytes(BackupFile()) : "";
+    if (data == BytesWithout(records, n)) {
+        if (!backup) return "the new data file without a backup";
+        if (backupBytes != old) return "a backup that is not the old file";
+        return "";
+    }
+    if (data != old)
+        return "a data file of " + std::to_string(data.size()) +
+               " bytes that is neither the old file nor the new one";
+    if (backup && backupBytes != old && (!previous || backupBytes != *previous))
+        return "a backup that is neither the old file nor the previous backup";
+    return "";
 }

@@ -7,6 +7,7 @@
 #include "tests/support/TestRun.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,10 +39,13 @@ struct RewriteDir {
     std::string DataBytes() const { return ReadFileBytes(DataFile()); }
 
     // Empty when the directory holds the old data file byte for byte or the new one without
-    // record n, Temp.Dat at most beside it (only if tempAllowed), Tapolog.Bak at most,
-    // holding the old file byte for byte, and the other file untouched; otherwise what is
-    // wrong.
-    std::string CheckState(int n, bool tempAllowed) const;
+    // record n, Temp.Dat at most beside it (only if tempAllowed), and the other file
+    // untouched; beside the new data file Tapolog.Bak holding the old one byte for byte,
+    // beside the old one Tapolog.Bak as that or as the previous backup, or none. With a
+    // previous backup, names it was put aside under (".Tapolog.Bak.XXXXXX") may be left,
+    // holding it or nothing. Otherwise what is wrong.
+    std::string CheckState(int n, bool tempAllowed,
+                           const std::optional<std::string>& previous = std::nullopt) const;
 
     TempDir dir;
     int fd; // the directory, open

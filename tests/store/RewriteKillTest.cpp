@@ -137,21 +137,26 @@ Outcome KillAtPoint(int directory, int n, int stopAt) {
 }
 
 // The next deletion after a killed one must come out whole, whatever Temp.Dat was left.
-void DeleteAgainAndCheck(RewriteDir& d, int n) {
+void DeleteAgainAndCheck(RewriteDir& d, int n,
+                         const std::optional<std::string>& previous = std::nullopt) {
     const auto records = d.records;
     if (d.DataBytes() == BytesWithout(records, n)) return;
     RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", n);
     EXPECT_EQ(d.DataBytes(), BytesWithout(records, n));
-    EXPECT_EQ(d.CheckState(n, false), "");
+    EXPECT_EQ(ReadFileBytes(d.BackupFile()), RecordBytes(records));
+    EXPECT_EQ(d.CheckState(n, false, previous), "");
 }
 
 TEST(RewriteKilled, AtEveryCallBoundaryTheDirectoryHoldsTheOldFileOrTheNewOne) {
     const auto records = NumberedRecords(2 * RewriteBlockRecords + 100);
     const int n = 13; // its record straddles a page boundary of the file
-    int kills = 0, tempLeft = 0, old = 0, renewed = 0, backedUp = 0, oldBackedUp = 0;
+    const std::string previous = RecordBytes(NumberedRecords(2)); // the last deletion's backup
+    int kills = 0, tempLeft = 0, old = 0, renewed = 0, previousKept = 0, noBackup = 0,
+        oldBackedUp = 0;
     for (int stopAt = 1;; ++stopAt) {
         SCOPED_TRACE("stopped at point " + std::to_string(stopAt));
         RewriteDir d(records);
+        WriteFileBytes(d.BackupFile(), previous);
         const Outcome outcome = KillAtPoint(d.fd, n, stopAt);
         if (!outcome.killed) {
             EXPECT_EQ(outcome.exitStatus, 0);
@@ -161,24 +166,29 @@ TEST(RewriteKilled, AtEveryCallBoundaryTheDirectoryHoldsTheOldFileOrTheNewOne) {
             break;
         }
         ++kills;
-        ASSERT_EQ(d.CheckState(n, true), "");
+        // Beside the new file the backup is the old one, never older (CheckState).
+        ASSERT_EQ(d.CheckState(n, true, previous), "");
         tempLeft += std::filesystem::exists(d.TempFile());
         const std::string data = d.DataBytes();
         const bool backup = std::filesystem::exists(d.BackupFile());
+        const std::string backupBytes = backup ? ReadFileBytes(d.BackupFile()) : "";
         old += data == RecordBytes(records);
         renewed += data == BytesWithout(records, n);
-        backedUp += backup;
-        oldBackedUp += data == RecordBytes(records) && backup;
-        DeleteAgainAndCheck(d, n);
+        previousKept += backupBytes == previous;
+        noBackup += !backup;
+        oldBackedUp += data == RecordBytes(records) && backupBytes == RecordBytes(records);
+        DeleteAgainAndCheck(d, n, previous);
     }
-    // The kills fell while Temp.Dat grew, once it was complete, once the backup was made
-    // (the old file under both names), and after the rename.
+    // The kills fell while Temp.Dat grew, once it was complete with the previous backup
+    // still there, once that was put aside (no backup), once the backup was made (the old
+    // file under both names), and after the rename.
     EXPECT_GT(kills, 30);
     EXPECT_GT(old, 0);
-    EXPECT_GT(oldBackedUp, 0);
     EXPECT_GT(tempLeft, 5);
+    EXPECT_GT(previousKept, 0);
+    EXPECT_GT(noBackup, 0);
+    EXPECT_GT(oldBackedUp, 0);
     EXPECT_GT(renewed, 0);
-    EXPECT_GT(backedUp, 0);
 }
 
 TEST(RewriteKilled, AtVariedMomentsOfALargeRewriteNoItemIsLost) {

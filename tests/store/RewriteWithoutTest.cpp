@@ -10,6 +10,7 @@
 #include <map>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -325,7 +326,9 @@ class FailingCall : public FileSystem {
 
     int OpenAt(int dir, const char* name, int flags, mode_t mode) override {
         const bool temp = std::string(name) == TempFileName;
-        if (Fault(temp ? "open Temp.Dat" : "open data file", EIO)) return -1;
+        if (Fault(temp ? "open Temp.Dat" : Aside(name) ? "reserve backup's name" : "open data file",
+                  EIO))
+            return -1;
         const int fd = FileSystem::OpenAt(dir, name, flags, mode);
         if (temp) tempFd = fd;
         return fd;
@@ -352,37 +355,51 @@ class FailingCall : public FileSystem {
         return FileSystem::FStat(fd, info);
     }
     int StatAt(int dir, const char* name, struct stat* info) override {
-        if (Fault("examine backup", EIO)) return -1;
+        if (Fault(std::string(name) == BackupFileName ? "examine backup" : "examine data file's name",
+                  EIO))
+            return -1;
         return FileSystem::StatAt(dir, name, info);
     }
     int LinkAt(int dir, const char* existing, const char* name) override {
-        if (Fault("link backup", EIO)) return -1;
+        if (Fault("link backup", linkError)) return -1;
         return FileSystem::LinkAt(dir, existing, name);
     }
     int Close(int fd) override {
-        const bool failed = Fault(fd == tempFd ? "close Temp.Dat" : "close data file", EIO);
+        const bool failed = Fault(fd == tempFd ? "close Temp.Dat" : "close", EIO);
+        if (fd == tempFd) tempFd = -1; // its number may be given to the next file opened
         FileSystem::Close(fd); // the descriptor is gone either way, as with the real call
         if (failed) errno = EIO;
         return failed ? -1 : 0;
     }
     int RenameAt(int dir, const char* from, const char* to) override {
-        if (Fault("rename", EIO)) return -1;
+        const std::string source = from;
+        if (Fault(source == TempFileName     ? "rename"
+                  : source == BackupFileName ? "put backup aside"
+                                             : "put backup back",
+                  EIO))
+            return -1;
         const int result = FileSystem::RenameAt(dir, from, to);
-        renamed = result == 0;
+        if (source == TempFileName) renamed = result == 0;
         return result;
     }
     int UnlinkAt(int dir, const char* name) override {
-        const bool temp = std::string(name) == TempFileName;
-        if (Fault(temp ? "remove Temp.Dat" : "remove backup", EIO)) return -1;
+        const std::string entry = name;
+        if (Fault(entry == TempFileName ? "remove Temp.Dat"
+                  : Aside(name)         ? "remove previous backup"
+                                        : "remove backup",
+                  EIO))
+            return -1;
         return FileSystem::UnlinkAt(dir, name);
     }
 
     std::string failed; // the call that was made to fail, if any
     int injectedError = 0;
+    int linkError = EIO;
     bool renamed = false;
     bool dataWritten = false;
 
   private:
+    static bool Aside(const char* name) { return std::string(name).rfind(".Tapolog.Bak.", 0) == 0; }
     bool Fault(const char* what, int error) {
         if (++calls != failAt) return false;
         failed = what;
@@ -396,37 +413,51 @@ class FailingCall : public FileSystem {
     int tempFd = -1;
 };
 
+// The names of the previous backup put aside and left behind, with what they hold.
+std::map<std::string, std::string> LeftAside(const RewriteDir& d) {
+    std::map<std::string, std::string> left;
+    for (const auto& name : DirectoryEntries(d.dir.Path()))
+        if (name.rfind(".Tapolog.Bak.", 0) == 0) left[name] = ReadFileBytes(d.dir.Path() / name);
+    return left;
+}
+
 TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileOrTheNewOneAndNoTempDat) {
     const auto records = NumberedRecords(2 * Block + 100);
     const int skipped = Block + 3;
     const std::string previous = RecordBytes(NumberedRecords(2)); // the last deletion's backup
     // What is left as Tapolog.Bak when the call fails.
-    enum Backup { Previous, Old, None };
+    enum Backup { Previous, Old };
+    enum Ending { Done, Fails, NotMade }; // the deletion is made, ends the run, or is given up
     struct Expected {
         std::size_t calls; // how often the call is made
-        bool ends;         // the failure ends the rewrite with a FileError
-        bool renewed;      // the new file is the data file
+        Ending ending;
+        bool renewed; // the new file is the data file
         Backup backup;
     };
     const std::map<std::string, Expected> expected = {
-        {"open data file", {1, true, false, Previous}},
-        {"examine", {1, true, false, Previous}},
-        {"remove Temp.Dat", {1, true, false, Previous}},
-        {"open Temp.Dat", {1, true, false, Previous}},
-        {"read", {3, true, false, Previous}}, // three blocks
-        {"write Temp.Dat", {3, true, false, Previous}},
-        {"flush Temp.Dat", {1, true, false, Previous}},
+        {"open data file", {1, Fails, false, Previous}},
+        {"examine", {2, Fails, false, Previous}}, // before the copy and after it
+        {"remove Temp.Dat", {1, Fails, false, Previous}},
+        {"open Temp.Dat", {1, Fails, false, Previous}},
+        {"read", {3, Fails, false, Previous}}, // three blocks
+        {"write Temp.Dat", {3, Fails, false, Previous}},
+        {"flush Temp.Dat", {1, Fails, false, Previous}},
         // Flushed, the copy is safe: a failing close is a warning and the deletion goes on.
-        {"close Temp.Dat", {1, false, true, Old}},
-        // Nothing depends on the backup: without it the deletion goes on.
-        {"examine backup", {1, false, true, Previous}},
-        {"remove backup", {1, false, true, Previous}},
-        {"link backup", {1, false, true, None}},
-        {"rename", {1, true, false, None}},
+        {"close Temp.Dat", {1, Done, true, Old}},
+        {"examine data file's name", {1, Fails, false, Previous}},
+        // Where the backup cannot be made as this deletion's, nothing is deleted.
+        {"examine backup", {1, NotMade, false, Previous}},
+        {"reserve backup's name", {1, NotMade, false, Previous}},
+        {"put backup aside", {1, NotMade, false, Previous}},
+        {"link backup", {1, NotMade, false, Previous}},
+        {"rename", {1, NotMade, false, Previous}},
+        // The empty file that reserved the name for the previous backup, and the data file
+        // read from, after the rename: nothing depends on either close.
+        {"close", {2, Done, true, Old}},
+        // What stays is a copy of the previous backup under a name nobody uses.
+        {"remove previous backup", {1, Done, true, Old}},
         // After the rename the backup is the old file, whatever fails.
-        {"flush directory", {1, true, true, Old}},
-        // Only the data file's descriptor is closed after the rename: nothing depends on it.
-        {"close data file", {1, false, true, Old}},
+        {"flush directory", {1, Fails, true, Old}},
     };
     std::multiset<std::string> faulted;
     for (int failAt = 1;; ++failAt) {
@@ -434,48 +465,47 @@ TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileOrTheNewOneAndNoTempDat) {
         RewriteDir d(records);
         WriteFileBytes(d.BackupFile(), previous);
         FailingCall files(failAt, d.fd);
-        bool threw = false;
-        std::vector<std::string> warnings;
+        Ending ending = Done;
+        RewriteResult result;
         try {
-            warnings = RewriteWithout(files, d.fd, "Tapolog.Dat", skipped);
+            result = RewriteWithout(files, d.fd, "Tapolog.Dat", skipped);
+        } catch (const DeletionNotMade& notMade) {
+            ending = NotMade;
+            EXPECT_EQ(notMade.error, files.injectedError) << notMade.what();
         } catch (const FileError& error) {
-            threw = true;
+            ending = Fails;
             EXPECT_EQ(error.error, files.injectedError) << error.what();
         }
         if (files.failed.empty()) {
-            EXPECT_FALSE(threw);
+            EXPECT_EQ(ending, Done);
             EXPECT_EQ(d.DataBytes(), BytesWithout(records, skipped));
             EXPECT_EQ(ReadFileBytes(d.BackupFile()), RecordBytes(records));
+            EXPECT_EQ(d.CheckState(skipped, false), "");
             break;
         }
         SCOPED_TRACE(files.failed);
         EXPECT_FALSE(files.dataWritten);
         faulted.insert(files.failed);
-        EXPECT_EQ(warnings, files.failed == "close Temp.Dat"
-                                ? std::vector<std::string>{"cannot close Temp.Dat: " +
-                                                           std::string(std::strerror(EIO)) +
-                                                           " (everything written had reached "
-                                                           "the disk)"}
-                                : std::vector<std::string>{});
+        EXPECT_EQ(result.warnings, files.failed == "close Temp.Dat"
+                                       ? std::vector<std::string>{"cannot close Temp.Dat: " +
+                                                                  std::string(std::strerror(EIO)) +
+                                                                  " (everything written had "
+                                                                  "reached the disk)"}
+                                       : std::vector<std::string>{});
+        EXPECT_EQ(result.noBackup, "");
         const auto it = expected.find(files.failed);
         ASSERT_NE(it, expected.end());
         const Expected& e = it->second;
-        EXPECT_EQ(threw, e.ends);
+        EXPECT_EQ(ending, e.ending);
         EXPECT_EQ(files.renamed, e.renewed);
         EXPECT_EQ(d.DataBytes(), e.renewed ? BytesWithout(records, skipped) : RecordBytes(records));
         EXPECT_FALSE(std::filesystem::exists(d.TempFile()));
-        const bool backupThere = std::filesystem::exists(d.BackupFile());
-        switch (e.backup) {
-        case Previous:
-            EXPECT_EQ(ReadFileBytes(d.BackupFile()), previous);
-            break;
-        case Old:
-            EXPECT_EQ(ReadFileBytes(d.BackupFile()), RecordBytes(records));
-            break;
-        case None:
-            EXPECT_FALSE(backupThere);
-            break;
-        }
+        EXPECT_EQ(ReadFileBytes(d.BackupFile()), e.backup == Previous ? previous : RecordBytes(records));
+        const auto aside = LeftAside(d);
+        if (files.failed == "remove previous backup")
+            EXPECT_EQ(aside.size() == 1 ? aside.begin()->second : "", previous);
+        else
+            EXPECT_TRUE(aside.empty());
     }
     // Every call of the rewrite was made to fail once.
     std::size_t total = 0;
@@ -484,6 +514,112 @@ TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileOrTheNewOneAndNoTempDat) {
         total += e.calls;
     }
     EXPECT_EQ(faulted.size(), total);
+}
+
+} // namespace
+
+namespace {
+
+// A file layer whose links all fail with one error.
+class LinksFail : public FileSystem {
+  public:
+    explicit LinksFail(int error) : error(error) {}
+    int LinkAt(int, const char*, const char*) override {
+        errno = error;
+        return -1;
+    }
+    int error;
+};
+
+TEST(RewriteWithout, WithoutHardLinksTheDeletionIsMadeWithNoBackupAndOtherwiseNotAtAll) {
+    const struct {
+        int error;
+        bool noHardLinks; // the file system gives no file a second name: deleted, no backup
+    } cases[] = {
+        {EPERM, true},  {EMLINK, true},  {EOPNOTSUPP, true}, {EXDEV, true},
+        {EIO, false},   {ENOSPC, false}, {EDQUOT, false},    {EACCES, false},
+    };
+    const auto records = NumberedRecords(4);
+    const std::string previous = RecordBytes(NumberedRecords(2));
+    for (const auto& c : cases) {
+        for (const bool hadBackup : {true, false}) {
+            SCOPED_TRACE(std::string(std::strerror(c.error)) +
+                         (hadBackup ? ", a previous backup" : ", no backup yet"));
+            RewriteDir d(records);
+            if (hadBackup) WriteFileBytes(d.BackupFile(), previous);
+            LinksFail files(c.error);
+            if (c.noHardLinks) {
+                const RewriteResult result = RewriteWithout(files, d.fd, "Tapolog.Dat", 2);
+                EXPECT_EQ(result.noBackup, "no hard links on this disk");
+                EXPECT_EQ(d.DataBytes(), BytesWithout(records, 2));
+                // None rather than an older one.
+                EXPECT_EQ(DirectoryEntries(d.dir.Path()),
+                          (std::set<std::string>{"Tapolog.Dat", "Other.Dat"}));
+                continue;
+            }
+            try {
+                RewriteWithout(files, d.fd, "Tapolog.Dat", 2);
+                ADD_FAILURE() << "the deletion should have been given up";
+            } catch (const DeletionNotMade& notMade) {
+                EXPECT_EQ(notMade.Notice(),
+                          "Tapolog.Bak: " + std::string(std::strerror(c.error)) + ": not deleted");
+            }
+            EXPECT_EQ(d.DataBytes(), RecordBytes(records));
+            if (hadBackup) EXPECT_EQ(ReadFileBytes(d.BackupFile()), previous);
+            std::set<std::string> left{"Tapolog.Dat", "Other.Dat"};
+            if (hadBackup) left.insert("Tapolog.Bak");
+            EXPECT_EQ(DirectoryEntries(d.dir.Path()), left);
+        }
+    }
+}
+
+TEST(RewriteWithout, ABackupThatIsTheDataFileItselfIsThisDeletionsBackup) {
+    // As a deletion stopped between the link and the rename leaves it.
+    const auto records = NumberedRecords(3);
+    RewriteDir d(records);
+    std::filesystem::create_hard_link(d.DataFile(), d.BackupFile());
+    const RewriteResult result = RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", 3);
+    EXPECT_EQ(result.noBackup, "");
+    EXPECT_EQ(d.DataBytes(), BytesWithout(records, 3));
+    EXPECT_EQ(ReadFileBytes(d.BackupFile()), RecordBytes(records));
+    EXPECT_EQ(d.CheckState(3, false), "");
+}
+
+// A directory shared by several users (mode 1777) where the backup belongs to one and the
+// data file to another, who deletes: the backup cannot be replaced, so nothing is deleted.
+// Needs the right to give files away; run as another user in a child.
+TEST(RewriteWithout, InASharedDirectoryAnotherUsersBackupStopsTheDeletion) {
+    if (::geteuid() != 0) GTEST_SKIP() << "setting owners needs root";
+    constexpr uid_t Deleter = 65534, Owner = 65533;
+    const auto records = NumberedRecords(3);
+    const std::string previous = RecordBytes(NumberedRecords(1));
+    RewriteDir d(records);
+    WriteFileBytes(d.BackupFile(), previous);
+    ASSERT_EQ(::chmod(d.dir.Path().c_str(), 01777), 0);
+    ASSERT_EQ(::chown(d.DataFile().c_str(), Deleter, Deleter), 0);
+    ASSERT_EQ(::chown(d.BackupFile().c_str(), Owner, Owner), 0);
+    ASSERT_EQ(::chmod(d.BackupFile().c_str(), 0644), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(Deleter) != 0 || ::setuid(Deleter) != 0) _exit(4);
+        try {
+            RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", 2);
+            _exit(0);
+        } catch (const DeletionNotMade& notMade) {
+            _exit(notMade.error == EPERM ? 2 : 3);
+        } catch (...) {
+            _exit(5);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "given up on EPERM";
+    EXPECT_EQ(d.DataBytes(), RecordBytes(records));
+    EXPECT_EQ(ReadFileBytes(d.BackupFile()), previous);
+    EXPECT_EQ(DirectoryEntries(d.dir.Path()),
+              (std::set<std::string>{"Tapolog.Dat", "Tapolog.Bak", "Other.Dat"}));
 }
 
 } // namespace
