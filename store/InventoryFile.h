@@ -101,8 +101,8 @@ class InventoryFile {
     // renamed away). Done before every change, so that an item is never written into another
     // program's copy. Throws FileError when the file cannot be examined.
     void CheckUnchanged(int n = 0, const std::uint8_t* shown = nullptr);
-    // Removes record n, whose bytes are shown (unless null), by rewriting the file beside the real data
-    // file, then opens the new one. betweenRecords is the step point. Returns why no backup
+    // Removes record n, whose bytes are shown (unless null), by rewriting the file beside the real
+    // data file, then opens the new one. betweenRecords is the step point. Returns why no backup
     // was made (empty when Tapolog.Bak is the file before the deletion). Throws what
     // CheckUnchanged and RewriteWithout throw.
     std::string DeleteRecord(int n, const std::uint8_t* shown = nullptr,

@@ -40,8 +40,8 @@ bool NoHardLinks(int error) {
 std::string PutBackupAside(FileSystem& files, int directory) {
     for (int attempt = 0;; ++attempt) {
         const std::string aside = FreshNameBeside(BackupFileName);
-        const int fd = files.OpenAt(directory, aside.c_str(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        const int fd =
+            files.OpenAt(directory, aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST && attempt < 100) continue;
             throw DeletionNotMade(BackupFileName, "replace", errno);

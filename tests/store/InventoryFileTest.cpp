@@ -422,3 +422,88 @@ TEST(DirectoryLockTest, TheLocksAndTheLinksFailThroughTheFileLayer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(InventoryFileTest, AChangeIsRefusedOnceTheDataFileIsNotTheOneOpened) {
+    enum Outcome { Unchanged, Changed, Removed };
+    enum Meddling { Nothing, SameLengthOtherItem, LongerCopy, RenamedOver, Deleted, RenamedAway };
+    const struct {
+        const char* name;
+        Meddling meddling;
+        Outcome withRecord; // checked with record 2 as shown
+        Outcome alone;      // checked without a record (an add)
+    } cases[] = {
+        {"nothing happened", Nothing, Unchanged, Unchanged},
+        // cp writes into the same file: only the record tells when the length is the same.
+        {"copied over, the same length", SameLengthOtherItem, Changed, Unchanged},
+        {"copied over, longer", LongerCopy, Changed, Changed},
+        {"another file renamed over it", RenamedOver, Changed, Changed},
+        {"deleted", Deleted, Removed, Removed},
+        {"renamed away", RenamedAway, Removed, Removed},
+    };
+    const auto ours = RecordBytes({TitledRecord("Mars"), TitledRecord("Venus")});
+    const auto laptop = RecordBytes({TitledRecord("Mars"), TitledRecord("Laptop")});
+    for (const auto& c : cases) {
+        for (const bool withRecord : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withRecord ? ", record 2" : ", no record"));
+            TempDir dir;
+            const auto data = dir.Path() / "Tapolog.Dat";
+            WriteFileBytes(data, ours);
+            OpenDirectory d(dir.Path());
+            InventoryFile inventory(SystemFileSystem(), d.fd);
+            inventory.Open();
+            inventory.ReadRecord(2);
+            const InventoryRecord shown = inventory.RecordBuffer;
+            switch (c.meddling) {
+            case Nothing:
+                break;
+            case SameLengthOtherItem:
+                WriteFileBytes(data, laptop);
+                break;
+            case LongerCopy:
+                WriteFileBytes(data, ours + RecordBytes({TitledRecord("Moon")}));
+                break;
+            case RenamedOver:
+                WriteFileBytes(dir.Path() / "laptop.dat", ours);
+                std::filesystem::rename(dir.Path() / "laptop.dat", data);
+                break;
+            case Deleted:
+                std::filesystem::remove(data);
+                break;
+            case RenamedAway:
+                std::filesystem::rename(data, dir.Path() / "Elsewhere.Dat");
+                break;
+            }
+            Outcome outcome = Unchanged;
+            try {
+                inventory.CheckUnchanged(withRecord ? 2 : 0, withRecord ? shown.data() : nullptr);
+            } catch (const DataFileChanged&) {
+                outcome = Changed;
+            } catch (const DataFileRemoved&) {
+                outcome = Removed;
+            }
+            EXPECT_EQ(outcome, withRecord ? c.withRecord : c.alone);
+        }
+    }
+}
+
+TEST(InventoryFileTest, TheRunsOwnWritesLeaveTheFileUnchanged) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", RecordBytes({TitledRecord("Mars")}));
+    OpenDirectory d(dir.Path());
+    InventoryFile inventory(SystemFileSystem(), d.fd);
+    inventory.Open();
+    inventory.RecordBuffer = TitledRecord("Venus");
+    inventory.WriteRecord(2);
+    inventory.ReadRecord(2);
+    EXPECT_NO_THROW(inventory.CheckUnchanged(2, inventory.RecordBuffer.data()));
+    inventory.DeleteRecord(1, TitledRecord("Mars").data());
+    inventory.ReadRecord(1);
+    EXPECT_NO_THROW(inventory.CheckUnchanged(1, inventory.RecordBuffer.data()));
+    // The record shown is not the one on disk: the deletion writes nothing.
+    EXPECT_THROW(inventory.DeleteRecord(1, TitledRecord("Mars").data()), DataFileChanged);
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), RecordBytes({TitledRecord("Venus")}));
+}
+
+} // namespace

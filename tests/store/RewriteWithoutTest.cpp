@@ -326,7 +326,9 @@ class FailingCall : public FileSystem {
 
     int OpenAt(int dir, const char* name, int flags, mode_t mode) override {
         const bool temp = std::string(name) == TempFileName;
-        if (Fault(temp ? "open Temp.Dat" : Aside(name) ? "reserve backup's name" : "open data file",
+        if (Fault(temp          ? "open Temp.Dat"
+                  : Aside(name) ? "reserve backup's name"
+                                : "open data file",
                   EIO))
             return -1;
         const int fd = FileSystem::OpenAt(dir, name, flags, mode);
@@ -355,7 +357,8 @@ class FailingCall : public FileSystem {
         return FileSystem::FStat(fd, info);
     }
     int StatAt(int dir, const char* name, struct stat* info) override {
-        if (Fault(std::string(name) == BackupFileName ? "examine backup" : "examine data file's name",
+        if (Fault(std::string(name) == BackupFileName ? "examine backup"
+                                                      : "examine data file's name",
                   EIO))
             return -1;
         return FileSystem::StatAt(dir, name, info);
@@ -367,7 +370,7 @@ class FailingCall : public FileSystem {
     int Close(int fd) override {
         const bool failed = Fault(fd == tempFd ? "close Temp.Dat" : "close", EIO);
         if (fd == tempFd) tempFd = -1; // its number may be given to the next file opened
-        FileSystem::Close(fd); // the descriptor is gone either way, as with the real call
+        FileSystem::Close(fd);         // the descriptor is gone either way, as with the real call
         if (failed) errno = EIO;
         return failed ? -1 : 0;
     }
@@ -500,7 +503,8 @@ TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileOrTheNewOneAndNoTempDat) {
         EXPECT_EQ(files.renamed, e.renewed);
         EXPECT_EQ(d.DataBytes(), e.renewed ? BytesWithout(records, skipped) : RecordBytes(records));
         EXPECT_FALSE(std::filesystem::exists(d.TempFile()));
-        EXPECT_EQ(ReadFileBytes(d.BackupFile()), e.backup == Previous ? previous : RecordBytes(records));
+        EXPECT_EQ(ReadFileBytes(d.BackupFile()),
+                  e.backup == Previous ? previous : RecordBytes(records));
         const auto aside = LeftAside(d);
         if (files.failed == "remove previous backup")
             EXPECT_EQ(aside.size() == 1 ? aside.begin()->second : "", previous);
@@ -536,8 +540,8 @@ TEST(RewriteWithout, WithoutHardLinksTheDeletionIsMadeWithNoBackupAndOtherwiseNo
         int error;
         bool noHardLinks; // the file system gives no file a second name: deleted, no backup
     } cases[] = {
-        {EPERM, true},  {EMLINK, true},  {EOPNOTSUPP, true}, {EXDEV, true},
-        {EIO, false},   {ENOSPC, false}, {EDQUOT, false},    {EACCES, false},
+        {EPERM, true}, {EMLINK, true},  {EOPNOTSUPP, true}, {EXDEV, true},
+        {EIO, false},  {ENOSPC, false}, {EDQUOT, false},    {EACCES, false},
     };
     const auto records = NumberedRecords(4);
     const std::string previous = RecordBytes(NumberedRecords(2));
