@@ -421,17 +421,42 @@ bool Agrees(Shelf& shelf, const Records& records, const Words& words) {
 
 // Values that tie, differ only in case, accents or blanks, or are left unknown.
 const std::array<std::vector<const char*>, FieldCount> Values = {{
-    {"Mars",  "mars",  "MARS",  "Mars II", "Zebra", "apple",    "Café",       "CAFÉ",
-     "cafe",  "Émile", "",      "n/a",     "N/A",   "The Mars", "Marsupials", " Mars",
-     "Ça va", "ÇA VA", "Σigma", "σigma",   "Φi",    "φi",       "Métropolis", "METROPOLIS"},
+    {"Mars",
+     "mars",
+     "MARS",
+     "Mars II",
+     "Zebra",
+     "apple",
+     "Café",
+     "CAFÉ",
+     "cafe",
+     "Émile",
+     "",
+     "n/a",
+     "N/A",
+     "The Mars",
+     "Marsupials",
+     " Mars",
+     "Ça va",
+     "ÇA VA",
+     "Σigma",
+     "σigma",
+     "Φi",
+     "φi",
+     "Métropolis",
+     "METROPOLIS",
+     "Nosferatu",
+     "Nosferatu the Vampyre",
+     "Nosferatu, eine Symphonie des Grauens",
+     "Nosferatu the Vampyre II"},
     {"", "Pilot", "pilot", "Part 2", "Part 10", "n/a", "Épisode", "episode", "Über", "über", "UBER",
-     "Pilot  one"},
+     "Pilot  one", "The Episode Without a Name", "The Episode Without a Name, Part 2"},
     {"14 Oct 1984", "1952", "(c)1952", "n/a", "", "0123 1999", "19841", "1984/1985", "12345",
      "2001", "c. 1999", "1999"},
     {"Brigitte Helm", "brigitte helm", "BRIGITTE  HELM", "Max Schreck", "Émile Zola", "emile zola",
-     "n/a", "", "Ñandú", "ñandu", "Helm"},
+     "n/a", "", "Ñandú", "ñandu", "Helm", "Brigitte Helm and many more", "Brigitte Helm and many"},
     {"T-2", "T-10", "t2", "T-02", "t-2", " T-2", "T-1", "LP-1", "LP-10", "n/a", "N/A", "", "TAPE 9",
-     "TAPE 10", "T-2  ", "T2"},
+     "TAPE 10", "T-2  ", "T2", "LP-0000001", "LP-0000002", "LP-0000010"},
     {"0100", "100", "00100", "50", "", "n/a", "12a", "99999", "0", "0000", " 7"},
     {"90", "45", "200", "", "n/a", "1:3", "999", "0", "090", " 45", "x", "120", "30"},
     {"noir", "noir, silent", "silent", "Noir", "NOIR", "film noir", "", "n/a", "café noir",
@@ -456,6 +481,12 @@ class Generator {
         if (OneIn(8)) {
             std::string text;
             for (int n = Below(9); n > 0; --n) text += Letters[Below(std::size(Letters))];
+            return text;
+        }
+        if (OneIn(8)) {
+            // Few letters over a long run: keys alike for many bytes, apart near the end.
+            std::string text(static_cast<std::size_t>(Below(width + 1)), 'a');
+            for (char& c : text) c = "aab "[Below(4)];
             return text;
         }
         if (OneIn(40)) return std::string(static_cast<std::size_t>(width), OneIn(2) ? 'x' : ' ');
