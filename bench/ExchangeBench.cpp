@@ -5,24 +5,20 @@
 // end (aim: each at most 0.5 x sqlite3).
 
 #include <benchmark/benchmark.h>
+#include "bench/ChildRun.h"
 #include "bench/RunAndCompare.h"
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int ItemCount = 9999;
 
@@ -60,28 +56,7 @@ Workbench& Bench() {
 // Runs the program in the directory with standard output to the file; the wall time, or a
 // negative one when it failed.
 double RunOnce(const std::vector<std::string>& arguments, const fs::path& output) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const std::string where = Bench().Directory().string(), to = output.string();
-    const auto started = Clock::now();
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = open("/dev/null", O_RDWR);
-        if (chdir(where.c_str()) != 0 || out < 0 || null < 0) _exit(126);
-        dup2(null, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    return RunChild(arguments, Bench().Directory().string(), output.string()).seconds;
 }
 
 void Measure(benchmark::State& state, const std::vector<std::string>& arguments,
@@ -156,30 +131,15 @@ EXCHANGE_BENCHMARK(ExportSqlite);
 EXCHANGE_BENCHMARK(ListSortedTapolog);
 EXCHANGE_BENCHMARK(ListSortedSqlite);
 
-// The console report, keeping each benchmark's median for the comparison.
-class ComparingReporter : public benchmark::ConsoleReporter {
+// The console report, then each task's ratio to sqlite3.
+class ComparingReporter : public MedianReporter {
   public:
-    ComparingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
     void PrintComparison() const {
         for (const char* task : {"Import", "Export", "ListSorted"}) {
-            const auto own = times.find(std::string(task) + "Tapolog");
-            const auto floor = times.find(std::string(task) + "Sqlite");
-            if (own != times.end() && floor != times.end() && floor->second > 0)
-                std::printf("%s: %.2f x sqlite3 (aim: at most 0.5 x)\n", task,
-                            own->second / floor->second);
+            const double ratio = Ratio(std::string(task) + "Tapolog", std::string(task) + "Sqlite");
+            if (ratio >= 0) std::printf("%s: %.2f x sqlite3 (aim: at most 0.5 x)\n", task, ratio);
         }
     }
-
-  private:
-    std::map<std::string, double> times;
 };
 
 } // namespace

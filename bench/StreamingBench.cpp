@@ -4,26 +4,21 @@
 // a sqlite3 process doing SELECT ... WHERE ... LIKE on the same items (aim: no slower).
 
 #include <benchmark/benchmark.h>
+#include "bench/ChildRun.h"
 #include "bench/RunAndCompare.h"
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int ManyItems = 1'000'000;
 constexpr int SearchItems = 100'000;
@@ -93,38 +88,9 @@ class Workbench {
     }
     ~Workbench() { fs::remove_all(directory); }
 
-    struct Outcome {
-        double seconds = -1; // negative: the run failed
-        double megabytes = 0;
-    };
-
     // Runs the program in the directory, standard output to /dev/null.
-    Outcome Run(const std::vector<std::string>& arguments) const {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        const std::string where = directory.string();
-        const auto started = Clock::now();
-        const pid_t child = fork();
-        if (child < 0) return {};
-        if (child == 0) {
-            const int null = open("/dev/null", O_RDWR);
-            if (chdir(where.c_str()) != 0 || null < 0) _exit(126);
-            dup2(null, STDIN_FILENO);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        Outcome outcome;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            outcome.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        outcome.megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes
-        return outcome;
+    ChildRun Run(const std::vector<std::string>& arguments) const {
+        return RunChild(arguments, directory.string(), "/dev/null");
     }
 
   private:
@@ -146,7 +112,7 @@ std::map<std::string, double> PeakMegabytes;
 // One run of a command over the million items; its peak memory is the figure.
 void PeakMemory(benchmark::State& state, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), TAPOLOG_EXECUTABLE);
-    Workbench::Outcome outcome;
+    ChildRun outcome;
     for (auto _ : state) {
         outcome = Many().Run(arguments);
         if (outcome.seconds < 0) {
@@ -164,7 +130,7 @@ void PeakMemory(benchmark::State& state, std::vector<std::string> arguments) {
 void Timed(benchmark::State& state, const Workbench& bench,
            const std::vector<std::string>& arguments) {
     for (auto _ : state) {
-        const Workbench::Outcome outcome = bench.Run(arguments);
+        const ChildRun outcome = bench.Run(arguments);
         if (outcome.seconds < 0) {
             state.SkipWithError("the run failed");
             return;
@@ -216,32 +182,19 @@ PEAK_MEMORY(duplicates, "duplicates");
 TIMED_BENCHMARK(FindTapolog);
 TIMED_BENCHMARK(FindSqlite);
 
-// The console report, keeping the medians of the timed runs for the comparison.
-class ComparingReporter : public benchmark::ConsoleReporter {
+// The console report, then each command's peak memory and the search's ratio to sqlite3.
+class ComparingReporter : public MedianReporter {
   public:
-    ComparingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
     void PrintComparison() const {
         for (const auto& [command, megabytes] : PeakMegabytes)
             std::printf("tapolog %s at %d records: %.1f MB peak (floor: at most %.0f MB)%s\n",
                         command.c_str(), ManyItems, megabytes, FloorMegabytes,
                         megabytes > FloorMegabytes ? "  OVER" : "");
-        const auto own = times.find("FindTapolog");
-        const auto floor = times.find("FindSqlite");
-        if (own != times.end() && floor != times.end() && floor->second > 0)
+        const double ratio = Ratio("FindTapolog", "FindSqlite");
+        if (ratio >= 0)
             std::printf("list --find at %d records: %.2f x sqlite3 (aim: at most 1 x)\n",
-                        SearchItems, own->second / floor->second);
+                        SearchItems, ratio);
     }
-
-  private:
-    std::map<std::string, double> times;
 };
 
 } // namespace
