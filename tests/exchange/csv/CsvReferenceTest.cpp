@@ -155,8 +155,10 @@ char RandomByte(std::mt19937& random, std::string_view from) {
 
 TEST(CsvReference, WriterGivesThePlainWritersBytes) {
     std::mt19937 random(20270102);
-    // Box glyphs come out as - where they are transliterated, and begin a formula so.
-    const std::string bytes("ab Z09 \0\0,;\t\"\x82\x9A\xC4\xE1\x0A\x0D\x7F=+-@", 28);
+    // Box glyphs come out as - where they are transliterated, and begin a formula so. The
+    // set is as long as the literal, its NULs counted and its closing one not.
+    constexpr char Bytes[] = "ab Z09 \0\0,;\t\"\x82\x9A\xC4\xE1\x0A\x0D\x7F=+-@";
+    const std::string bytes(Bytes, sizeof Bytes - 1);
     for (const char* encoding : {"", "cp1252", "cp850"}) {
         const TextEncoder encoder(encoding, true);
         // Most rounds only with bytes the encoding holds, so that the text is written.
