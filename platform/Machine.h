@@ -17,6 +17,10 @@
 #include <span>
 #include <vector>
 
+// What a mouse report says, where the terminal reports the mouse: a click of its first
+// button, or a step of its wheel.
+enum class MouseAction : std::uint8_t { None, Click, WheelUp, WheelDown };
+
 // One key as the PC BIOS gives it: extended keys (function, cursor, Alt combinations)
 // have character 0 and their scan code; every other key its character code.
 struct KeyEvent {
@@ -27,12 +31,26 @@ struct KeyEvent {
     bool alt = false;
     // Part of a bracketed paste: text for a field being edited, never a trap or a command.
     bool pasted = false;
+    // A mouse report rather than a key (character and scan 0): what the mouse did.
+    MouseAction mouse = MouseAction::None;
+    // The cell (1-based) of a mouse report: the terminal's as decoded, the PC screen's once
+    // the terminal machine has placed it. A key that a click stood for keeps the clicked
+    // cell; a typed key has 0.
+    std::uint16_t row = 0, column = 0;
 
     bool Extended() const { return character == 0; }
+    bool Mouse() const { return mouse != MouseAction::None; }
     bool operator==(const KeyEvent&) const = default;
 
     static KeyEvent Char(std::uint8_t c) { return KeyEvent{c, 0}; }
     static KeyEvent Ext(std::uint8_t scanCode) { return KeyEvent{0, scanCode}; }
+    static KeyEvent MouseAt(MouseAction action, int row, int column) {
+        KeyEvent report;
+        report.mouse = action;
+        report.row = static_cast<std::uint16_t>(row);
+        report.column = static_cast<std::uint16_t>(column);
+        return report;
+    }
 };
 
 // Scan codes of the extended keys the program compares.

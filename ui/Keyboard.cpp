@@ -41,7 +41,7 @@ bool Keyboard::IsTrappedEsc(const KeyEvent& key) {
 }
 
 // The help viewer reads its own keys: a paste made while it is open is not for the field
-// under it.
+// under it, nor a click for the targets under it.
 void Keyboard::RunF1Handler() {
     if (!f1Handler) return;
     struct Restore {
@@ -50,6 +50,7 @@ void Keyboard::RunF1Handler() {
         ~Restore() { flag = saved; }
     } restore{pasteTaken, pasteTaken};
     pasteTaken = false;
+    const ClickTargetsInUse noTargets(*this, {});
     f1Handler();
 }
 
@@ -58,7 +59,13 @@ void Keyboard::TakeIn(TrapTiming timing) {
     if (!pasteTaken) std::erase_if(buffer, [](const KeyEvent& key) { return key.pasted; });
     polled.clear();
     machine.PollKeys(polled);
-    incoming.insert(incoming.end(), polled.begin(), polled.end());
+    for (const KeyEvent& key : polled) {
+        if (!key.Mouse()) {
+            incoming.push_back(key);
+        } else if (const auto clicked = MouseKey(key, screen, clickTargets)) {
+            incoming.push_back(*clicked);
+        }
+    }
     while (!incoming.empty()) {
         const KeyEvent key = incoming.front();
         if (key.pasted) {

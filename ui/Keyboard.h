@@ -8,11 +8,17 @@
 // same burst are read first, and its handler runs when the reader asks for the next key
 // (at a step point, at once). Pasted keys are typing only for an open field editor: they
 // are dropped as they arrive anywhere else, and never fire a trap.
+//
+// Mouse reports become keys as they arrive (MouseKeys.h): a click on a legend's key, or on
+// a target that the reader in progress has set, is that key (a trap key fires its trap),
+// the wheel is Up and Down where the scroll keys show; every other report is dropped.
 
 #include "platform/Machine.h"
+#include "ui/MouseKeys.h"
 
 #include <deque>
 #include <functional>
+#include <span>
 #include <vector>
 
 class Keyboard {
@@ -49,6 +55,11 @@ class Keyboard {
     // Waits for the next key (traps run meanwhile) and removes it from the buffer.
     KeyEvent Wait();
 
+    // The places where a click stands for a key while the caller reads keys; they must
+    // outlive their use. The help the F1 trap opens meanwhile sees none of them.
+    std::span<const ClickTarget> ClickTargets() const { return clickTargets; }
+    void SetClickTargets(std::span<const ClickTarget> targets) { clickTargets = targets; }
+
   private:
     enum class F1State { Off, Armed, Held };
     // Whether a trap key waits for the keys before it to be read, or fires at once.
@@ -68,6 +79,23 @@ class Keyboard {
     bool f1Pending = false;
     bool escArmed = false;
     bool pasteTaken = false;
+    std::span<const ClickTarget> clickTargets;
     Handler f1Handler;
     Handler escHandler;
+};
+
+// Sets the click targets for as long as it lives, and puts back those before it.
+class ClickTargetsInUse {
+  public:
+    ClickTargetsInUse(Keyboard& keyboard, std::span<const ClickTarget> targets)
+        : keyboard(keyboard), saved(keyboard.ClickTargets()) {
+        keyboard.SetClickTargets(targets);
+    }
+    ~ClickTargetsInUse() { keyboard.SetClickTargets(saved); }
+    ClickTargetsInUse(const ClickTargetsInUse&) = delete;
+    ClickTargetsInUse& operator=(const ClickTargetsInUse&) = delete;
+
+  private:
+    Keyboard& keyboard;
+    std::span<const ClickTarget> saved;
 };

@@ -19,5 +19,7 @@ struct Pc {
 
     int KeyCode = 0;     // the last key delivered by GetKey
     std::string KeyText; // the one character whose code is KeyCode
+    // The cell that key was clicked on; 0 when it was typed.
+    int KeyRow = 0, KeyColumn = 0;
     ScreenCellArray ScreenSaveArea{};
 };

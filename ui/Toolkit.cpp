@@ -84,6 +84,8 @@ void GetKey(Pc& pc) {
     pc.screen.ClearFocus();
     pc.KeyCode = PcKeyCode(key);
     pc.KeyText = std::string(1, static_cast<char>(pc.KeyCode));
+    pc.KeyRow = key.row;
+    pc.KeyColumn = key.column;
     pc.machine.Play(SoundName::Click, ClickTones);
 }
 
@@ -132,6 +134,21 @@ void DrawKeyCap(Pc& pc, int row, int column, std::string_view cap, std::string_v
 }
 
 bool ReadYesNo(Pc& pc, int questionRow, int questionColumn) {
+    // The answers' letters, as the question shows them ("y/n"), answer it when clicked.
+    std::array<ClickTarget, 2> answers{};
+    std::span<const ClickTarget> targets;
+    for (int column = questionColumn; column + 2 <= ScreenColumns; ++column) {
+        const TextScreen& s = pc.screen;
+        if (PcKeyCode(KeyEvent::Char(s.CharAt(questionRow, column))) == PcKey::Y &&
+            s.CharAt(questionRow, column + 1) == '/' &&
+            PcKeyCode(KeyEvent::Char(s.CharAt(questionRow, column + 2))) == PcKey::N) {
+            answers = {{{questionRow, column, column, KeyEvent::Char(PcKey::Y)},
+                        {questionRow, column + 2, column + 2, KeyEvent::Char(PcKey::N)}}};
+            targets = answers;
+            break;
+        }
+    }
+    const ClickTargetsInUse clicks(pc.keyboard, targets);
     for (;;) {
         pc.screen.Focus(questionRow, questionColumn);
         GetKey(pc);

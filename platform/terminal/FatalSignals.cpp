@@ -24,8 +24,10 @@ constexpr FatalSignal FatalSignals[] = {
     {SIGSYS, "tapolog: ended by SIGSYS (a bad system call)\n"},
 };
 
-// Attributes off, cursor shown, bracketed paste off, out of the alternate screen.
-constexpr char GiveBackTerminal[] = "\x1b[0m\x1b[?25h\x1b[?2004l\x1b[?1049l\r\n";
+// Attributes off, cursor shown, bracketed paste and mouse reports off, out of the alternate
+// screen.
+constexpr char GiveBackTerminal[] =
+    "\x1b[0m\x1b[?25h\x1b[?2004l\x1b[?1006l\x1b[?1000l\x1b[?1049l\r\n";
 
 termios savedModes{};
 volatile std::sig_atomic_t terminalHeld = 0;

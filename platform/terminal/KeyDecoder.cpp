@@ -63,6 +63,41 @@ std::optional<Numbers> ParseNumbers(std::string_view text) {
     return numbers;
 }
 
+// A mouse report's button code (with its modifier and motion bits) as the event it stands
+// for: a press of the first button or a step of the wheel, without modifiers; nothing for
+// anything else. Column and row are the terminal's, 1-based.
+constexpr int MouseShift = 4, MouseAlt = 8, MouseCtrl = 16, MouseMotion = 32;
+constexpr int MouseWheelUp = 64, MouseWheelDown = 65;
+std::optional<KeyEvent> MouseReport(int button, int column, int row, bool press) {
+    if (!press || column < 1 || row < 1 || column > 0xFFFF || row > 0xFFFF) return std::nullopt;
+    if (button & (MouseShift | MouseAlt | MouseCtrl | MouseMotion)) return std::nullopt;
+    if (button == 0) return KeyEvent::MouseAt(MouseAction::Click, row, column);
+    if (button == MouseWheelUp) return KeyEvent::MouseAt(MouseAction::WheelUp, row, column);
+    if (button == MouseWheelDown) return KeyEvent::MouseAt(MouseAction::WheelDown, row, column);
+    return std::nullopt;
+}
+
+// The three numbers of an SGR mouse report after its "<"; nothing when it has any other form.
+std::optional<std::array<int, 3>> MouseNumbers(std::string_view text) {
+    std::array<int, 3> numbers{};
+    std::size_t count = 0;
+    bool digit = false;
+    for (char c : text) {
+        if (c == ';') {
+            if (!digit || ++count == numbers.size()) return std::nullopt;
+            digit = false;
+        } else if (c >= '0' && c <= '9') {
+            int& value = numbers[count];
+            if (value < 100000) value = value * 10 + (c - '0');
+            digit = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit || count != numbers.size() - 1) return std::nullopt;
+    return numbers;
+}
+
 } // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<KeyEvent>& out) {
@@ -129,6 +164,9 @@ bool KeyDecoder::Step(std::uint8_t byte, std::vector<KeyEvent>& out) {
         state = State::Paste;
         if (IsParameterByte(byte)) state = State::PasteSkip;
         return IsParameterByte(byte) || IsFinalByte(byte);
+    case State::X10Mouse:
+        StepX10Mouse(byte, out);
+        return true;
     }
     state = State::Ground;
     return true;
@@ -197,7 +235,17 @@ bool KeyDecoder::StepParameters(std::uint8_t byte, std::vector<KeyEvent>& out) {
 }
 
 KeyDecoder::State KeyDecoder::FinishSequence(char final, std::vector<KeyEvent>& out) {
-    const auto numbers = ParseNumbers(std::string_view(parameters.data(), parameterLength));
+    const std::string_view text(parameters.data(), parameterLength);
+    if (state == State::Csi && (final == 'M' || final == 'm') && text.starts_with('<')) {
+        if (const auto numbers = MouseNumbers(text.substr(1)))
+            Emit(MouseReport((*numbers)[0], (*numbers)[1], (*numbers)[2], final == 'M'), out);
+        return State::Ground;
+    }
+    if (state == State::Csi && text.empty() && final == 'M') {
+        parameterLength = 0;
+        return State::X10Mouse;
+    }
+    const auto numbers = ParseNumbers(text);
     if (!numbers) return State::Ground;
     const auto numberAt = [&](int index) {
         const bool given = index < numbers->count && numbers->given[index];
@@ -222,6 +270,20 @@ KeyDecoder::State KeyDecoder::FinishSequence(char final, std::vector<KeyEvent>& 
     }
     Emit(SequenceKey(introducer, number, final, (modifier - 1) & 0x0F), out);
     return State::Ground;
+}
+
+// The old report's bytes are its button code, column and row, each plus 32.
+void KeyDecoder::StepX10Mouse(std::uint8_t byte, std::vector<KeyEvent>& out) {
+    parameters[parameterLength++] = static_cast<char>(byte);
+    if (parameterLength < 3) return;
+    const auto number = [&](std::size_t index) {
+        return static_cast<std::uint8_t>(parameters[index]) - 32;
+    };
+    constexpr int Release = 3;
+    const int button = number(0);
+    Emit(MouseReport(button, number(1), number(2), (button & 3) != Release || button >= 64), out);
+    parameterLength = 0;
+    state = State::Ground;
 }
 
 bool KeyDecoder::StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out) {

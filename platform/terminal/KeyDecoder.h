@@ -10,6 +10,11 @@
 // breaks (CR, LF or CR LF, each an Enter) come out marked as pasted, every other control
 // byte and escape sequence inside it is dropped, and the markers never show. A paste ends
 // only with its end marker, however long the pauses inside it.
+//
+// Mouse reports (SGR: ESC [ < b ; x ; y M, and the older ESC [ M b x y of terminals that
+// know no other) come out as mouse events with the terminal cell they name: a press of the
+// first button as a click, and the wheel's steps. Releases, motion, the other buttons and
+// reports with Shift, Alt or Ctrl held are consumed and dropped.
 
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
@@ -66,6 +71,7 @@ class KeyDecoder {
         PasteUtf8,    // inside a paste, inside a multi-byte UTF-8 character
         PasteEnd,     // inside a paste, part of the end marker seen
         PasteSkip,    // inside a paste, an escape sequence that is not its end, skipped
+        X10Mouse,     // ESC [ M seen: the three bytes of an old-style mouse report follow
     };
 
     // Takes one byte; false when the byte ended a broken sequence and must be taken again.
@@ -76,6 +82,7 @@ class KeyDecoder {
     bool StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out);
     bool StepPaste(std::uint8_t byte, std::vector<KeyEvent>& out);
     bool StepPasteEnd(std::uint8_t byte);
+    void StepX10Mouse(std::uint8_t byte, std::vector<KeyEvent>& out);
     // A byte of 0x80 and above that is a whole character in the terminal's character set.
     void EmitHighByte(std::uint8_t byte, bool pasted, std::vector<KeyEvent>& out);
     // Emits the key of a complete sequence; returns the state that follows it.

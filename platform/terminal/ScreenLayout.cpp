@@ -39,6 +39,13 @@ bool ScreenPlacement::Covers(int row, int column) const {
            column < left + ScreenColumns;
 }
 
+std::optional<std::pair<int, int>> ScreenPlacement::PcCell(int row, int column) const {
+    if (!Covers(row, column)) return std::nullopt;
+    int pcRow = row - top + 1;
+    if (leftOut != 0 && pcRow >= leftOut) ++pcRow;
+    return std::pair{pcRow, column - left + 1};
+}
+
 ScreenPlacement PlaceScreen(int terminalRows, int terminalColumns, const TextScreen& screen) {
     ScreenPlacement placement;
     if (terminalColumns < ScreenColumns || terminalRows < ScreenRows - 1) {

@@ -6,7 +6,9 @@
 
 #include "platform/TextScreen.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ScreenPlacement {
@@ -19,6 +21,9 @@ struct ScreenPlacement {
     int TerminalRow(int pcRow) const;
     // True when the terminal cell (0-based) shows part of the PC screen.
     bool Covers(int row, int column) const;
+    // The PC screen's cell (row 1-25, column 1-80) the terminal cell (0-based) shows;
+    // nothing for a cell outside it.
+    std::optional<std::pair<int, int>> PcCell(int row, int column) const;
     bool operator==(const ScreenPlacement&) const = default;
 };
 

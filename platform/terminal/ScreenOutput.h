@@ -27,6 +27,10 @@ class ScreenOutput {
     void Layout();
     bool LaidOut() const { return laidOut; }
     bool TooSmall() const { return placement.tooSmall; }
+    // The PC screen's cell that the terminal cell (0-based) shows, as last laid out.
+    std::optional<std::pair<int, int>> PcCell(int row, int column) const {
+        return placement.PcCell(row, column);
+    }
 
     // The terminal's cursor may have been reset from outside (after a stop, on resume).
     void ForgetCursor();

@@ -11,6 +11,7 @@
 #include "platform/terminal/TerminalSignals.h"
 #include "platform/terminal/TerminalSound.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -125,6 +126,13 @@ void TerminalMachine::PollKeys(std::vector<KeyEvent>& into) {
     const TerminalKeys own = TakeTerminalKeys(keys, s.output.TooSmall());
     if (own.quit) throw TerminalSignal{0};
     if (own.repaint) s.output.Layout();
+    // A mouse report names a terminal cell: the PC screen's cell there, or nothing outside it.
+    for (KeyEvent& key : keys) {
+        if (!key.Mouse()) continue;
+        const auto cell = s.output.PcCell(key.row - 1, key.column - 1);
+        key = KeyEvent::MouseAt(key.mouse, cell ? cell->first : 0, cell ? cell->second : 0);
+    }
+    std::erase_if(keys, [](const KeyEvent& key) { return key.Mouse() && key.row == 0; });
     s.output.RefreshIfOwed(true);
     // Nothing typed while the terminal is too small acts.
     if (!s.output.TooSmall()) into.insert(into.end(), keys.begin(), keys.end());

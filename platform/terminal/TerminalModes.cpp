@@ -63,7 +63,21 @@ std::string_view PasteModeOff() {
     return "\x1b[?2004l";
 }
 
+// Mouse reports of presses and releases (1000) in the SGR form (1006), which names any cell
+// of a terminal of any size; the second is switched off first.
+std::string_view MouseModeOn() {
+    return "\x1b[?1000h\x1b[?1006h";
+}
+std::string_view MouseModeOff() {
+    return "\x1b[?1006l\x1b[?1000l";
+}
+
 } // namespace
+
+bool MouseReporting(const char* setting, const char* term) {
+    if (setting && std::string_view(setting) == "off") return false;
+    return !(term && std::string_view(term).starts_with("linux"));
+}
 
 void TerminalModes::Check() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
@@ -101,6 +115,8 @@ void TerminalModes::Start() {
     }
     curs_set(0);
     WriteToTerminal(PasteModeOn());
+    mouse = MouseReporting(std::getenv("TAPOLOG_MOUSE"), std::getenv("TERM"));
+    if (mouse) WriteToTerminal(MouseModeOn());
 }
 
 void TerminalModes::EndCurses() {
@@ -110,6 +126,7 @@ void TerminalModes::EndCurses() {
     endwin();
     std::fflush(stdout);
     WriteToTerminal(PasteModeOff());
+    if (mouse) WriteToTerminal(MouseModeOff());
 }
 
 void TerminalModes::GiveBack() {
@@ -127,6 +144,7 @@ void TerminalModes::Suspend() {
 void TerminalModes::Continue() {
     reset_prog_mode();
     WriteToTerminal(PasteModeOn());
+    if (mouse) WriteToTerminal(MouseModeOn());
     // Back in the alternate screen before anything sets the cursor: some terminals keep the
     // cursor's visibility with the screen they save there and give it back on leaving.
     doupdate();

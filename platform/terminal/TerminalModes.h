@@ -3,11 +3,17 @@
 // under C and POSIX), a terminal type that can address the cursor and draw boxes in that
 // locale, curses started on it (raw keys but
 // the terminal's own signal keys, no echo, hidden cursor, alternate screen, bracketed
-// paste), and everything as it was found at the end and while suspended.
+// paste, mouse reports), and everything as it was found at the end and while suspended.
 
 #include <termios.h>
 
 struct screen;
+
+// Whether the terminal is asked for mouse reports, given TAPOLOG_MOUSE and TERM (either
+// null when not set): not when the setting is "off", which leaves the terminal's own
+// selection alone, nor on the Linux console, whose reports would take the console's
+// selection away; otherwise yes, and a terminal that has no mouse ignores the request.
+bool MouseReporting(const char* setting, const char* term);
 
 class TerminalModes {
   public:
@@ -36,6 +42,7 @@ class TerminalModes {
 
   private:
     bool active = false;
+    bool mouse = false; // mouse reports asked for
     termios saved{};
     struct screen* curses = nullptr;
 };

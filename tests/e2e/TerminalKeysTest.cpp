@@ -34,11 +34,13 @@ void ExpectRestored(const TerminalSession& session) {
     EXPECT_TRUE(session.CursorVisible());
     EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
     EXPECT_TRUE(session.TerminalModes().c_lflag & ICANON);
-    // Bracketed paste was switched on at the start and is off again.
+    // Bracketed paste and mouse reports were switched on at the start and are off again.
     const std::string& output = session.Output();
     const auto on = output.find("\x1b[?2004h");
     ASSERT_NE(on, std::string::npos);
     EXPECT_NE(output.find("\x1b[?2004l", on), std::string::npos);
+    EXPECT_NE(output.find("\x1b[?1000h"), std::string::npos);
+    EXPECT_FALSE(session.MouseReporting());
 }
 
 class TerminalKeys : public TapologInTerminal {
@@ -97,12 +99,15 @@ TEST_F(TerminalKeys, CtrlZSuspendsToTheShellAndFgBringsTheSameScreenBack) {
                session->ScreenText().find("Stopped") != std::string::npos;
     })) << session->ScreenText();
     EXPECT_TRUE(session->CursorVisible());
+    // The shell has the mouse back while the program is stopped.
+    EXPECT_FALSE(session->MouseReporting());
 
     session->Send("fg\r");
     ASSERT_TRUE(session->WaitUntil([&] { return Cells(*session) == titlePage; }))
         << session->ScreenText();
     EXPECT_TRUE(session->AlternateScreen());
     EXPECT_FALSE(session->CursorVisible());
+    EXPECT_TRUE(session->MouseReporting());
     // Still the title page: Ctrl-Z was no key. One key, without Enter, reaches it again.
     session->Send("x");
     ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();

@@ -153,6 +153,7 @@ int TerminalSession::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_CURSORVISIBLE) session->cursorVisible = value->boolean;
     if (prop == VTERM_PROP_ALTSCREEN) session->alternateScreen = value->boolean;
     if (prop == VTERM_PROP_CURSORSHAPE) session->cursorShape = value->number;
+    if (prop == VTERM_PROP_MOUSE) session->mouseReporting = value->number != VTERM_PROP_MOUSE_NONE;
     return 1;
 }
 

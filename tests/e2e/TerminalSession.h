@@ -91,7 +91,9 @@ class TerminalSession {
     bool CursorVisible() const { return cursorVisible; }
     bool AlternateScreen() const { return alternateScreen; }
     int CursorShape() const { return cursorShape; } // VTERM_PROP_CURSORSHAPE_*
-    std::pair<int, int> CursorPosition() const;     // row, column, 1-based
+    // The program has asked for mouse reports and not switched them off again.
+    bool MouseReporting() const { return mouseReporting; }
+    std::pair<int, int> CursorPosition() const; // row, column, 1-based
     int Bells() const { return bells; }
     // The terminal's line modes as the program left them (echo, canonical input, ...).
     termios TerminalModes() const;
@@ -124,6 +126,7 @@ class TerminalSession {
     bool cursorVisible = true;
     bool alternateScreen = false;
     int cursorShape = 0;
+    bool mouseReporting = false;
     int bells = 0;
     std::string output;
     std::optional<SessionExit> exit;

@@ -194,11 +194,13 @@ TEST(Terminal, EveryStopSignalRestoresTheTerminal) {
         session.Send("x");
         ASSERT_TRUE(session.WaitForText(1, 36, "Main Menu"));
         EXPECT_TRUE(session.AlternateScreen());
+        EXPECT_TRUE(session.MouseReporting());
         session.Kill(signal);
         const SessionExit exit = session.WaitExit();
         ASSERT_TRUE(exit.ended);
         EXPECT_EQ(exit.status, 128 + signal);
         EXPECT_FALSE(session.AlternateScreen());
+        EXPECT_FALSE(session.MouseReporting());
         EXPECT_TRUE(session.CursorVisible());
         EXPECT_TRUE(session.TerminalModes().c_lflag & ECHO);
         EXPECT_TRUE(session.TerminalModes().c_lflag & ICANON);
@@ -221,9 +223,10 @@ void ExpectEndedByFault(TerminalSession& session, const TempDir& dir, int signal
     EXPECT_TRUE(session.TerminalModes().c_lflag & ICANON);
     const std::string screen = session.ScreenText();
     EXPECT_NE(screen.find("tapolog: ended by " + name + " ("), std::string::npos) << screen;
-    // Bracketed paste off after the last screen.
+    // Bracketed paste and mouse reports off after the last screen.
     const std::string& output = session.Output();
     EXPECT_GT(output.rfind("\x1b[?2004l"), output.rfind("\x1b[?2004h"));
+    EXPECT_FALSE(session.MouseReporting());
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
 }
 

@@ -9,8 +9,9 @@
 // Readable failures: character/scan and the modifier flags.
 void PrintTo(const KeyEvent& key, std::ostream* os) {
     *os << "{" << int(key.character) << "," << int(key.scan) << (key.shift ? ",shift" : "")
-        << (key.ctrl ? ",ctrl" : "") << (key.alt ? ",alt" : "") << (key.pasted ? ",pasted" : "")
-        << "}";
+        << (key.ctrl ? ",ctrl" : "") << (key.alt ? ",alt" : "") << (key.pasted ? ",pasted" : "");
+    if (key.Mouse()) *os << ",mouse " << int(key.mouse) << " at " << key.row << "," << key.column;
+    *os << "}";
 }
 
 namespace {
@@ -241,7 +242,7 @@ TEST(KeyDecoder, GarbageIsConsumedWithoutStrayCharacters) {
     const std::vector<Case> cases = {
         {"unknown number", "\x1b[99~z", {KeyEvent::Char('z')}},
         {"device attributes reply", "\x1b[?1;2cz", {KeyEvent::Char('z')}},
-        {"mouse report", "\x1b[<0;10;5Mz", {KeyEvent::Char('z')}},
+        {"mouse release", "\x1b[<0;10;5mz", {KeyEvent::Char('z')}},
         {"too many numbers", "\x1b[1;2;3Az", {KeyEvent::Char('z')}},
         {"focus in", "\x1b[Iz", {KeyEvent::Char('z')}},
         {"unknown SS3", "\x1bOxz", {KeyEvent::Char('z')}},
@@ -271,6 +272,65 @@ TEST(KeyDecoder, GarbageIsConsumedWithoutStrayCharacters) {
         EXPECT_FALSE(decoder.Pending());
         EXPECT_EQ(out, c.keys);
     }
+}
+
+// Mouse reports, in the SGR form and the old one: a press of the first button and the
+// wheel's steps, at the terminal cell (row, column) the report names; everything else the
+// mouse reports is dropped. The key after each report comes through.
+TEST(KeyDecoder, MouseReportsAreClicksAndWheelStepsAtTheirCell) {
+    const KeyEvent z = KeyEvent::Char('z');
+    const auto click = [](int row, int column) {
+        return KeyEvent::MouseAt(MouseAction::Click, row, column);
+    };
+    const std::vector<Case> cases = {
+        {"SGR press", "\x1b[<0;10;5Mz", {click(5, 10), z}},
+        {"SGR press and release", "\x1b[<0;80;25M\x1b[<0;80;25mz", {click(25, 80), z}},
+        {"SGR beyond 223", "\x1b[<0;1000;300Mz", {click(300, 1000), z}},
+        {"SGR wheel up", "\x1b[<64;3;4M", {KeyEvent::MouseAt(MouseAction::WheelUp, 4, 3)}},
+        {"SGR wheel down", "\x1b[<65;3;4M", {KeyEvent::MouseAt(MouseAction::WheelDown, 4, 3)}},
+        {"SGR middle button", "\x1b[<1;3;4Mz", {z}},
+        {"SGR right button", "\x1b[<2;3;4Mz", {z}},
+        {"SGR Shift-click", "\x1b[<4;3;4Mz", {z}},
+        {"SGR Alt-click", "\x1b[<8;3;4Mz", {z}},
+        {"SGR Ctrl-click", "\x1b[<16;3;4Mz", {z}},
+        {"SGR Shift-wheel", "\x1b[<68;3;4Mz", {z}},
+        {"SGR drag", "\x1b[<32;3;4Mz", {z}},
+        {"SGR wheel left", "\x1b[<66;3;4Mz", {z}},
+        {"SGR two numbers", "\x1b[<0;3Mz", {z}},
+        {"SGR four numbers", "\x1b[<0;3;4;5Mz", {z}},
+        {"SGR empty number", "\x1b[<0;;4Mz", {z}},
+        {"SGR column 0", "\x1b[<0;0;4Mz", {z}},
+        {"SGR other final", "\x1b[<0;3;4Az", {z}},
+        {"X10 press", "\x1b[M *%z", {click(5, 10), z}},
+        {"X10 release", "\x1b[M#*%z", {z}},
+        {"X10 wheel down", "\x1b[Ma#$", {KeyEvent::MouseAt(MouseAction::WheelDown, 4, 3)}},
+        {"X10 beyond 223", "\x1b[M \xff\x21z", {click(1, 223), z}},
+        {"X10 Shift-click", "\x1b[M$*%z", {z}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Decode(c.bytes), c.keys);
+    }
+    // A report split over reads is whole once its last byte comes; one cut off by the
+    // escape delay is dropped.
+    for (const std::string bytes : {"\x1b[<0;10;5M", "\x1b[M *%"}) {
+        SCOPED_TRACE(bytes);
+        KeyDecoder decoder;
+        std::vector<KeyEvent> out;
+        for (char c : bytes) {
+            EXPECT_TRUE(out.empty());
+            decoder.Feed(std::string_view(&c, 1), out);
+        }
+        EXPECT_EQ(out, std::vector<KeyEvent>{click(5, 10)});
+        out.clear();
+        decoder.Feed(bytes.substr(0, bytes.size() - 1), out);
+        EXPECT_TRUE(decoder.Pending());
+        decoder.Flush(out);
+        decoder.Feed("z", out);
+        EXPECT_EQ(out, std::vector<KeyEvent>{z});
+    }
+    // Inside a paste a report is no click.
+    EXPECT_EQ(Decode("\x1b[200~a\x1b[<0;10;5Mb\x1b[201~").size(), 2u);
 }
 
 // Pasted keys: each character of the text (code page 437 bytes), a line break as Enter.

@@ -88,6 +88,37 @@ TEST(ScreenLayout, RowsBelowTheOneLeftOutMoveUpByOne) {
     EXPECT_FALSE(centred.Covers(2, 0));
 }
 
+// A mouse report's terminal cell is the PC cell drawn there: every shown PC cell comes back
+// from the terminal cell it is drawn in, and the border, the size notice and the row left
+// out name none.
+TEST(ScreenLayout, EachTerminalCellNamesThePcCellDrawnThere) {
+    struct Case {
+        const char* what;
+        int rows, columns;
+    };
+    const Case cases[] = {{"80 x 25", 25, 80}, {"centred", 30, 101}, {"80 x 24", 24, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenPlacement placement = PlaceScreen(c.rows, c.columns, Framed());
+        int named = 0;
+        for (int row = 0; row < c.rows; ++row)
+            for (int column = 0; column < c.columns; ++column) {
+                const auto cell = placement.PcCell(row, column);
+                if (!cell) continue;
+                ++named;
+                EXPECT_EQ(placement.TerminalRow(cell->first), row);
+                EXPECT_EQ(placement.left + cell->second - 1, column);
+            }
+        EXPECT_EQ(named, (c.rows < 25 ? 24 : 25) * 80);
+    }
+    ScreenPlacement row24;
+    row24.leftOut = 24;
+    EXPECT_EQ(row24.PcCell(22, 0), std::make_pair(23, 1));
+    EXPECT_EQ(row24.PcCell(23, 79), std::make_pair(25, 80));
+    EXPECT_FALSE(row24.PcCell(24, 0));
+    EXPECT_FALSE(PlaceScreen(20, 60, Framed()).PcCell(0, 0));
+}
+
 TEST(ScreenLayout, TheSizeNoticeSaysWhatIsNeededAndHowToQuit) {
     const auto joined = [](const std::vector<std::string>& lines) {
         std::string text;
