@@ -6,6 +6,7 @@
 #include "cli/ShellFiles.h"
 #include "cli/Summary.h"
 #include "cli/TapeLengthOptions.h"
+#include "cli/Wording.h"
 #include "exchange/Formats.h"
 #include "platform/SafeText.h"
 #include "store/InventoryFile.h"
@@ -52,11 +53,12 @@ class ExportCommand : public ShellCommand {
   public:
     void Define(CLI::App& command) override {
         choices
-            .Allow(command.add_option("--format", format,
-                                      FormatChoices(ExportUse, Format::Csv) +
-                                          ";\nby default what the file's name says, else csv;\n"
-                                          "tellico is a .tc file, its XML to standard output\n"
-                                          "or .xml; html is the catalogue as a web page"),
+            .Allow(command.add_option(
+                       "--format", format,
+                       WrappedAt(FormatChoices(ExportUse, Format::Csv) + ";", HelpWidth) +
+                           "\nby default what the file's name says, else csv;\n"
+                           "tellico is a .tc file, its XML to standard output\n"
+                           "or .xml; html is the catalogue as a web page"),
                    FormatNames(ExportUse))
             ->option_text("FORMAT");
         command.add_flag("--bom", dialect.byteOrderMark,

@@ -30,7 +30,8 @@ class ListCommand : public ShellCommand {
     void Define(CLI::App& command) override {
         options.AddTo(command, choices);
         choices
-            .Allow(command.add_option("--format", format, FormatChoices(ListUse, Format::Text)),
+            .Allow(command.add_option("--format", format,
+                                      WrappedAt(FormatChoices(ListUse, Format::Text), HelpWidth)),
                    FormatNames(ListUse))
             ->option_text("FORMAT");
         command
