@@ -4,6 +4,7 @@
 #include "platform/SafeText.h"
 #include "store/AppendRecords.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -67,17 +68,23 @@ ImportedItems ImportText(int directory, FileSystem& files, Format format, std::s
     std::vector<InventoryRecord> onFile(static_cast<std::size_t>(before));
     if (before > 0) inventory.ReadRecords(1, before, onFile[0].data());
     inventory.Close();
+    // Items are read only as far as the inventory has room for them.
+    ImportOptions reading = options;
+    reading.room = static_cast<std::size_t>(std::max(0, MaxItemCount - before));
+    reading.onFile = onFile;
     ImportedItems items;
-    static_cast<ReadItemsResult&>(items) = TakeItems(FormatOf(format).read(bytes, options), source,
+    static_cast<ReadItemsResult&>(items) = TakeItems(FormatOf(format).read(bytes, reading), source,
                                                      options.store, options.skipDuplicates, onFile);
-    const std::size_t after = static_cast<std::size_t>(before) + items.records.size();
     items.inventoryCount = static_cast<int>(before);
-    if (items.Ok() && after > static_cast<std::size_t>(MaxItemCount)) {
-        items.problems.push_back(std::string(source) + ": " + std::to_string(items.records.size()) +
-                                 (items.records.size() == 1 ? " item" : " items") + " would make " +
-                                 std::to_string(after) + " on file, at most " +
-                                 std::to_string(MaxItemCount));
-        items.problemCount = 1;
+    if (items.stopped || (items.Ok() && static_cast<std::size_t>(before) + items.records.size() >
+                                            static_cast<std::size_t>(MaxItemCount))) {
+        // A reading that stopped kept one item beyond the room: the count so far.
+        const std::size_t count = items.stopped ? reading.room + 1 : items.records.size();
+        items.problems.push_back(
+            std::string(source) + ": " + std::to_string(count) + (count == 1 ? " item" : " items") +
+            (items.stopped ? " read so far" : "") + " would make " +
+            std::to_string(before + count) + " on file, at most " + std::to_string(MaxItemCount));
+        ++items.problemCount;
     }
     if (!items.Ok()) items.records.clear();
     if (!items.Ok() || check || items.records.empty()) return items;

@@ -69,7 +69,7 @@ TextItems ReadCsvFile(std::string_view bytes, const ImportOptions& options) {
     const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
     if (!text) return read;
     return ReadCsvItems(*text, options.delimiter != 0 ? options.delimiter : SniffDelimiter(*text),
-                        options.columns, &options.store);
+                        options.columns, &options);
 }
 
 TextItems ReadJsonFile(std::string_view bytes, const ImportOptions& options) {
@@ -77,11 +77,11 @@ TextItems ReadJsonFile(std::string_view bytes, const ImportOptions& options) {
     std::string converted;
     const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
     if (!text) return read;
-    return ReadJsonItems(*text, options.columns);
+    return ReadJsonItems(*text, options.columns, &options);
 }
 
-TextItems ReadTellicoFile(std::string_view bytes, const ImportOptions&) {
-    return ReadTellico(bytes);
+TextItems ReadTellicoFile(std::string_view bytes, const ImportOptions& options) {
+    return ReadTellico(bytes, &options);
 }
 
 TextItems ReadOtherDataFile(std::string_view bytes, const ImportOptions&) {

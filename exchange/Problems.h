@@ -9,10 +9,16 @@
 // The character as a message names it: "U+00E9".
 std::string CodePointName(char32_t c);
 
-// Collects the problems of one reading at their lines.
+// Collects the problems of one reading at their lines, as many as are told; the rest are
+// counted.
 struct Problems {
     TextItems& result;
-    void Add(int line, const std::string& message) { result.problems.push_back({line, message}); }
+    void Add(int line, const std::string& message) {
+        if (result.problems.size() < static_cast<std::size_t>(MaxReportedProblems))
+            result.problems.push_back({line, message});
+        else
+            ++result.moreProblems;
+    }
 };
 
 // A header (what: "column" or "field") that names no field: refused (strict) with the names

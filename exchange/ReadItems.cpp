@@ -34,6 +34,20 @@ std::string Items(std::size_t count) {
 
 } // namespace
 
+StoredItems& StoreAsRead(TextItems& read, const ImportOptions& options, std::size_t most) {
+    StoredItems& stored = read.items.emplace<StoredItems>();
+    stored.room = options.room;
+    const bool bounded = options.room < std::numeric_limits<std::size_t>::max();
+    // Room for every item kept, made once: the records never move.
+    const std::size_t kept = bounded ? std::min(most, options.room + 1) : most;
+    if (kept < std::numeric_limits<std::size_t>::max()) {
+        stored.records.reserve(kept);
+        stored.lines.reserve(kept);
+    }
+    if (bounded && options.skipDuplicates) stored.skipping.emplace(options.onFile, kept);
+    return stored;
+}
+
 ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOptions& store,
                           bool skipDuplicates, std::span<const InventoryRecord> existing) {
     ReadItemsResult result;
@@ -51,23 +65,32 @@ ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOp
                           [&](StoredItems& already) { stored = std::move(already); }},
                read.items);
     for (const TextProblem& problem : stored.problems) problems.Add(problem.line, problem.message);
+    result.problemCount += stored.moreProblems;
     for (const TextProblem& cut : stored.cuts) warnings.Add(cut.line, cut.message);
+    warningCount += stored.moreCuts;
     result.replaced = stored.replaced;
+    result.stopped = stored.full;
     if (!result.Ok()) return result;
 
     // The items in the file's order.
     if (records.empty()) records = std::move(stored.records);
-    std::vector<bool> twice(records.size());
-    {
-        DuplicateFilter filter(existing, records.size());
-        for (std::size_t i = 0; i < records.size(); ++i) twice[i] = filter.Duplicate(records[i]);
+    if (stored.skipping) {
+        // Left out as they were read: none of those kept is a duplicate.
+        result.duplicates = stored.skipped;
+    } else {
+        std::vector<bool> twice(records.size());
+        {
+            DuplicateFilter filter(existing, records.size());
+            for (std::size_t i = 0; i < records.size(); ++i)
+                twice[i] = filter.Duplicate(records[i]);
+        }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            result.duplicates += twice[i] ? 1 : 0;
+            if (!twice[i] || !skipDuplicates) records[kept++] = records[i];
+        }
+        records.resize(kept);
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        result.duplicates += twice[i] ? 1 : 0;
-        if (!twice[i] || !skipDuplicates) records[kept++] = records[i];
-    }
-    records.resize(kept);
     result.duplicatesSkipped = skipDuplicates && result.duplicates > 0;
     if (result.duplicates > 0 && !skipDuplicates)
         warnings.Add(0, Items(static_cast<std::size_t>(result.duplicates)) +

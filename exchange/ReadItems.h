@@ -9,12 +9,11 @@
 #include "store/InventoryFile.h"
 #include "store/InventoryRecord.h"
 
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-inline constexpr int MaxReportedProblems = 20;
 
 // What reading a file of items gave: the records to append in the file's order, or the
 // problems found, each "SOURCE:LINE: what is wrong" (at most MaxReportedProblems of them;
@@ -29,6 +28,7 @@ struct ReadItemsResult {
     bool duplicatesSkipped = false; // and left out of records
     int replaced = 0;               // characters put as their stand-ins
     int inventoryCount = 0;         // the items on file after the import (before, unwritten)
+    bool stopped = false;           // the reading stopped at the first item beyond the room
     std::string dataFileName = DefaultDataFileName; // the data file's name in its directory
     bool Ok() const { return problemCount == 0; }
 };
@@ -42,7 +42,18 @@ struct ImportOptions {
     ColumnRules columns;
     StoreOptions store;
     bool skipDuplicates = false;
+    // The items the inventory has room for: reading stops at the first item kept beyond
+    // them. Where it is set, skipDuplicates leaves duplicates of onFile, and of the items
+    // before them, out as they are read, so that they never count.
+    std::size_t room = std::numeric_limits<std::size_t>::max();
+    std::span<const InventoryRecord> onFile;
 };
+
+// The items of a reading stored as they are read (read's items made StoredItems), with the
+// room, duplicates and store options given; most is how many items the file can hold at
+// most, if known.
+StoredItems& StoreAsRead(TextItems& read, const ImportOptions& options,
+                         std::size_t most = std::numeric_limits<std::size_t>::max());
 
 // Stores what the reading gave and checks it whole. existing are the inventory's records.
 ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOptions& store,

@@ -134,18 +134,31 @@ void StoreItem(const TextItem& item, const StoreOptions& options, StoredItems& r
         char* into = reinterpret_cast<char*>(record.data()) + LayoutOf(Field(f)).offset;
         if (!StoreValueInto(value ? std::string_view(*value) : std::string_view(), Field(f),
                             options, problem, into, stored)) {
-            result.problems.push_back({item.LineOf(Field(f)), problem});
+            if (result.problems.size() < static_cast<std::size_t>(MaxReportedProblems))
+                result.problems.push_back({item.LineOf(Field(f)), problem});
+            else
+                ++result.moreProblems;
             fits = false;
             continue;
         }
         result.replaced += stored.replaced;
-        if (stored.cutFrom > 0)
-            result.cuts.push_back(
-                {item.LineOf(Field(f)), "field \"" + FieldName(Field(f)) + "\" cut from " +
-                                            std::to_string(stored.cutFrom) + " to " +
-                                            std::to_string(FieldWidth(Field(f))) + " characters"});
+        if (stored.cutFrom > 0) {
+            if (result.cuts.size() < static_cast<std::size_t>(MaxReportedProblems))
+                result.cuts.push_back({item.LineOf(Field(f)),
+                                       "field \"" + FieldName(Field(f)) + "\" cut from " +
+                                           std::to_string(stored.cutFrom) + " to " +
+                                           std::to_string(FieldWidth(Field(f))) + " characters"});
+            else
+                ++result.moreCuts;
+        }
     }
-    if (!fits) return;
+    if (!fits || result.full) return;
     result.records.push_back(record);
+    if (result.skipping && result.skipping->Duplicate(result.records.back())) {
+        result.records.pop_back();
+        ++result.skipped;
+        return;
+    }
     result.lines.push_back(item.line);
+    result.full = result.records.size() > result.room;
 }

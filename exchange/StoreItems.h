@@ -34,5 +34,7 @@ std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
 // Every item's values stored; a field the item leaves out is stored as an empty one.
 StoredItems StoreItems(std::span<const TextItem> items, const StoreOptions& options);
 
-// As StoreItems, one more item stored at the end of into.
+// As StoreItems, one more item stored at the end of into: left out when it does not fit, is
+// a duplicate into is skipping or into is full already; into is full once it holds more
+// than its room.
 void StoreItem(const TextItem& item, const StoreOptions& options, StoredItems& into);

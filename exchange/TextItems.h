@@ -2,13 +2,19 @@
 // Items as a file from another program gives them, before they are stored: each field's
 // UTF-8 value and where in the file the item is.
 
+#include "exchange/Duplicates.h"
 #include "store/InventoryRecord.h"
 
 #include <array>
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+// The most problems (and warnings) of one reading that are told; the rest are counted.
+inline constexpr int MaxReportedProblems = 20;
 
 struct TextItem {
     int line = 0; // the line the item begins on, from 1
@@ -28,13 +34,22 @@ struct TextProblem {
 };
 
 // Items stored as the inventory keeps them (StoreItems.h): those that fit, and why the
-// others do not.
+// others do not. Kept to what the inventory has room for: once an item beyond room is
+// kept, full is set and the reader stops, so that no file costs more than room items.
 struct StoredItems {
     std::vector<InventoryRecord> records; // the items that fit, in order
     std::vector<int> lines;               // the line each of them began on
-    std::vector<TextProblem> problems;    // every value that does not fit
-    std::vector<TextProblem> cuts;        // every value cut, with its length and the width
+    std::vector<TextProblem> problems;    // values that do not fit, as many as are told
+    int moreProblems = 0;                 // and how many more
+    std::vector<TextProblem> cuts;        // values cut, with the length and the width
+    int moreCuts = 0;                     // and how many more
     int replaced = 0;                     // characters put as their stand-ins
+    std::size_t room = std::numeric_limits<std::size_t>::max();
+    bool full = false;
+    // Where duplicates are left out as they are read: those on file and those kept before
+    // (the records' room made beforehand, so that the filter's views of them stay good).
+    std::optional<DuplicateFilter> skipping;
+    int skipped = 0; // the duplicates left out so
 };
 
 // The items of a file in the file's order, in exactly one of three forms: each item's

@@ -12,7 +12,7 @@
 #include <vector>
 
 TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules& rules,
-                       const StoreOptions* store) {
+                       const ImportOptions* store) {
     TextItems result;
     Problems problems{result};
     // The items' one form, set before the first row: stored as they are read, or values.
@@ -85,7 +85,7 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
         if (store) {
             for (std::size_t f = 0; f < FieldCount; ++f)
                 if (!given[f]) item.values[f].reset();
-            StoreItem(item, *store, *stored);
+            StoreItem(item, store->store, *stored);
         }
     };
     // At most one item a line.
@@ -97,9 +97,7 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
         ++most;
     }
     if (store) {
-        stored = &result.items.emplace<StoredItems>();
-        stored->records.reserve(most);
-        stored->lines.reserve(most);
+        stored = &StoreAsRead(result, *store, most);
     } else {
         values = &std::get<ItemValues>(result.items);
         values->reserve(most);
@@ -109,7 +107,7 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
         if (!headerRead) {
             headerRead = true;
             takeHeader(row);
-        } else if (headerGood) {
+        } else if (headerGood && !(stored && stored->full)) {
             takeRow(row);
         }
     });

@@ -56,8 +56,10 @@ class JsonItemsReader {
   public:
     using Json = nlohmann::json;
 
-    JsonItemsReader(std::string_view text, const ColumnRules& rules, TextItems& result)
-        : reached(text.data()), counted(text.data()), rules(rules), result(result) {}
+    JsonItemsReader(std::string_view text, const ColumnRules& rules, TextItems& result,
+                    const ImportOptions* store)
+        : reached(text.data()), counted(text.data()), rules(rules), result(result), store(store),
+          stored(store ? &StoreAsRead(result, *store) : nullptr) {}
 
     const char** Reached() { return &reached; }
 
@@ -173,7 +175,12 @@ class JsonItemsReader {
         }
         if (!Skipping() && depth == 1 && inItem) {
             inItem = false;
-            if (good) std::get<ItemValues>(result.items).push_back(std::move(item));
+            if (good && !stored) std::get<ItemValues>(result.items).push_back(std::move(item));
+            if (good && stored) {
+                StoreItem(item, store->store, *stored);
+                // The rest of the file is not read: there is no room for it.
+                if (stored->full) return false;
+            }
         }
         return true;
     }
@@ -220,6 +227,8 @@ class JsonItemsReader {
     int line = 1;
     const ColumnRules& rules;
     TextItems& result;
+    const ImportOptions* store;
+    StoredItems* stored; // where items are stored as they are read, with store
     std::optional<std::pair<int, std::string>> fatal;
     bool notArray = false;
     int depth = 0;
@@ -236,9 +245,10 @@ class JsonItemsReader {
 
 } // namespace
 
-TextItems ReadJsonItems(std::string_view text, const ColumnRules& rules) {
+TextItems ReadJsonItems(std::string_view text, const ColumnRules& rules,
+                        const ImportOptions* store) {
     TextItems result;
-    JsonItemsReader reader(text, rules, result);
+    JsonItemsReader reader(text, rules, result, store);
     nlohmann::json::sax_parse(CountingIterator(text.data(), reader.Reached()),
                               CountingIterator(text.data() + text.size(), reader.Reached()),
                               &reader);

@@ -127,7 +127,7 @@ bool ArchiveXml(std::string_view bytes, std::string& xml, std::string& problem) 
 
 } // namespace
 
-TextItems ReadTellico(std::string_view bytes) {
+TextItems ReadTellico(std::string_view bytes, const ImportOptions* store) {
     TextItems result;
     std::string unpacked;
     if (!bytes.starts_with("PK") && !TextOpening(bytes, 1).starts_with('<')) {
@@ -162,8 +162,10 @@ TextItems ReadTellico(std::string_view bytes) {
     const auto note = [&](const std::string& what) {
         if (noted.insert(what).second) result.notes.push_back({0, what});
     };
+    StoredItems* stored = store ? &StoreAsRead(result, *store) : nullptr;
     bool anyCollection = false;
     for (const pugi::xml_node& collection : root.children("collection")) {
+        if (stored && stored->full) break;
         anyCollection = true;
         const int type = collection.attribute("type").as_int();
         if (type != VideoCollection) {
@@ -181,6 +183,7 @@ TextItems ReadTellico(std::string_view bytes) {
             return found != titles.end() && !found->second.empty() ? found->second : name;
         };
         for (const pugi::xml_node& entry : collection.children("entry")) {
+            if (stored && stored->full) break;
             TextItem item;
             item.line = lines.LineOf(entry.offset_debug());
             std::array<std::vector<std::string>, FieldCount> values;
@@ -224,7 +227,10 @@ TextItems ReadTellico(std::string_view bytes) {
                     joined.append(i > 0 ? Separator : "").append(list[i]);
                 item.values[static_cast<std::size_t>(f)] = std::move(joined);
             }
-            std::get<ItemValues>(result.items).push_back(std::move(item));
+            if (stored)
+                StoreItem(item, store->store, *stored);
+            else
+                std::get<ItemValues>(result.items).push_back(std::move(item));
         }
     }
     if (!anyCollection)

@@ -2,11 +2,13 @@
 // Tellico collections read back: the entries of a Tellico file (a .tc archive or its bare
 // XML), each Tellico field into the field of ours it is written from.
 
+#include "exchange/ReadItems.h"
 #include "exchange/TextItems.h"
 
 #include <string_view>
 
 // The entries of the video collections in a Tellico file, each field's values joined with
 // "; ". A field Tapolog has no place for is noted once by its title; a collection of
-// another kind is a problem.
-TextItems ReadTellico(std::string_view bytes);
+// another kind is a problem. With store, each entry is stored as soon as it is read
+// (StoreAsRead), and the reading stops once they are full.
+TextItems ReadTellico(std::string_view bytes, const ImportOptions* store = nullptr);

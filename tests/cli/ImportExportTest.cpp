@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <functional>
 #include <sys/wait.h>
@@ -331,7 +332,8 @@ TEST(ExportImport, NoMoreThanTheItemLimitIsEverOnFile) {
     WriteFileBytes(dir.Path() / "in.csv", text);
     const ProgramOutcome refused = RunTapologIn(dir.Path(), "import in.csv");
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("in.csv: 9998 items would make 10000 on file, at most 9999"),
+    EXPECT_NE(refused.err.find("in.csv: 9998 items read so far would make 10000 on file, at most "
+                               "9999"),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before);
@@ -341,6 +343,143 @@ TEST(ExportImport, NoMoreThanTheItemLimitIsEverOnFile) {
     EXPECT_EQ(filled.status, 0) << filled.err;
     EXPECT_EQ(std::filesystem::file_size(dir.Path() / "Tapolog.Dat"),
               static_cast<std::uintmax_t>(MaxItemCount) * RecordSize);
+}
+
+// Duplicates that --skip-duplicates leaves out take no room, however many there are; the
+// items kept do, and the count so far is told once they are too many.
+TEST(ExportImport, DuplicatesLeftOutTakeNoRoom) {
+    for (const char* format : {"csv", "json"}) {
+        SCOPED_TRACE(format);
+        TempDir dir;
+        const std::string before = Bytes({TitledRecord("Mars"), TitledRecord("Moon")});
+        WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+        const bool csv = std::string(format) == "csv";
+        const auto file = [&](int duplicates, int fresh) {
+            std::string text = csv ? "Show Title\n" : "[";
+            const auto add = [&](const std::string& title) {
+                if (!csv && text.size() > 1) text += ",";
+                text += csv ? title + "\n" : "{\"show\": \"" + title + "\"}";
+            };
+            for (int i = 0; i < duplicates; ++i) add(i % 2 ? "Mars" : "Venus");
+            for (int i = 0; i < fresh; ++i) add("t" + std::to_string(i));
+            return csv ? text : text + "]";
+        };
+        WriteFileBytes(dir.Path() / "in", file(20000, 2));
+        const ProgramOutcome skipped = RunTapologIn(
+            dir.Path(), std::string("import --skip-duplicates --format ") + format + " in");
+        EXPECT_EQ(skipped.status, 0) << skipped.err;
+        // Imported items hold "n/a" where the ones on file are blank: Mars and Venus come in
+        // once each.
+        EXPECT_NE(skipped.err.find("imported 4 items"), std::string::npos) << skipped.err;
+        EXPECT_NE(skipped.err.find("19,998 duplicates skipped"), std::string::npos) << skipped.err;
+        EXPECT_EQ(std::filesystem::file_size(dir.Path() / "Tapolog.Dat"), 6u * RecordSize);
+
+        WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+        WriteFileBytes(dir.Path() / "in", file(20000, 20000));
+        const ProgramOutcome refused = RunTapologIn(
+            dir.Path(), std::string("import --skip-duplicates --format ") + format + " in");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("in: 9998 items read so far would make 10000 on file, at most "
+                                   "9999"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed memory aside, up to 256 MB, before it reuses any.
+constexpr long Quarantine = 256L << 20;
+#else
+constexpr long Quarantine = 0;
+#endif
+
+// What importing the text adds to the peak memory of a child of its own (bytes, from the
+// kilobytes getrusage tells), and whether the import was refused; -1 when the child did
+// not say.
+std::pair<long, bool> PeakOfImporting(const std::string& text, bool check) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", Bytes({TitledRecord("First")}));
+    int fds[2];
+    if (::pipe(fds) != 0) return {-1, false};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        const Format format = ImportFormatOf("", text).format;
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        const ImportedItems items =
+            ImportText(directory, SystemFileSystem(), format, text, "in", check);
+        ::getrusage(RUSAGE_SELF, &after);
+        const long said[2] = {(after.ru_maxrss - before.ru_maxrss) * 1024, items.Ok() ? 0 : 1};
+        if (::write(fds[1], said, sizeof said) != sizeof said) _exit(1);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    long said[2] = {-1, 0};
+    if (::read(fds[0], said, sizeof said) != sizeof said) said[0] = -1;
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return {said[0], said[1] != 0};
+}
+
+// However many items a file holds, import builds no more of them than the inventory has
+// room for, and no text costs more than a few times its size.
+TEST(ExportImport, ImportMemoryIsBoundedByItsInput) {
+    const std::string item = "{\"show\": \"Mars\", \"episode\": \"Part one\", \"starring\": "
+                             "\"Ann Ames, Bo Bell\", \"comments\": \"Taped off the air\"}";
+    const struct {
+        const char* what;
+        std::size_t size;
+        std::string (*make)(std::size_t size, const std::string& item);
+        bool check;
+    } cases[] = {
+        {"millions of empty items", 15u << 20,
+         [](std::size_t size, const std::string&) {
+             std::string text = "[{}";
+             text.reserve(size + 4);
+             while (text.size() < size) text += ",{}";
+             return text + "]";
+         },
+         true},
+        {"millions of rows", 15u << 20,
+         [](std::size_t size, const std::string&) {
+             std::string text = "Show Title\r\n";
+             text.reserve(size + 4);
+             while (text.size() < size) text += "x\r\n";
+             return text;
+         },
+         true},
+        {"a large JSON file", 60u << 20,
+         [](std::size_t size, const std::string& item) {
+             std::string text = "[" + item;
+             text.reserve(size + item.size() + 4);
+             while (text.size() < size) text.append(",").append(item);
+             return text + "]";
+         },
+         false},
+        {"one value as long as the file", 60u << 20,
+         [](std::size_t size, const std::string&) {
+             return "[{\"show\": \"" + std::string(size, 'x') + "\"}]";
+         },
+         false},
+        {"a problem on every row", 15u << 20,
+         [](std::size_t size, const std::string&) {
+             std::string text = "Show Title\r\n";
+             text.reserve(size + 4);
+             while (text.size() < size) text += "x,y\r\n";
+             return text;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [grown, refused] = PeakOfImporting(c.make(c.size, item), c.check);
+        ASSERT_GE(grown, 0) << "the child did not report";
+        EXPECT_TRUE(refused);
+        EXPECT_LE(grown, static_cast<long>(4 * c.size) + Quarantine) << grown / 1024 << " KB";
+    }
 }
 
 TEST(ExportImport, CheckReportsAGoodFileAndWritesNothing) {
