@@ -2,6 +2,7 @@
 // the inventory, all or none.
 
 #include "cli/Command.h"
+#include "cli/Wording.h"
 #include "cli/Import.h"
 #include "cli/LockedDirectory.h"
 #include "cli/ShellFiles.h"
@@ -38,10 +39,12 @@ class ImportCommand : public ShellCommand {
   public:
     void Define(CLI::App& command) override {
         choices
-            .Allow(command.add_option("--format", format,
-                                      FormatChoices(ImportUse, Format::Csv) +
-                                          " (another\nTapolog.Dat); by default what the file's "
-                                          "name and\nfirst bytes say"),
+            .Allow(command.add_option(
+                       "--format", format,
+                       WrappedAt(FormatChoices(ImportUse, Format::Csv) +
+                                     " (another Tapolog.Dat); by default what the file's name "
+                                     "and first bytes say",
+                                 HelpWidth)),
                    FormatNames(ImportUse))
             ->option_text("FORMAT");
         command.add_flag("--check", check, "only report what is wrong; write nothing");
