@@ -5,12 +5,15 @@
 
 #include "exchange/html/HtmlCatalogue.h"
 #include "platform/Digest.h"
+#include "store/InventoryRecord.h"
 #include "tests/cli/RunTapolog.h"
+#include "tests/support/Files.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,41 @@ TEST(HtmlCatalogue, WithoutTheCryptographyLibraryOnlyThePageIsRefused) {
     const ProgramOutcome csv = RunTapologIn(dir.Path(), "export x.csv", "", "", without);
     EXPECT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(ReadFileBytes(dir.Path() / "x.csv").rfind("Show Title,", 0), 0u);
+}
+
+// The column numbers of every nth-child(N) in the text.
+std::set<int> NthChildren(const std::string& text) {
+    std::set<int> columns;
+    const std::regex number(R"(nth-child\((\d+)\))");
+    for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it)
+        columns.insert(std::stoi((*it)[1].str()));
+    return columns;
+}
+
+// The columns the rules of that form name, each rule's selectors the regex's first group.
+std::set<int> ColumnsOfRules(const std::string& css, const std::regex& rule) {
+    std::set<int> columns;
+    for (std::sregex_iterator it(css.begin(), css.end(), rule), end; it != end; ++it)
+        columns.merge(NthChildren((*it)[1].str()));
+    return columns;
+}
+
+// The style sheet goes by column number: each column of the items table (a field of the
+// table, in record order) has its width, and each but the first its name on a phone.
+TEST(HtmlCatalogue, TheStyleSheetKnowsEveryFieldsColumn) {
+    const std::string css = ReadFileBytes(TAPOLOG_SOURCE_DIR "/exchange/html/page/Catalogue.css");
+    std::set<int> every, named;
+    for (int column = 1; column <= FieldCount; ++column) {
+        every.insert(column);
+        if (column > 1) named.insert(column);
+    }
+    // "#items th:nth-child(2), #items th:nth-child(4) { width: 14%; }"
+    EXPECT_EQ(
+        ColumnsOfRules(css, std::regex(R"(((?:#items th:nth-child\(\d+\),?\s*)+)\{\s*width:)")),
+        every);
+    EXPECT_EQ(
+        ColumnsOfRules(css, std::regex(R"((#items td:nth-child\(\d+\))::before \{ content:)")),
+        named);
 }
 
 } // namespace
