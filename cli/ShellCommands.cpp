@@ -14,6 +14,8 @@ std::unique_ptr<ShellCommand> MakeLendCommand();
 std::unique_ptr<ShellCommand> MakeReturnCommand();
 std::unique_ptr<ShellCommand> MakeLoansCommand();
 std::unique_ptr<ShellCommand> MakeCounterCommand();
+std::unique_ptr<ShellCommand> MakeCopiedCommand();
+std::unique_ptr<ShellCommand> MakeVerifyCommand();
 
 namespace {
 
@@ -43,6 +45,10 @@ const CommandEntry Commands[] = {
      "tapolog loans --overdue"},
     {"counter", "a deck's counter profile, fitted from readings", MakeCounterCommand,
      "tapolog counter deck --revolutions 1000=151.8 1821=360"},
+    {"copied", "record a digitised copy of a tape: file, size, SHA-256", MakeCopiedCommand,
+     "tapolog copied T-12 /srv/tapes/T-12.mkv --deck 'Panasonic NV'"},
+    {"verify", "hash the copies again: missing, changed or good", MakeVerifyCommand,
+     "tapolog verify T-12"},
 };
 
 } // namespace

@@ -22,6 +22,11 @@ struct CryptoLibrary {
     decltype(&::EVP_sha256) Sha256Method;
     decltype(&::EVP_Digest) Digest;
     decltype(&::EVP_EncodeBlock) EncodeBlock;
+    decltype(&::EVP_MD_CTX_new) NewContext;
+    decltype(&::EVP_MD_CTX_free) FreeContext;
+    decltype(&::EVP_DigestInit_ex) Init;
+    decltype(&::EVP_DigestUpdate) Update;
+    decltype(&::EVP_DigestFinal_ex) Final;
 };
 
 const CryptoLibrary& Library() {
@@ -29,7 +34,12 @@ const CryptoLibrary& Library() {
     static const bool loaded = LoadLibrary(LibraryName, [](void* library) {
         return FindCall(library, "EVP_sha256", crypto.Sha256Method) &&
                FindCall(library, "EVP_Digest", crypto.Digest) &&
-               FindCall(library, "EVP_EncodeBlock", crypto.EncodeBlock);
+               FindCall(library, "EVP_EncodeBlock", crypto.EncodeBlock) &&
+               FindCall(library, "EVP_MD_CTX_new", crypto.NewContext) &&
+               FindCall(library, "EVP_MD_CTX_free", crypto.FreeContext) &&
+               FindCall(library, "EVP_DigestInit_ex", crypto.Init) &&
+               FindCall(library, "EVP_DigestUpdate", crypto.Update) &&
+               FindCall(library, "EVP_DigestFinal_ex", crypto.Final);
     });
     if (!loaded) throw Failure(NoLibrary);
     return crypto;
@@ -46,6 +56,44 @@ std::array<std::uint8_t, 32> Sha256(std::string_view bytes) {
         size != digest.size())
         throw Failure("cannot compute a SHA-256 digest");
     return digest;
+}
+
+Sha256Digest::Sha256Digest() : context(nullptr) {
+    const CryptoLibrary& crypto = Library();
+    EVP_MD_CTX* made = crypto.NewContext();
+    if (!made || crypto.Init(made, crypto.Sha256Method(), nullptr) != 1) {
+        if (made) crypto.FreeContext(made);
+        throw Failure("cannot compute a SHA-256 digest");
+    }
+    context = made;
+}
+
+Sha256Digest::~Sha256Digest() {
+    if (context) Library().FreeContext(static_cast<EVP_MD_CTX*>(context));
+}
+
+void Sha256Digest::Add(const void* bytes, std::size_t count) {
+    if (Library().Update(static_cast<EVP_MD_CTX*>(context), bytes, count) != 1)
+        throw Failure("cannot compute a SHA-256 digest");
+}
+
+std::array<std::uint8_t, 32> Sha256Digest::Finish() {
+    std::array<std::uint8_t, 32> digest{};
+    unsigned int size = 0;
+    if (Library().Final(static_cast<EVP_MD_CTX*>(context), digest.data(), &size) != 1 ||
+        size != digest.size())
+        throw Failure("cannot compute a SHA-256 digest");
+    return digest;
+}
+
+std::string Hex(const std::array<std::uint8_t, 32>& digest) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t byte : digest) {
+        text += Digits[byte >> 4];
+        text += Digits[byte & 15];
+    }
+    return text;
 }
 
 std::string Base64(std::string_view bytes) {

@@ -11,5 +11,23 @@
 
 std::array<std::uint8_t, 32> Sha256(std::string_view bytes);
 
+// A SHA-256 digest of bytes that come in pieces, as a file of tens of gigabytes is read.
+class Sha256Digest {
+  public:
+    Sha256Digest();
+    ~Sha256Digest();
+    Sha256Digest(const Sha256Digest&) = delete;
+    Sha256Digest& operator=(const Sha256Digest&) = delete;
+    void Add(const void* bytes, std::size_t count);
+    // The digest of every byte added; the object is done with.
+    std::array<std::uint8_t, 32> Finish();
+
+  private:
+    void* context;
+};
+
+// A digest as lower-case hexadecimal, as sha256sum writes it.
+std::string Hex(const std::array<std::uint8_t, 32>& digest);
+
 // The bytes in base64 with padding (RFC 4648), on one line.
 std::string Base64(std::string_view bytes);

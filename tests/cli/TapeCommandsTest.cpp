@@ -299,4 +299,50 @@ TEST(TapesWithTheTapeFile, RoomSaysWhereToWindOnATapeWithACounterProfile) {
     EXPECT_EQ(json["tapes"][0]["wind_to"], "1270");
 }
 
+TEST(CopyCommands, VerifyFindsAChangedByteAChangedSizeAndAMissingFile) {
+    ShelfDir shelf;
+    std::string bytes;
+    for (int i = 0; i < 3'000'000; ++i) bytes += static_cast<char>(i * 31 % 256);
+    for (const char* name : {"a.mkv", "b.mkv", "c.mkv", "d.mkv"})
+        WriteFileBytes(shelf.dir.Path() / name, bytes);
+    for (const char* name : {"a.mkv", "b.mkv", "c.mkv", "d.mkv"}) {
+        const auto copied = shelf.Run(std::string("copied T-1 ") + name + " --deck VCR");
+        ASSERT_EQ(copied.status, 0) << copied.err;
+    }
+    // Recorded again, a file's entry is brought up to date rather than repeated.
+    ASSERT_EQ(shelf.Run("copied T-1 a.mkv --captured 2026-12-24").status, 0);
+    const auto json = nlohmann::json::parse(shelf.Run("tape T-1 --format json").out);
+    ASSERT_EQ(json["copies"].size(), 4u);
+    EXPECT_EQ(json["copies"][0]["file"], (shelf.dir.Path() / "a.mkv").string());
+    EXPECT_EQ(json["copies"][0]["size"], 3'000'000);
+    EXPECT_EQ(json["copies"][0]["captured"], "2026-12-24");
+    EXPECT_EQ(json["copies"][0]["deck"], "VCR");
+    EXPECT_EQ(json["copies"][0]["sha256"].get<std::string>().size(), 64u);
+    EXPECT_EQ(shelf.Run("verify").status, 0);
+
+    std::string flipped = bytes;
+    flipped[1'234'567] ^= 1;
+    WriteFileBytes(shelf.dir.Path() / "b.mkv", flipped);
+    WriteFileBytes(shelf.dir.Path() / "c.mkv", bytes + "x");
+    std::filesystem::remove(shelf.dir.Path() / "d.mkv");
+    const auto verified = shelf.Run("verify T-1");
+    EXPECT_EQ(verified.status, 1);
+    const std::string at = shelf.dir.Path().string() + "/";
+    EXPECT_EQ(verified.out, "good     T-1  " + at + "a.mkv\n" + "changed  T-1  " + at +
+                                "b.mkv (another SHA-256)\n" + "changed  T-1  " + at +
+                                "c.mkv (3,000,001 bytes, was 3,000,000)\n" + "missing  T-1  " + at +
+                                "d.mkv\n");
+    EXPECT_NE(verified.err.find("4 copies: 1 good, 2 changed, 1 missing"), std::string::npos)
+        << verified.err;
+
+    const auto none = shelf.Run("verify T-2");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("tape T-2 has no copy"), std::string::npos) << none.err;
+    const std::string before = shelf.TapeText();
+    EXPECT_EQ(shelf.Run("copied T-1 nothing-here.mkv").status, 1);
+    EXPECT_EQ(shelf.Run("copied T-1 .").status, 1) << "a directory is no copy";
+    EXPECT_EQ(shelf.Run("copied T-7 a.mkv").status, 1) << "a label nobody knows";
+    EXPECT_EQ(shelf.TapeText(), before);
+}
+
 } // namespace

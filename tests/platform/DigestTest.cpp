@@ -4,17 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 namespace {
-
-std::string Hex(const std::array<std::uint8_t, 32>& digest) {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text;
-    for (const std::uint8_t byte : digest) text.append({Digits[byte >> 4], Digits[byte & 15]});
-    return text;
-}
 
 TEST(Digest, Sha256AndBase64AsTheirStandardsGiveThem) {
     const std::pair<std::string, const char*> digests[] = {
@@ -37,6 +31,20 @@ TEST(Digest, Sha256AndBase64AsTheirStandardsGiveThem) {
         {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [text, encoded] : encodings) EXPECT_EQ(Base64(text), encoded) << text;
+}
+
+TEST(Digest, ADigestInPiecesIsTheDigestOfTheWhole) {
+    std::string text;
+    for (int i = 0; i < 1'000'000; ++i) text += static_cast<char>(i * 13 % 251);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{63}, std::size_t{65536}}) {
+        Sha256Digest digest;
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            digest.Add(text.data() + at, std::min(piece, text.size() - at));
+        EXPECT_EQ(Hex(digest.Finish()), Hex(Sha256(text))) << piece;
+    }
+    Sha256Digest none;
+    EXPECT_EQ(Hex(none.Finish()),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
 TEST(Digest, Base64OfALongTextIsItsPiecesBase64OneAfterAnother) {
