@@ -1,11 +1,14 @@
 // The command line as a shell user meets it: help, version, usage errors, -C.
 
 #include "cli/Command.h"
+#include "exchange/Formats.h"
 #include "store/InventoryRecord.h"
 #include "tests/cli/RunTapolog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -34,6 +37,22 @@ TEST(CommandLine, HelpListsTheCommandsWithinEightyColumns) {
             << entry.name;
     for (const char* expected : {"-C,--directory DIR", "-V,--version"})
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
+}
+
+// The lines of tapolog --help for export and import name every format of the table they take
+// ("write every item as CSV, JSON, Tellico, dat or HTML").
+TEST(CommandLine, ExportAndImportSayEveryFormatTheyTake) {
+    for (const auto& [name, use] :
+         {std::pair<std::string, FormatUse>{"export", ExportUse}, {"import", ImportUse}}) {
+        const auto entry = std::find_if(ShellCommands().begin(), ShellCommands().end(),
+                                        [&](const CommandEntry& e) { return e.name == name; });
+        ASSERT_NE(entry, ShellCommands().end()) << name;
+        std::string summary = entry->summary;
+        std::transform(summary.begin(), summary.end(), summary.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const std::string& format : FormatNames(use))
+            EXPECT_NE(summary.find(format), std::string::npos) << name << ": " << format;
+    }
 }
 
 // Each command's own help says which options of the whole line it takes too, and shows it

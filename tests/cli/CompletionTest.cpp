@@ -78,6 +78,7 @@ TEST(BashCompletion, OffersCommandsOptionsAndFieldNames) {
         {"tapolog tapes", "tapes "},
         {"tapolog duplicates --by show,e", "show,episode "},
         {"tapolog duplicates --by=la", "label "},
+        {"tapolog list --columns show,l", "show,label show,length "},
         {"tapolog --v", "--version "},
         {"tapolog list --sort=st", "starring "},
         {"tapolog print --find=st", "starring= "},
