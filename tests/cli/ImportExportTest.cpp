@@ -464,6 +464,22 @@ TEST(ExportImport, ImportMemoryIsBoundedByItsInput) {
              return "[{\"show\": \"" + std::string(size, 'x') + "\"}]";
          },
          false},
+        {"a Tellico file of countless entries", 15u << 20,
+         [](std::size_t size, const std::string&) {
+             std::string text = "<?xml version=\"1.0\"?><tellico><collection type=\"3\">";
+             text.reserve(size + 64);
+             while (text.size() < size) text += "<entry><title>x</title></entry>\n";
+             return text + "</collection></tellico>";
+         },
+         true},
+        {"a Tellico entry of countless elements", 15u << 20,
+         [](std::size_t size, const std::string&) {
+             std::string text = "<?xml version=\"1.0\"?><tellico><collection type=\"3\"><entry>";
+             text.reserve(size + 64);
+             while (text.size() < size) text += "<year/><a/>";
+             return text + "</entry></collection></tellico>";
+         },
+         false},
         {"a problem on every row", 15u << 20,
          [](std::size_t size, const std::string&) {
              std::string text = "Show Title\r\n";

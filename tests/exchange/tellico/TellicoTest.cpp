@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +136,112 @@ TEST(Tellico, RefusesWhatIsNoVideoCollection) {
         EXPECT_EQ(read.problems[0].line, c.line) << c.message;
         EXPECT_NE(read.problems[0].message.find(c.message), std::string::npos)
             << read.problems[0].message;
+    }
+}
+
+// What a reading gave, as text to compare: every item's line and values, the notes, and the
+// problems (their lines and messages; for malformed XML only that it is so, as the two
+// parsers word it differently).
+std::string Described(const TextItems& read) {
+    std::string text;
+    for (const TextProblem& problem : read.problems) {
+        if (problem.message.starts_with("not valid XML"))
+            text += "malformed\n";
+        else
+            text += "problem " + std::to_string(problem.line) + ": " + problem.message + "\n";
+    }
+    for (const TextProblem& note : read.notes) text += "note: " + note.message + "\n";
+    for (const TextItem& item : std::get<ItemValues>(read.items)) {
+        text += "item " + std::to_string(item.line) + ":";
+        for (const auto& value : item.values) text += value ? " [" + *value + "]" : " -";
+        text += "\n";
+    }
+    return text;
+}
+
+// A random Tellico document: collections of every kind, fields declared before or after
+// the entries, each entry's children drawn from our fields, their plurals and tables, others
+// Tellico has, its book-keeping, and what a value may hold (blanks, escapes, comments, CDATA,
+// an element inside).
+std::string RandomTellico(std::mt19937& random) {
+    const auto pick = [&](auto&&... pieces) {
+        const std::string choices[] = {pieces...};
+        return choices[std::uniform_int_distribution<std::size_t>(0,
+                                                                  sizeof...(pieces) - 1)(random)];
+    };
+    const auto chance = [&](int percent) {
+        return std::uniform_int_distribution(0, 99)(random) < percent;
+    };
+    const auto text = [&] {
+        return pick("Mars", "", " ", "Caf\xC3\xA9 &amp; Crime", "a<!-- no -->b",
+                    "<![CDATA[<raw> & ]]>", "x<b>inner</b>y", "\n  two lines\n", "&#x263A;");
+    };
+    const auto value = [&](const std::string& name) {
+        return chance(10) ? "<" + name + "/>" : "<" + name + ">" + text() + "</" + name + ">";
+    };
+    const auto columns = [&] {
+        std::string row;
+        for (int c = std::uniform_int_distribution(0, 3)(random); c > 0; --c)
+            row += value("column");
+        return row;
+    };
+    std::string xml = pick("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "", "<!-- made -->\n");
+    xml += "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n";
+    for (int c = std::uniform_int_distribution(0, 2)(random); c > 0; --c) {
+        xml += "<collection title=\"t\" type=\"" + pick("3", "3", "2", "x", "") + "\">\n";
+        const std::string fields =
+            "<fields><field name=\"medium\" title=\"Medium\"/><field name=\"director\" "
+            "title=\"Director\"/><field name=\"genre\" title=\"\"/></fields>\n";
+        const bool fieldsFirst = chance(70);
+        if (fieldsFirst) xml += fields;
+        for (int e = std::uniform_int_distribution(0, 4)(random); e > 0; --e) {
+            xml += "<entry id=\"" + std::to_string(e) + "\">" + pick("", "\n ");
+            for (int f = std::uniform_int_distribution(0, 8)(random); f > 0; --f) {
+                const std::string name =
+                    pick("title", "subtitle", "year", "years", "cast", "casts", "label", "labels",
+                         "number", "running-time", "keyword", "keywords", "comments", "medium",
+                         "directors", "director", "genre", "cover", "id", "cdate");
+                if (name == "cast") {
+                    xml += "<cast>" + columns() + "</cast>";
+                } else if (name == "casts") {
+                    xml += "<casts>";
+                    for (int v = std::uniform_int_distribution(0, 3)(random); v > 0; --v)
+                        xml += "<cast>" + columns() + "</cast>";
+                    xml += "</casts>";
+                } else if (name.ends_with('s') && name != "comments") {
+                    xml += "<" + name + ">" + pick("", " ");
+                    for (int v = std::uniform_int_distribution(0, 3)(random); v > 0; --v)
+                        xml += value(name.substr(0, name.size() - 1));
+                    xml += "</" + name + ">";
+                } else {
+                    xml += value(name);
+                }
+                xml += pick("", "\n");
+            }
+            xml += "</entry>\n";
+        }
+        if (!fieldsFirst && chance(50)) xml += fields;
+        xml += "</collection>\n";
+    }
+    xml += "</tellico>\n";
+    // Now and then a document cut short or spoilt.
+    if (chance(5)) xml.resize(xml.size() / 2);
+    return xml;
+}
+
+// The streaming reader gives what the tree of the whole document gives.
+TEST(Tellico, StreamingReadingGivesWhatTheTreeGives) {
+    std::vector<std::string> documents{ReadFileBytes(DataDir / "tellico/videos.xml"),
+                                       ReadFileBytes(DataDir / "tellico/books.xml"),
+                                       TellicoXml(AwkwardRecords()),
+                                       "<?xml version=\"1.0\"?>\n<html/>\n",
+                                       "<tellico/>",
+                                       "<tellico><collection type=\"3\"><entry><title>open"};
+    std::mt19937 random(20270102);
+    for (int round = 0; round < 400; ++round) documents.push_back(RandomTellico(random));
+    for (const std::string& document : documents) {
+        const std::string expected = Described(ReadTellicoThroughTree(document));
+        ASSERT_EQ(Described(ReadTellico(document)), expected) << document;
     }
 }
 
