@@ -1,5 +1,7 @@
 #include "cli/Info.h"
 
+#include "shelf/TapeFile.h"
+
 #include "cli/Summary.h"
 #include "platform/Errors.h"
 #include "platform/RetryIo.h"
@@ -14,6 +16,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -169,9 +172,41 @@ std::optional<long> LockHolder(FileSystem& files, int workingDirectory) {
     return 0;
 }
 
+// The tape file beside the data file, as info tells of it.
+struct TapeFileFindings {
+    std::string path;
+    bool exists = false;
+    std::string problem; // why it cannot be read, or empty
+    int tapes = 0, lent = 0, overdue = 0;
+};
+
+TapeFileFindings ExamineTapeFile(FileSystem& files, int beside, const std::string& path) {
+    TapeFileFindings found;
+    found.path = path;
+    struct stat info {};
+    if (files.StatAt(beside, TapeFileName, &info) != 0) return found;
+    found.exists = true;
+    try {
+        const TapeFile tapes = LoadTapeFile(files, beside, TapeFileName);
+        const IsoDate today = Today();
+        for (const std::string& label : tapes.Labels()) {
+            ++found.tapes;
+            const TapeFacts facts = *tapes.Tape(label);
+            if (const Loan* loan = facts.OpenLoan()) {
+                ++found.lent;
+                if (loan->OverdueOn(today)) ++found.overdue;
+            }
+        }
+    } catch (const Failure& failure) {
+        found.problem = failure.what();
+    }
+    return found;
+}
+
 // What info tells: the data file, the files beside it and the lock.
 struct Findings {
     RecordFile data, backup, temp;
+    TapeFileFindings tapes;
     std::optional<long> holder;
     bool BackupIsTheDataFile() const { return backup.SameFileAs(data); }
 };
@@ -184,6 +219,9 @@ Findings Find(FileSystem& files, int directory) {
     const int beside = inventory.RealDirectory();
     found.backup = ExamineBeside(files, beside, NameInUse(files, beside, BackupFileName));
     found.temp = ExamineBeside(files, beside, TempFileName);
+    found.tapes = ExamineTapeFile(
+        files, beside,
+        (std::filesystem::path(found.backup.path).parent_path() / TapeFileName).string());
     found.holder = LockHolder(files, directory);
     return found;
 }
@@ -245,6 +283,15 @@ std::string InfoText(const Findings& found) {
                                             : "yes, by process " + std::to_string(*found.holder));
     text += line("Backup", BackupText(found));
     if (found.temp.exists) text += line(TempFileName, TempText(found));
+    const TapeFileFindings& tapes = found.tapes;
+    if (tapes.exists)
+        text += line("Tape file", tapes.path + ", " +
+                                      (!tapes.problem.empty()
+                                           ? "not readable: " + tapes.problem
+                                           : std::to_string(tapes.tapes) +
+                                                 (tapes.tapes == 1 ? " tape" : " tapes") + ", " +
+                                                 std::to_string(tapes.lent) + " lent, " +
+                                                 std::to_string(tapes.overdue) + " overdue"));
     return text;
 }
 
@@ -289,6 +336,19 @@ std::string InfoJson(const Findings& found) {
         else
             temp["regular_file"] = false;
         document["temp_file"] = temp;
+    }
+    document["tape_file"] = nlohmann::ordered_json();
+    if (found.tapes.exists) {
+        nlohmann::ordered_json tapes;
+        tapes["path"] = found.tapes.path;
+        if (!found.tapes.problem.empty()) {
+            tapes["problem"] = found.tapes.problem;
+        } else {
+            tapes["tapes"] = found.tapes.tapes;
+            tapes["lent"] = found.tapes.lent;
+            tapes["overdue"] = found.tapes.overdue;
+        }
+        document["tape_file"] = tapes;
     }
     return document.dump(2) + "\n";
 }

@@ -100,7 +100,8 @@ TEST(InfoCommand, AnswersWhileTheInventoryIsHeldAndInJson) {
                             pid +
                             ",\n"
                             "  \"backup\": null,\n"
-                            "  \"temp_file\": null\n"
+                            "  \"temp_file\": null,\n"
+                            "  \"tape_file\": null\n"
                             "}\n");
     ::close(held);
 }

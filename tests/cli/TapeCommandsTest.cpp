@@ -345,4 +345,27 @@ TEST(CopyCommands, VerifyFindsAChangedByteAChangedSizeAndAMissingFile) {
     EXPECT_EQ(shelf.TapeText(), before);
 }
 
+TEST(TapeFileOnDisk, InfoCountsTheTapesTheLoansAndThoseOverdue) {
+    ShelfDir shelf;
+    EXPECT_EQ(shelf.Run("info").out.find("Tape file"), std::string::npos) << "none yet";
+    ASSERT_EQ(shelf.Run("lend T-1 --to Anna --due " + Today(-2)).status, 0);
+    ASSERT_EQ(shelf.Run("lend T-2 --to Bo --for 3").status, 0);
+    ASSERT_EQ(shelf.Run("tape T-9 --set kind=Hi8").status, 0);
+    const auto text = shelf.Run("info");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Tape file   " + shelf.TapeFile().string() +
+                            ", 3 tapes, 2 lent, 1 overdue\n"),
+              std::string::npos)
+        << text.out;
+    const auto json = nlohmann::json::parse(shelf.Run("info --format json").out)["tape_file"];
+    EXPECT_EQ(json["tapes"], 3);
+    EXPECT_EQ(json["lent"], 2);
+    EXPECT_EQ(json["overdue"], 1);
+
+    WriteFileBytes(shelf.TapeFile(), "[tapes.\"T-1\"\n");
+    const auto broken = shelf.Run("info");
+    EXPECT_EQ(broken.status, 0) << "info tells, it does not refuse";
+    EXPECT_NE(broken.out.find(", not readable: Tapolog.Tap:1:"), std::string::npos) << broken.out;
+}
+
 } // namespace
