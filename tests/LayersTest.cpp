@@ -1,7 +1,8 @@
 // The layers of the source tree, read from its #include lines: platform/ stands on nothing
 // of ours; ui/ and store/ on platform/; catalogue/ on store/; state/ on ui/, store/ and
 // catalogue/; the screens on state/ and below, and on each other to hand over; exchange/
-// on catalogue/ and store/; cli/ on exchange/ and below, never on a screen. Inside
+// on catalogue/ and store/; shelf/ (the tape file) on store/; cli/ on exchange/, shelf/ and
+// below, never on a screen. Inside
 // exchange/, a format's folder (csv/, json/, ...) stands on exchange/'s shared top and the
 // layers below, never on another format's folder; of the top, only the format table names
 // the formats' folders. Only platform/ reaches curses or CUPS. An include that slips into a
