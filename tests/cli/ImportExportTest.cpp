@@ -677,6 +677,95 @@ TEST(ExportImport, ASignalDuringTheAppendIsToldAndHonouredOnceEveryItemIsWritten
     }
 }
 
+// A file layer whose n-th call, of any kind, fails.
+class FailingNthCall : public FileSystem {
+  public:
+    explicit FailingNthCall(int failing) : left(failing) {}
+    bool Failed() const { return failed; }
+
+    int OpenAt(int directory, const char* name, int flags, mode_t mode) override {
+        return Fault() ? -1 : FileSystem::OpenAt(directory, name, flags, mode);
+    }
+    ssize_t PRead(int fd, void* buffer, size_t count, off_t offset) override {
+        return Fault() ? -1 : FileSystem::PRead(fd, buffer, count, offset);
+    }
+    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        return Fault() ? -1 : FileSystem::PWrite(fd, buffer, count, offset);
+    }
+    int FSync(int fd) override { return Fault() ? -1 : FileSystem::FSync(fd); }
+    int FTruncate(int fd, off_t length) override {
+        return Fault() ? -1 : FileSystem::FTruncate(fd, length);
+    }
+    int FStat(int fd, struct stat* info) override {
+        return Fault() ? -1 : FileSystem::FStat(fd, info);
+    }
+    int StatAt(int directory, const char* name, struct stat* info) override {
+        return Fault() ? -1 : FileSystem::StatAt(directory, name, info);
+    }
+    int UnlinkAt(int directory, const char* name) override {
+        return Fault() ? -1 : FileSystem::UnlinkAt(directory, name);
+    }
+    int Close(int fd) override {
+        const bool failed = Fault();
+        FileSystem::Close(fd); // the descriptor is gone either way, as with the real call
+        if (failed) errno = EIO;
+        return failed ? -1 : 0;
+    }
+    int Flock(int fd, int operation) override {
+        return Fault() ? -1 : FileSystem::Flock(fd, operation);
+    }
+
+  private:
+    bool Fault() {
+        if (--left != 0) return false;
+        failed = true;
+        errno = EIO;
+        return true;
+    }
+    int left;
+    bool failed = false;
+};
+
+// Whichever call of an import fails, what it reports is what is on disk: a failure leaves
+// the data file as it was (or none where there was none), and success has every item in
+// it, a failure after they were flushed told as a warning.
+TEST(ExportImport, EveryFailingCallOfAnImportIsReportedAsWhatIsOnDisk) {
+    const std::string text = "Show Title\nA\nB\nC\n";
+    for (const bool existed : {true, false}) {
+        const std::string before = existed ? Bytes({TitledRecord("First")}) : "";
+        for (int failing = 1;; ++failing) {
+            SCOPED_TRACE(std::string(existed ? "onto a data file" : "into a new one") + ", call " +
+                         std::to_string(failing));
+            TempDir dir;
+            if (existed) WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+            const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+            FailingNthCall files(failing);
+            bool reportedFailure = false;
+            ImportedItems items;
+            try {
+                items = ImportText(directory, files, Format::Csv, text, "in", false);
+            } catch (const Failure&) {
+                reportedFailure = true;
+            }
+            ::close(directory);
+            const bool exists = std::filesystem::exists(dir.Path() / "Tapolog.Dat");
+            const std::string after = ReadFileBytes(dir.Path() / "Tapolog.Dat");
+            if (reportedFailure || !items.Ok()) {
+                EXPECT_EQ(after, before);
+                EXPECT_EQ(exists, existed) << "no empty data file left";
+            } else {
+                ASSERT_EQ(after.size(), before.size() + 3 * RecordSize);
+                EXPECT_EQ(after.substr(0, before.size()), before);
+                EXPECT_EQ(after.substr(after.size() - RecordSize, 1), "C");
+            }
+            if (!files.Failed()) {
+                EXPECT_TRUE(items.Ok() && items.warnings.empty()) << "nothing failed";
+                break;
+            }
+        }
+    }
+}
+
 // File layers that fail once the items are flushed, as a network file system's may: every
 // close, or the look at the file after the write.
 struct FailingClose : FileSystem {
