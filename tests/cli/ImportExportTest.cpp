@@ -424,74 +424,42 @@ std::pair<long, bool> PeakOfImporting(const std::string& text, bool check) {
     return {said[0], said[1] != 0};
 }
 
+// The head, then the piece again and again until the text is size bytes long, then the tail.
+std::string Repeated(const std::string& head, const std::string& piece, const std::string& tail,
+                     std::size_t size) {
+    std::string text = head;
+    text.reserve(size + piece.size() + tail.size());
+    while (text.size() < size) text += piece;
+    return text + tail;
+}
+
 // However many items a file holds, import builds no more of them than the inventory has
 // room for, and no text costs more than a few times its size.
 TEST(ExportImport, ImportMemoryIsBoundedByItsInput) {
     const std::string item = "{\"show\": \"Mars\", \"episode\": \"Part one\", \"starring\": "
                              "\"Ann Ames, Bo Bell\", \"comments\": \"Taped off the air\"}";
+    const std::string tellico = "<?xml version=\"1.0\"?><tellico><collection type=\"3\">";
+    constexpr std::size_t Small = 15u << 20, Large = 60u << 20;
     const struct {
         const char* what;
+        std::string head, piece, tail;
         std::size_t size;
-        std::string (*make)(std::size_t size, const std::string& item);
         bool check;
     } cases[] = {
-        {"millions of empty items", 15u << 20,
-         [](std::size_t size, const std::string&) {
-             std::string text = "[{}";
-             text.reserve(size + 4);
-             while (text.size() < size) text += ",{}";
-             return text + "]";
-         },
-         true},
-        {"millions of rows", 15u << 20,
-         [](std::size_t size, const std::string&) {
-             std::string text = "Show Title\r\n";
-             text.reserve(size + 4);
-             while (text.size() < size) text += "x\r\n";
-             return text;
-         },
-         true},
-        {"a large JSON file", 60u << 20,
-         [](std::size_t size, const std::string& item) {
-             std::string text = "[" + item;
-             text.reserve(size + item.size() + 4);
-             while (text.size() < size) text.append(",").append(item);
-             return text + "]";
-         },
-         false},
-        {"one value as long as the file", 60u << 20,
-         [](std::size_t size, const std::string&) {
-             return "[{\"show\": \"" + std::string(size, 'x') + "\"}]";
-         },
-         false},
-        {"a Tellico file of countless entries", 15u << 20,
-         [](std::size_t size, const std::string&) {
-             std::string text = "<?xml version=\"1.0\"?><tellico><collection type=\"3\">";
-             text.reserve(size + 64);
-             while (text.size() < size) text += "<entry><title>x</title></entry>\n";
-             return text + "</collection></tellico>";
-         },
-         true},
-        {"a Tellico entry of countless elements", 15u << 20,
-         [](std::size_t size, const std::string&) {
-             std::string text = "<?xml version=\"1.0\"?><tellico><collection type=\"3\"><entry>";
-             text.reserve(size + 64);
-             while (text.size() < size) text += "<year/><a/>";
-             return text + "</entry></collection></tellico>";
-         },
-         false},
-        {"a problem on every row", 15u << 20,
-         [](std::size_t size, const std::string&) {
-             std::string text = "Show Title\r\n";
-             text.reserve(size + 4);
-             while (text.size() < size) text += "x,y\r\n";
-             return text;
-         },
-         false},
+        {"millions of empty items", "[{}", ",{}", "]", Small, true},
+        {"millions of rows", "Show Title\r\n", "x\r\n", "", Small, true},
+        {"a large JSON file", "[" + item, "," + item, "]", Large, false},
+        {"one value as long as the file", "[{\"show\": \"", "x", "\"}]", Large, false},
+        {"a Tellico file of countless entries", tellico, "<entry><title>x</title></entry>\n",
+         "</collection></tellico>", Small, true},
+        {"a Tellico entry of countless elements", tellico + "<entry>", "<year/><a/>",
+         "</entry></collection></tellico>", Small, false},
+        {"a problem on every row", "Show Title\r\n", "x,y\r\n", "", Small, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto [grown, refused] = PeakOfImporting(c.make(c.size, item), c.check);
+        const auto [grown, refused] =
+            PeakOfImporting(Repeated(c.head, c.piece, c.tail, c.size), c.check);
         ASSERT_GE(grown, 0) << "the child did not report";
         EXPECT_TRUE(refused);
         EXPECT_LE(grown, static_cast<long>(4 * c.size) + Quarantine) << grown / 1024 << " KB";
