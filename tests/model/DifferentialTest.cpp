@@ -30,6 +30,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using model::Numbers;
 using Records = std::vector<InventoryRecord>;
 using Words = std::vector<std::string>;
@@ -349,7 +350,8 @@ std::string Disagreement(Shelf& shelf, const Records& records, const Words& word
 // ---- Cases printed and read back as table rows -----------------------------------------
 
 struct Row {
-    std::vector<std::array<const char*, FieldCount>> items; // UTF-8, padding left off
+    // UTF-8, the blanks of the padding left off; a NUL written "\000"s.
+    std::vector<std::array<std::string, FieldCount>> items;
     std::vector<const char*> words;
 };
 
@@ -357,21 +359,30 @@ Records RecordsOf(const Row& row) {
     Records records;
     for (const auto& values : row.items) {
         InventoryRecord record = MakeRecord({});
-        for (int f = 0; f < FieldCount; ++f)
-            StoreField(record, static_cast<Field>(f),
-                       Utf8ToCp437(values[static_cast<std::size_t>(f)]));
+        for (int f = 0; f < FieldCount; ++f) {
+            std::string stored;
+            std::istringstream pieces(values[static_cast<std::size_t>(f)]);
+            for (std::string piece; std::getline(pieces, piece, '\0');)
+                stored += Utf8ToCp437(piece) + (pieces.eof() ? "" : std::string(1, '\0'));
+            StoreField(record, static_cast<Field>(f), stored);
+        }
         records.push_back(record);
     }
     return records;
 }
 
+// The text as a C++ literal: a std::string one where it holds a NUL.
 std::string Literal(const std::string& text) {
     std::string literal = "\"";
     for (const char c : text) {
+        if (c == '\0') {
+            literal += "\\000";
+            continue;
+        }
         if (c == '"' || c == '\\') literal += '\\';
         literal += c;
     }
-    return literal + "\"";
+    return literal + (text.find('\0') == std::string::npos ? "\"" : "\"s");
 }
 
 // The case as a row of the regression table.
@@ -382,7 +393,10 @@ std::string RowText(const Records& records, const Words& words) {
         for (int f = 0; f < FieldCount; ++f) {
             std::string value = model::Stored(record, static_cast<Field>(f));
             while (!value.empty() && value.back() == ' ') value.pop_back();
-            text += (f ? ", " : "") + Literal(Utf8(value));
+            std::string utf8;
+            for (const char c : value)
+                utf8 += c == '\0' ? std::string(1, '\0') : Utf8(std::string(1, c));
+            text += (f ? ", " : "") + Literal(utf8);
         }
         text += "},";
     }
@@ -498,9 +512,14 @@ class Generator {
         Records records;
         for (int r = 0; r < size; ++r) {
             InventoryRecord record = MakeRecord({});
-            for (int f = 0; f < FieldCount; ++f)
-                StoreField(record, static_cast<Field>(f),
-                           Utf8ToCp437(Value(static_cast<Field>(f))));
+            for (int f = 0; f < FieldCount; ++f) {
+                const Field field = static_cast<Field>(f);
+                std::string value = Utf8ToCp437(Value(field));
+                // At times padded with NULs, as some older files have it.
+                if (OneIn(30))
+                    value.resize(static_cast<std::size_t>(RowOf(field).layout.width), '\0');
+                StoreField(record, field, value);
+            }
             records.push_back(record);
         }
         return records;
@@ -757,6 +776,17 @@ TEST(Differential, RegressionRows) {
         {{{"Zebra", "", "", "", "T-1", "0100", "30", "", ""},
           {"Apple", "", "", "", "T-1", "100", "30", "", ""}},
          {"tapes", "--room", "30", "--format", "json"}},
+        // A field padded with NULs sorts before one padded with blanks, and is the same
+        // tape and the same title to the summaries.
+        {{{"Zebra", "", "", "", "T-1", "", "", "", ""},
+          {"Zebra\000\000"s, "", "", "", "T-1\000"s, "", "", "", ""}},
+         {"list", "--sort", "label", "--format", "tsv"}},
+        {{{"Zebra", "", "", "", "T-1", "", "", "", ""},
+          {"Zebra\000\000"s, "", "", "", "T-1\000"s, "", "", "", ""}},
+         {"tapes", "--format", "json"}},
+        {{{"Zebra", "", "", "", "T-1", "", "", "", ""},
+          {"Zebra\000\000"s, "", "", "", "T-1\000"s, "", "", "", ""}},
+         {"duplicates", "--by", "show,label", "--format", "json"}},
     };
     Shelf shelf;
     for (const Row& row : rows)
