@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -274,6 +276,78 @@ TEST(TapeFile, NoFileIsAnEmptyShelfAndAFileOfOtherKindIsRefused) {
     EXPECT_TRUE(LoadTapeFile(SystemFileSystem(), open.fd, TapeFileName).Labels().empty());
     std::filesystem::create_directory(dir.Path() / TapeFileName);
     EXPECT_THROW(LoadTapeFile(SystemFileSystem(), open.fd, TapeFileName), TapeFileRefused);
+}
+
+// Stops the process for good, as a kill would (no clean-up), before its nth call.
+class DieAt : public FileSystem {
+  public:
+    explicit DieAt(int n) : n(n) {}
+    int OpenAt(int d, const char* name, int flags, mode_t mode) override {
+        Point();
+        return FileSystem::OpenAt(d, name, flags, mode);
+    }
+    ssize_t PWrite(int fd, const void* b, size_t c, off_t o) override {
+        Point();
+        return FileSystem::PWrite(fd, b, c, o);
+    }
+    int FSync(int fd) override {
+        Point();
+        return FileSystem::FSync(fd);
+    }
+    int FChmod(int fd, mode_t mode) override {
+        Point();
+        return FileSystem::FChmod(fd, mode);
+    }
+    int Close(int fd) override {
+        Point();
+        return FileSystem::Close(fd);
+    }
+    int RenameAt(int d, const char* from, const char* to) override {
+        Point();
+        return FileSystem::RenameAt(d, from, to);
+    }
+
+  private:
+    void Point() {
+        if (++made == n) _exit(9);
+    }
+    int n, made = 0;
+};
+
+TEST(TapeFile, ARewriteKilledAtAnyCallLeavesTheOldFileOrTheWholeNewOne) {
+    const std::string old = Shelf;
+    TapeFile changed = TapeFile::Parse(Shelf);
+    changed.SetTape("T-9", Sized(180, "Betamax"));
+    const std::string fresh = changed.Text();
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 50);
+        TempDir dir;
+        WriteFileBytes(dir.Path() / TapeFileName, old);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            OpenDirectory open(dir.Path());
+            DieAt files(n);
+            try {
+                SaveTapeFile(files, open.fd, TapeFileName, changed);
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::string now = ReadFileBytes(dir.Path() / TapeFileName);
+        EXPECT_TRUE(now == old || now == fresh) << "killed at call " << n;
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(now, fresh);
+            EXPECT_EQ(DirectoryEntries(dir.Path()), std::set<std::string>{TapeFileName});
+            break;
+        }
+        // A kill leaves at most the new file of its own name beside the tape file.
+        EXPECT_LE(DirectoryEntries(dir.Path()).size(), 2u) << "killed at call " << n;
+    }
 }
 
 } // namespace
