@@ -1,6 +1,8 @@
 // tapolog export [--format FORMAT] [options] [FILE]: every item, in record order, to a
 // file or to standard output.
 
+#include "cli/Export.h"
+
 #include "cli/Command.h"
 #include "cli/LockedDirectory.h"
 #include "cli/ShellFiles.h"
@@ -10,44 +12,8 @@
 #include "exchange/Formats.h"
 #include "platform/SafeText.h"
 #include "store/InventoryFile.h"
-#include "store/UniqueFd.h"
-
-#include <filesystem>
-#include <stdexcept>
-#include <cstring>
-#include <strings.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
-
-// What the entry at the path is, where its links lead (stat(2) through the file layer).
-bool Examined(FileSystem& files, const std::string& path, struct stat& info) {
-    UniqueFd fd(files, files.OpenAt(AT_FDCWD, path.c_str(), O_PATH | O_CLOEXEC, 0));
-    return fd.IsOpen() && files.FStat(fd.Get(), &info) == 0;
-}
-
-// Output that is made and dropped: a pass that only looks for the problems.
-class Dropped final : public TextSink {
-  public:
-    void Spill() override { text.clear(); }
-};
-
-// The file is named as the data file is in any case (TAPOLOG.DAT) and is in the working
-// directory, where start-up would take it for the inventory.
-bool NamesADataFileHere(FileSystem& files, const std::string& file) {
-    const std::filesystem::path path = file;
-    if (strcasecmp(path.filename().c_str(), DefaultDataFileName) != 0) return false;
-    struct stat here, there;
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    return Examined(files, ".", here) && Examined(files, folder.string(), there) &&
-           here.st_dev == there.st_dev && here.st_ino == there.st_ino;
-}
-
-bool NamedWith(const std::string& file, const char* extension) {
-    const std::size_t length = std::strlen(extension);
-    return file.size() > length && strcasecmp(file.c_str() + file.size() - length, extension) == 0;
-}
 
 class ExportCommand : public ShellCommand {
   public:
@@ -109,39 +75,17 @@ class ExportCommand : public ShellCommand {
                 "--bom, --delimiter, --encoding, --escape-formulas and --transliterate are for "
                 "CSV; " +
                 std::string(FormatOf(chosen).title) + " is written in UTF-8 as it is");
-        FileSystem& files = SystemFileSystem();
-        LockedDirectory directory;
-        InventoryFile inventory(files, directory.Descriptor());
-        if (!standard && NamesADataFileHere(files, file))
-            throw CommandFailure(file + " is the data file's name here; export to another file");
-        if (inventory.OpenForReading()) {
-            // Writing the text over the data file would leave no inventory to import it into.
-            struct stat data, target;
-            if (!standard && files.FStat(inventory.Descriptor(), &data) == 0 &&
-                Examined(files, file, target) && data.st_dev == target.st_dev &&
-                data.st_ino == target.st_ino)
-                throw CommandFailure(file + " is the inventory itself; export to another file");
-        }
-        const FileRecords records(inventory);
-        const TextEncoder encoder(encoding, transliterate);
-        ItemsToWrite items{records, "", DateTime{}};
-        items.dialect = dialect;
-        items.encoder = &encoder;
-        items.bareXml = standard || NamedWith(file, ".xml");
-        items.tapeLengths = tapeLengths;
-        const FormatRow& row = FormatOf(chosen);
-        // Nothing is exported when a character cannot be written in the encoding chosen: a
-        // first pass finds every such one before the output is begun.
-        WrittenItems written;
-        if (!encoding.empty()) {
-            Dropped dropped;
-            written = row.write(items, dropped);
-        }
-        if (written.problemCount == 0) {
-            OutputFile out(files, file);
-            written = row.write(items, out);
-            if (written.problemCount == 0) out.Finish();
-        }
+        ExportRequest request;
+        request.format = chosen;
+        request.file = file;
+        request.dialect = dialect;
+        request.encoding = encoding;
+        request.transliterate = transliterate;
+        request.tapeLengths = tapeLengths;
+        const LockedDirectory directory;
+        const ExportedItems exported =
+            ExportInventory(SystemFileSystem(), directory.Descriptor(), request);
+        const WrittenItems& written = exported.written;
         for (const std::string& problem : written.problems) PrintErrorLine(problem);
         if (written.problemCount > 0) {
             const int more = written.problemCount - static_cast<int>(written.problems.size());
@@ -149,10 +93,9 @@ class ExportCommand : public ShellCommand {
                            std::string("nothing was exported"));
             return 1;
         }
-        replaced = written.replaced;
-        const std::string dataFile = inventory.DataFileName;
-        const std::size_t count = records.Count();
-        inventory.Close();
+        const int replaced = written.replaced;
+        const std::string& dataFile = exported.dataFile;
+        const std::size_t count = exported.count;
         if (!quiet)
             PrintErrorLine(
                 "exported " + ItemCount(static_cast<long>(count)) + " from " +
@@ -170,7 +113,6 @@ class ExportCommand : public ShellCommand {
     std::string format, file, delimiter, encoding;
     CsvDialect dialect;
     bool transliterate = false, quiet = false;
-    int replaced = 0;
     TapeLengths tapeLengths;
 };
 

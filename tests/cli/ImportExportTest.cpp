@@ -1,7 +1,9 @@
 // export and import through the built program: the round trip to identical bytes, every
 // refused import leaving the data file as it was, and the directory lock.
 
+#include "cli/Export.h"
 #include "cli/Import.h"
+#include "exchange/csv/CsvWriter.h"
 #include "platform/Errors.h"
 #include "platform/SafeText.h"
 #include "store/DirectoryLock.h"
@@ -879,6 +881,61 @@ TEST(ExportImport, ARunningTapologRefusesEveryCommand) {
     ::close(directory);
     EXPECT_EQ(RunTapologIn(dir.Path(), "import in.csv").status, 0) << "the lock is gone";
     EXPECT_EQ(std::filesystem::file_size(dir.Path() / "Tapolog.Dat"), 2u * RecordSize);
+}
+
+} // namespace
+
+namespace {
+
+// A file layer whose reads of the data file fail past its first thousand records, once the
+// export has written some of its text; it counts the writes that went out before.
+class ReadFailsPastTheStart : public FileSystem {
+  public:
+    ssize_t PRead(int fd, void* buffer, size_t count, off_t offset) override {
+        if (offset >= 1000 * static_cast<off_t>(RecordSize)) {
+            errno = EIO;
+            return -1;
+        }
+        return FileSystem::PRead(fd, buffer, count, offset);
+    }
+    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        ++writes;
+        return FileSystem::PWrite(fd, buffer, count, offset);
+    }
+    int writes = 0;
+};
+
+// An export is written as the data file is read: whole, it is the writer's text of all
+// the items at once; a read that fails halfway leaves the file it was to replace as it was.
+TEST(ExportImport, AnExportIsTheWholeTextOrLeavesTheOldFile) {
+    std::vector<InventoryRecord> records;
+    for (int i = 0; i < 3000; ++i)
+        records.push_back(MakeRecord({{Field::ShowTitle, "Show " + std::to_string(i)},
+                                      {Field::Comments, std::string(74, 'c')}}));
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "a read fails" : "every read succeeds");
+        TempDir dir;
+        WriteFileBytes(dir.Path() / "Tapolog.Dat", RecordBytes(records));
+        WriteFileBytes(dir.Path() / "out.csv", "old\n");
+        const OpenDirectory directory(dir.Path());
+        ExportRequest request;
+        request.file = (dir.Path() / "out.csv").string();
+        ReadFailsPastTheStart failingFiles;
+        FileSystem& files = failing ? failingFiles : SystemFileSystem();
+        std::string operation;
+        try {
+            EXPECT_EQ(ExportInventory(files, directory.fd, request).count, records.size());
+        } catch (const FileError& error) {
+            operation = error.operation;
+        }
+        EXPECT_EQ(operation, failing ? "read" : "");
+        if (failing) {
+            EXPECT_GT(failingFiles.writes, 0) << "nothing was written before the read";
+        }
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "out.csv"),
+                  failing ? std::string("old\n") : CsvItemsText(records));
+        EXPECT_EQ(DirectoryEntries(dir.Path()), (std::set<std::string>{"Tapolog.Dat", "out.csv"}));
+    }
 }
 
 } // namespace
