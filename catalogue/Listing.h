@@ -3,7 +3,7 @@
 // block, the item block and the end line. Lines end with CR LF; pages with a form feed.
 
 #include "catalogue/RecordSource.h"
-#include "platform/Machine.h"
+#include "platform/DateTime.h"
 #include "platform/TextSink.h"
 #include "store/InventoryRecord.h"
 

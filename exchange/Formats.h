@@ -18,7 +18,7 @@
 #include "exchange/ReadItems.h"
 #include "exchange/WrittenItems.h"
 #include "exchange/csv/CsvDialect.h"
-#include "platform/Machine.h"
+#include "platform/DateTime.h"
 #include "platform/TextSink.h"
 
 #include <array>

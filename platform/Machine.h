@@ -1,19 +1,19 @@
 #pragma once
 // platform/ owns what the program stands on and nothing of it stands on: the PC in memory
-// (TextScreen.h with the adapter's sixteen colours, this interface), its terminal, CUPS
-// and test machines (terminal/, cups/, test/), code page 437 and its glyph names (Cp437.h,
-// Glyph.h), the error types (Errors.h), the read/write retry loop (RetryIo.h), text made
-// safe for standard error (SafeText.h) and the program's name and version (Version.h,
-// generated). Only platform/ includes curses or CUPS headers.
+// (TextScreen.h with the adapter's sixteen colours, this interface, its clock's moments in
+// DateTime.h), its terminal, CUPS and test machines (terminal/, cups/, test/), code page
+// 437 and its glyph names (Cp437.h, Glyph.h), the error types (Errors.h), the read/write
+// retry loop (RetryIo.h), text made safe for standard error (SafeText.h) and the program's
+// name and version (Version.h, generated). Only platform/ includes curses or CUPS headers.
 //
 // What stands in for the PC: the screen shown, the keyboard, tones, waiting, the
 // printer port and the clock. The terminal machine and the test machine implement it;
 // the program runs unchanged on either.
 
+#include "platform/DateTime.h"
 #include "platform/TextScreen.h"
 
 #include <cstdint>
-#include <ctime>
 #include <span>
 #include <vector>
 
@@ -79,19 +79,6 @@ struct Tone {
     double ticks;
     bool operator==(const Tone&) const = default;
 };
-
-struct DateTime {
-    int year = 1990, month = 1, day = 1, hour = 0, minute = 0;
-};
-
-// The local date and time now, as the real machine's clock gives it.
-inline DateTime LocalDateTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                    local.tm_min};
-}
 
 class Machine {
   public:
