@@ -166,4 +166,29 @@ TEST(Layers, OnlyPlatformIncludesCursesOrCups) {
     }
 }
 
+// Every header of ours the file reaches through its includes, and through theirs.
+std::set<std::string> Reached(const fs::path& file) {
+    std::set<std::string> reached;
+    std::vector<fs::path> open{file};
+    while (!open.empty()) {
+        const fs::path next = open.back();
+        open.pop_back();
+        for (const std::string& header : Includes(next)) {
+            const fs::path path = fs::path(TAPOLOG_SOURCE_DIR) / header;
+            if (fs::exists(path) && reached.insert(header).second) open.push_back(path);
+        }
+    }
+    return reached;
+}
+
+// The text screen is the screens' and their toolkit's: the record, the lists, the formats
+// and the shell name and compute their fields without reaching it, so a change to the
+// screen rebuilds only what draws.
+TEST(Layers, NothingBelowTheScreensButPlatformReachesTheTextScreen) {
+    for (const char* folder : {"store", "catalogue", "exchange", "shelf", "cli"})
+        for (const fs::path& file : SourcesUnder(folder))
+            EXPECT_FALSE(Reached(file).count("platform/TextScreen.h"))
+                << file.lexically_relative(TAPOLOG_SOURCE_DIR).string();
+}
+
 } // namespace
