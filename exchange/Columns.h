@@ -1,15 +1,32 @@
 #pragma once
 // The columns of a file from outside and the fields they hold: a header names a field by
-// its label ("Show Title") or its shell name ("show"), in any case, blanks around it
-// ignored; a map names the headers of other programs ("Title=show,Actors=starring").
+// its label ("Show Title"), its shell name ("show") or a word people write for it in their
+// spreadsheets ("Titel", "Durée", "Tape #"), compared as HeaderKey folds them; a map names
+// other headers ("Name=show,Actors=starring").
 
 #include "store/InventoryRecord.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+// A word that names a field in a header, in one of the languages whose spreadsheets people
+// keep their tapes in.
+struct HeaderWord {
+    const char* word;
+    Field field;
+};
+
+// Every such word, the fields' labels and shell names among them.
+std::span<const HeaderWord> HeaderWords();
+
+// A header as it is compared: letters and digits only, in lower case, accents off ("ß" as
+// "ss"), what stands in parentheses and every blank, "#" and other punctuation left out:
+// "Länge (Min.)" as "lange", "Tape #" as "tape".
+std::string HeaderKey(std::string_view header);
 
 class ColumnNames {
   public:
@@ -18,7 +35,7 @@ class ColumnNames {
     explicit ColumnNames(std::string_view map);
     ColumnNames() = default;
 
-    // The field the header names: the map's first, then the labels and shell names.
+    // The field the header names: the map's first, then the header words.
     std::optional<Field> FieldOf(std::string_view header) const;
 
     // The names a header may have, for a message: "Show Title" (show), ...

@@ -1,5 +1,6 @@
 #include "exchange/Problems.h"
 
+#include "catalogue/FieldValue.h"
 #include "exchange/Columns.h"
 
 #include <cstdio>
@@ -15,4 +16,24 @@ std::string UnknownColumn(const std::string& name, bool strict, const char* what
                         ColumnNames::Known()
                   : std::string("unknown ") + what + " \"" + name + "\" left out; --map '" + name +
                         "=FIELD' takes it into a field";
+}
+
+std::string NoShowTitle(std::span<const std::string> names,
+                        std::span<const std::optional<Field>> fields, const char* what) {
+    std::string seen, candidate;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string_view name = TrimmedText(names[i]);
+        if (name.empty()) continue;
+        if (!seen.empty()) seen += ", ";
+        seen.append("\"").append(name).append("\" (");
+        seen += fields[i] ? FieldTable[static_cast<std::size_t>(*fields[i])].shellName : "left out";
+        seen += ")";
+        if (candidate.empty() && !fields[i]) candidate = name;
+    }
+    std::string message =
+        std::string("no ") + what + " holds the Show Title, which every list shows";
+    if (!seen.empty()) message += std::string("; the ") + what + "s are " + seen;
+    return message + (candidate.empty()
+                          ? std::string("; --map 'HEADER=show' names the one")
+                          : "; --map '" + candidate + "=show' takes \"" + candidate + "\" as it");
 }

@@ -4,6 +4,10 @@
 
 #include "exchange/TextItems.h"
 
+#include "store/InventoryRecord.h"
+
+#include <optional>
+#include <span>
 #include <string>
 
 // The character as a message names it: "U+00E9".
@@ -24,3 +28,9 @@ struct Problems {
 // A header (what: "column" or "field") that names no field: refused (strict) with the names
 // known, or left out with the way to take it in.
 std::string UnknownColumn(const std::string& name, bool strict, const char* what);
+
+// A header (what: "column" or "field") of which no name is the Show Title: the names seen
+// with the fields they were taken for, and the --map that takes the first left out as the
+// title.
+std::string NoShowTitle(std::span<const std::string> names,
+                        std::span<const std::optional<Field>> fields, const char* what);

@@ -38,13 +38,10 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
                     result.notes.push_back({header.line, UnknownColumn(name, false, "column")});
             }
         }
-        // A header of which no column names a field would bring in items of nothing but
-        // "n/a": a file of another program, or another dialect, taken for ours.
-        if (std::none_of(columns.begin(), columns.end(),
-                         [](const std::optional<Field>& field) { return field.has_value(); }))
-            problems.Add(header.line, "no column of the header names a field; the fields are " +
-                                          ColumnNames::Known() +
-                                          ", and --map 'HEADER=FIELD' names another");
+        // Every list shows the title: a file without one is another program's, whose
+        // columns want naming, or another dialect taken for ours.
+        if (!seen[static_cast<std::size_t>(Field::ShowTitle)])
+            problems.Add(header.line, NoShowTitle(header.fields, columns, "column"));
         headerGood = result.problems.empty();
     };
     // With store, the one item being read, whose values' room goes back and forth with the

@@ -242,7 +242,9 @@ TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
          header + "bad \xFF"
                   "byte,Ann\r\n",
          {"in:2: field \"Show Title\" is not valid UTF-8"}},
-        {"csv --strict", "Title,Starring\r\nMars,Ann\r\n", {"in:1: unknown column \"Title\""}},
+        {"csv --strict",
+         "Show Title,Director\r\nMars,Ann\r\n",
+         {"in:1: unknown column \"Director\""}},
         {"csv", "Starring,starring\r\n", {"in:1: column \"starring\" appears twice"}},
         {"csv", "", {"in:1: no header row"}},
         {"csv", header + "Mars,\"Ann\" Bo\r\n", {"in:2: text after the closing quote"}},
@@ -260,8 +262,8 @@ TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
           "in:4: field \"Starring\" is 61", "nothing was imported"}},
         {"json", "{\"Show Title\": \"Mars\"}", {"in:1: the text is not a JSON array of items"}},
         {"json --strict",
-         "[\n  {\"Show Title\": \"Mars\"},\n  {\"Title\": \"x\"}\n]",
-         {"in:3: unknown field \"Title\""}},
+         "[\n  {\"Show Title\": \"Mars\"},\n  {\"Director\": \"x\"}\n]",
+         {"in:3: unknown field \"Director\""}},
         {"json", "[\n  {\"Show Title\": [12]}\n]", {"in:2: field \"Show Title\" must be a string"}},
         {"json",
          "[{\"Show Title\": \"a\", \"show title\": \"b\"}]",
@@ -273,8 +275,8 @@ TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
          "[{\"Starring\": \"Ann\", \"Starring\": \"Bo\"}]",
          {"in:1: field \"Starring\" appears twice"}},
         {"json --strict",
-         "[\n  [\"Mars\"],\n  {\"Title\": \"x\"}\n]",
-         {"in:2: an item must be an object", "in:3: unknown field \"Title\""}},
+         "[\n  [\"Mars\"],\n  {\"Director\": \"x\"}\n]",
+         {"in:2: an item must be an object", "in:3: unknown field \"Director\""}},
         {"json", "[\n  {\"Show Title\": \"Mars\",}\n]", {"in:2: not valid JSON"}},
         {"json", "[\n  {\"Show Title\": 1e999}\n]", {"in:2: not valid JSON"}},
         {"json",
@@ -311,8 +313,8 @@ TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
 
 TEST(ExportImport, ManyProblemsAreCutShortAndCounted) {
     TempDir dir;
-    std::string text = "Length (min)\n";
-    for (int i = 0; i < 30; ++i) text += "1234\n";
+    std::string text = "Show Title,Length (min)\n";
+    for (int i = 0; i < 30; ++i) text += "Mars,1234\n";
     WriteFileBytes(dir.Path() / "in.csv", text);
     const ProgramOutcome outcome = RunTapologIn(dir.Path(), "import in.csv");
     EXPECT_EQ(outcome.status, 1);

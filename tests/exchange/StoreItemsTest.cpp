@@ -120,11 +120,12 @@ TEST(ColumnNames, FindsFieldsByLabelShellNameOrMap) {
         {"Director", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(names.FieldOf(c.header), c.field) << c.header;
-    EXPECT_EQ(ColumnNames().FieldOf("Title"), std::nullopt);
+    EXPECT_EQ(ColumnNames().FieldOf("Director"), std::nullopt);
     // A map may name a field's own header for another field.
     EXPECT_EQ(ColumnNames("Comments=phrases").FieldOf("comments"), Field::KeyPhrases);
 
-    for (const char* bad : {"Title", "=show", "Title=director", "Title=show,Actors"})
+    // A map's field is a label or a shell name, not a word a header may hold.
+    for (const char* bad : {"Title", "=show", "Title=director", "Title=show,Actors", "Name=Titel"})
         EXPECT_THROW(ColumnNames{bad}, std::invalid_argument) << bad;
 }
 

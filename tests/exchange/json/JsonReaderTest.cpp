@@ -31,10 +31,10 @@ TEST(JsonItems, EachProblemIsToldAtTheLineOfItsField) {
     };
     const Case cases[] = {
         {"fields on lines of their own",
-         "[\n  {\n    \"Show Title\": \"Mars\",\n    \"Title\": \"x\",\n    \"Starring\": [5],\n"
+         "[\n  {\n    \"Show Title\": \"Mars\",\n    \"Director\": \"x\",\n    \"Starring\": [5],\n"
          "    \"show title\": \"y\"\n  },\n  {\"Show Title\": \"ok\",\n   \"Comments\": \"" +
              std::string(75, 'c') + "\"}\n]\n",
-         {"in:4: unknown field \"Title\"",
+         {"in:4: unknown field \"Director\"",
           "in:5: field \"Starring\" must be a string, a number, true, false or null",
           "in:6: field \"Show Title\" appears twice",
           "in:9: field \"Comments\" is 75 characters, at most 74"}},
@@ -42,8 +42,8 @@ TEST(JsonItems, EachProblemIsToldAtTheLineOfItsField) {
          "[\n  {\"Starring\":\n    {\"a\": [1, 2]},\n   \"Comments\": \"fine\"}\n]",
          {"in:2: field \"Starring\" must be a string, a number, true, false or null"}},
         {"an item that is no object, then a good one and a bad one",
-         "[\n  [\"Mars\", {\"x\": 1}],\n  {\"Show Title\": \"Venus\"},\n  {\n \"Tape\": \"\"}\n]",
-         {"in:2: an item must be an object", "in:5: unknown field \"Tape\""}},
+         "[\n  [\"Mars\", {\"x\": 1}],\n  {\"Show Title\": \"Venus\"},\n  {\n \"Regie\": \"\"}\n]",
+         {"in:2: an item must be an object", "in:5: unknown field \"Regie\""}},
         // The format needs two levels; up to the limit of sixteen, the array and the item
         // with it, a value is only the wrong kind.
         {"a field nested twelve deep",
