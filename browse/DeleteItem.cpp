@@ -65,7 +65,7 @@ Screen DeleteItem(Tapolog& t) {
     try {
         // The marked record is left out by its number: a real item titled "Delete" stays.
         noBackup = DeleteFinishingFirst(t, record);
-    } catch (const DeletionNotMade& notMade) {
+    } catch (const RewriteNotMade& notMade) {
         // Nothing changed: the list is still true.
         AlarmSound(t);
         ClearKeyLegend(t);

@@ -2,7 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/SafeText.h"
-#include "store/AppendRecords.h"
+#include "store/RewriteWithout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -67,7 +68,7 @@ ImportedItems ImportText(int directory, FileSystem& files, Format format, std::s
     // The items on file, which an item coming in may be a duplicate of.
     std::vector<InventoryRecord> onFile(static_cast<std::size_t>(before));
     if (before > 0) inventory.ReadRecords(1, before, onFile[0].data());
-    inventory.Close();
+    // Kept open (and the real directory locked) until the new file has replaced it.
     // Items are read only as far as the inventory has room for them.
     ImportOptions reading = options;
     reading.room = static_cast<std::size_t>(std::max(0, MaxItemCount - before));
@@ -89,21 +90,35 @@ ImportedItems ImportText(int directory, FileSystem& files, Format format, std::s
     if (!items.Ok()) items.records.clear();
     if (!items.Ok() || check || items.records.empty()) return items;
 
-    // Held from before the data file may be made, so that no stop leaves it empty.
+    // Held from before the new file is made, so that a stop leaves the old inventory or the
+    // whole new one, never the new file half written beside it.
     const SignalsHeld held;
-    try {
-        inventory.Open();
-        AppendRecords(inventory, items.records);
-    } catch (...) {
-        // A data file made for this import goes again with it.
-        if (!existed) inventory.CloseAndRemoveIfEmpty();
-        throw;
+    RewriteResult written;
+    if (existed) {
+        // The file is written whole anew beside the real one, and the old one stays as
+        // Tapolog.Bak, so that undo can take the import back.
+        if (files.AccessAt(inventory.RealDirectory(), inventory.RealName().c_str(), W_OK) != 0 &&
+            (errno == EACCES || errno == EROFS || errno == EPERM))
+            throw FileError(inventory.RealName(), "write", errno);
+        struct stat opened;
+        if (files.FStat(inventory.Descriptor(), &opened) != 0)
+            throw FileError(inventory.RealName(), "examine", errno);
+        const ExpectedDataFile expected{opened.st_dev, opened.st_ino, opened.st_size, nullptr};
+        written = RewriteAppending(files, inventory.RealDirectory(), inventory.RealName(),
+                                   items.records, inventory.RealDirectoryName(), &expected);
+    } else {
+        written = WriteNewDataFile(files, inventory.RealDirectory(), inventory.RealName(),
+                                   items.records, inventory.RealDirectoryName());
     }
-    items.inventoryCount = inventory.ItemCount;
-    items.dataFileName = inventory.DataFileName;
     inventory.Close();
+    items.inventoryCount = before + static_cast<int>(items.records.size());
+    items.dataFileName = inventory.DataFileName;
+    items.warnings.insert(items.warnings.end(), written.warnings.begin(), written.warnings.end());
     items.warnings.insert(items.warnings.end(), inventory.Warnings.begin(),
                           inventory.Warnings.end());
+    if (!written.noBackup.empty())
+        items.warnings.push_back("no backup of " + inventory.DataFileName +
+                                 " was made: " + written.noBackup);
     items.stopSignal = held.TakeStopSignals();
     return items;
 }

@@ -12,12 +12,12 @@ FileError::FileError(std::string file, std::string operation, int error)
 DataFileRemoved::DataFileRemoved(const std::string& file)
     : Failure(file + " was removed while Tapolog was running; the last change is lost") {}
 
-DeletionNotMade::DeletionNotMade(std::string file, std::string operation, int error)
-    : Failure("cannot " + operation + " " + file + ": " + std::strerror(error) +
-              "; nothing was deleted"),
+RewriteNotMade::RewriteNotMade(std::string file, std::string operation, int error,
+                               const std::string& outcome)
+    : Failure("cannot " + operation + " " + file + ": " + std::strerror(error) + "; " + outcome),
       file(std::move(file)), error(error) {}
 
-std::string DeletionNotMade::Notice() const {
+std::string RewriteNotMade::Notice() const {
     // Kept to the row: the reason is cut before it would push the key prompt off it.
     constexpr std::size_t Room = 56;
     std::string reason = std::strerror(error);

@@ -48,12 +48,14 @@ class DataFileRemoved : public Failure {
     explicit DataFileRemoved(const std::string& file);
 };
 
-// A deletion given up before the new file took the data file's name, because the backup
-// could not be made as the last deletion's: the data file and the previous backup are as
-// they were, and the run goes on. Notice() is the bottom row's few words.
-class DeletionNotMade : public Failure {
+// A deletion or an import given up before the new file took the data file's name, because
+// the backup could not be made as this change's: the data file and the previous backup are
+// as they were, and the run goes on. what() ends with the outcome ("nothing was deleted");
+// Notice() is the delete screen's few words for the bottom row.
+class RewriteNotMade : public Failure {
   public:
-    DeletionNotMade(std::string file, std::string operation, int error);
+    RewriteNotMade(std::string file, std::string operation, int error,
+                   const std::string& outcome = "nothing was deleted");
     std::string Notice() const;
     const std::string file;
     const int error;

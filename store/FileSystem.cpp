@@ -1,6 +1,7 @@
 #include "store/FileSystem.h"
 
 #include <cstdio>
+#include <stdio.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -41,6 +42,9 @@ int FileSystem::LinkAt(int directory, const char* existing, const char* name) {
 }
 int FileSystem::RenameAt(int directory, const char* from, const char* to) {
     return ::renameat(directory, from, directory, to);
+}
+int FileSystem::ExchangeAt(int directory, const char* first, const char* second) {
+    return ::renameat2(directory, first, directory, second, RENAME_EXCHANGE);
 }
 int FileSystem::UnlinkAt(int directory, const char* name) {
     return ::unlinkat(directory, name, 0);

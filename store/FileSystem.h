@@ -24,6 +24,9 @@ class FileSystem {
     virtual int StatAt(int directory, const char* name, struct stat* info);
     virtual int LinkAt(int directory, const char* existing, const char* name);
     virtual int RenameAt(int directory, const char* from, const char* to);
+    // The two entries trade names in one step (renameat2 with RENAME_EXCHANGE); EINVAL or
+    // ENOSYS where the file system or the kernel cannot.
+    virtual int ExchangeAt(int directory, const char* first, const char* second);
     virtual int UnlinkAt(int directory, const char* name);
     // faccessat(2) for the real user: whether the entry (where a link leads) can be read,
     // written (W_OK) ...

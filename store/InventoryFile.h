@@ -1,7 +1,7 @@
 #pragma once
 // store/ holds the record and the one table of every fact of its fields (InventoryRecord),
-// the data file (InventoryFile), appending records all or none (AppendRecords), deletion
-// by rewrite with its backup (RewriteWithout) and the new file it and the shell write
+// the data file (InventoryFile), its rewrite for a deletion or an import with the backup
+// (RewriteWithout) and the new file it and the shell write
 // (ReplacementFile), the run's lock (DirectoryLock), owned descriptors (UniqueFd) and the
 // seam of system calls under them (FileSystem). It stands on platform/ alone: no screen.
 //

@@ -53,8 +53,10 @@ ReplacementFile::ReplacementFile(FileSystem& files, int directory, std::string n
     : files(files), directory(directory), name(std::move(name)), shown(std::move(shown)),
       fd(std::move(fd)) {}
 
-ReplacementFile::ReplacementFile(FileSystem& files, int directory, std::string name, mode_t mode)
-    : files(files), directory(directory), name(std::move(name)), shown(this->name) {
+ReplacementFile::ReplacementFile(FileSystem& files, int directory, std::string name, mode_t mode,
+                                 std::string shownAs)
+    : files(files), directory(directory), name(std::move(name)),
+      shown(shownAs.empty() ? this->name : std::move(shownAs)) {
     if (files.UnlinkAt(directory, this->name.c_str()) != 0 && errno != ENOENT)
         throw FileError(shown, "remove", errno);
     fd = UniqueFd(files, files.OpenAt(directory, this->name.c_str(), CreateFlags, mode));

@@ -21,8 +21,10 @@ class ReplacementFile {
   public:
     // Creates name afresh in the directory, for writing, with the permissions (umask
     // aside): a file or link already of that name has the name taken away first, and
-    // nothing of it is read or followed. Throws FileError ("cannot create NAME").
-    ReplacementFile(FileSystem& files, int directory, std::string name, mode_t mode);
+    // nothing of it is read or followed. Messages name it shown (by default its name).
+    // Throws FileError ("cannot create NAME").
+    ReplacementFile(FileSystem& files, int directory, std::string name, mode_t mode,
+                    std::string shown = {});
     // Creates a new file of a name of its own (".TARGET.XXXXXX") beside target, so that two
     // writers never share one; messages name it shown. Throws FileError as above.
     static ReplacementFile Beside(FileSystem& files, int directory, const std::string& target,

@@ -1,8 +1,9 @@
 #pragma once
-// Removing one record from the data file by copying every other record into Temp.Dat
-// and renaming the copy over the data file, so that at every moment the directory holds
-// either the old data file or the complete new one; the old one is kept as Tapolog.Bak, and
-// a backup older than the last deletion is never left.
+// Changing the data file by writing the new one whole: a deletion copies every other record
+// into Temp.Dat, an import every record and its own after them, and the copy is renamed
+// over the data file, so that at every moment the directory holds either the old data file
+// or the complete new one; the old one is kept as Tapolog.Bak, and a backup older than the
+// last deletion or import is never left.
 
 #include "store/FileSystem.h"
 #include "store/InventoryRecord.h"
@@ -62,7 +63,7 @@ struct RewriteResult {
 // So at every moment the directory holds the old file or the new one; once the new one has
 // the name, Tapolog.Bak is the old file byte for byte or there is none, never an older one.
 // A failure in steps 2 to 4 before the rename puts every name back as it was and throws
-// DeletionNotMade; a kill there leaves the old data file with the previous backup, none, or
+// RewriteNotMade; a kill there leaves the old data file with the previous backup, none, or
 // itself as Tapolog.Bak (and at worst the previous backup under its name aside).
 // Throws FileError, DataFileRefused when the record is not there, the file is not a regular
 // file, has other names or is itself named Temp.Dat, DataFileChanged when it is not the
@@ -73,3 +74,21 @@ RewriteResult RewriteWithout(FileSystem& files, int directory, const std::string
                              int skippedRecord, const std::function<void()>& betweenRecords = {},
                              const std::string& directoryName = WorkingDirectoryName,
                              const ExpectedDataFile* expected = nullptr);
+
+// Rewrites the data file as RewriteWithout does, with every record kept and the records
+// added after the last (an import, which undo can take back). The same steps, checks and
+// refusals; messages about the new file name the data file, a failure before the rename
+// throws RewriteNotMade ending "nothing was imported", and a directory that cannot be
+// flushed after the rename is one of the warnings: the items are imported.
+RewriteResult RewriteAppending(FileSystem& files, int directory, const std::string& dataFileName,
+                               const std::vector<InventoryRecord>& records,
+                               const std::string& directoryName = WorkingDirectoryName,
+                               const ExpectedDataFile* expected = nullptr);
+
+// Makes the data file dataFileName, where there is none, of the records (at least one):
+// written into Temp.Dat, flushed, renamed, the directory flushed. A Tapolog.Bak beside no
+// data file is older than this import and goes, put aside first so that a failure before
+// the rename leaves it; nothing is left as a backup.
+RewriteResult WriteNewDataFile(FileSystem& files, int directory, const std::string& dataFileName,
+                               const std::vector<InventoryRecord>& records,
+                               const std::string& directoryName = WorkingDirectoryName);

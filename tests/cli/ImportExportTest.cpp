@@ -8,6 +8,7 @@
 #include "platform/SafeText.h"
 #include "store/DirectoryLock.h"
 #include "tests/cli/RunTapolog.h"
+#include "tests/store/RewriteFixture.h"
 #include "tests/support/Records.h"
 
 #include <csignal>
@@ -526,52 +527,6 @@ TEST(ExportImport, AFailedAppendPutsBackEveryByte) {
     EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat").size(), 5u * RecordSize);
 }
 
-// A file layer that fails one step right after the data file is made: the look at it, its
-// lock, or the first write.
-class FailsOnceMade : public FileSystem {
-  public:
-    enum Step { Examine, Lock, Write };
-    explicit FailsOnceMade(Step step) : step(step) {}
-    int OpenAt(int directory, const char* name, int flags, mode_t mode) override {
-        const int fd = FileSystem::OpenAt(directory, name, flags, mode);
-        if ((flags & O_CREAT) && fd >= 0) made = fd;
-        return fd;
-    }
-    int FStat(int fd, struct stat* info) override {
-        return Fails(fd, Examine, EIO) ? -1 : FileSystem::FStat(fd, info);
-    }
-    int Flock(int fd, int operation) override {
-        return Fails(fd, Lock, EWOULDBLOCK) ? -1 : FileSystem::Flock(fd, operation);
-    }
-    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
-        return Fails(fd, Write, ENOSPC) ? -1 : FileSystem::PWrite(fd, buffer, count, offset);
-    }
-
-  private:
-    bool Fails(int fd, Step call, int error) {
-        if (fd != made || call != step || failed) return false;
-        failed = true;
-        errno = error;
-        return true;
-    }
-    Step step;
-    int made = -1;
-    bool failed = false;
-};
-
-TEST(ExportImport, AFailedImportLeavesNoDataFileWhereThereWasNone) {
-    for (const auto step : {FailsOnceMade::Examine, FailsOnceMade::Lock, FailsOnceMade::Write}) {
-        SCOPED_TRACE(step);
-        TempDir dir;
-        const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
-        FailsOnceMade files(step);
-        EXPECT_THROW(ImportText(directory, files, Format::Csv, "Show Title\nA\n", "in", false),
-                     Failure);
-        ::close(directory);
-        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
-    }
-}
-
 // A file layer that sends the process a signal halfway through the first write, or right
 // after the data file is made.
 class SignalMidWrite : public FileSystem {
@@ -739,7 +694,7 @@ TEST(ExportImport, EveryFailingCallOfAnImportIsReportedAsWhatIsOnDisk) {
 }
 
 // File layers that fail once the items are flushed, as a network file system's may: every
-// close, or the look at the file after the write.
+// close, or the flush of the directory after the new file took the data file's name.
 struct FailingClose : FileSystem {
     int Close(int fd) override {
         FileSystem::Close(fd);
@@ -747,31 +702,22 @@ struct FailingClose : FileSystem {
         return -1;
     }
 };
-struct FailingLookAfterTheWrite : FileSystem {
-    ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override {
-        written = true;
-        return FileSystem::PWrite(fd, buffer, count, offset);
-    }
-    int FStat(int fd, struct stat* info) override {
-        if (!written) return FileSystem::FStat(fd, info);
-        errno = EIO;
-        return -1;
-    }
-    bool written = false;
-};
 
 // What fails after the items reached the disk is a warning: the import is done, and a retry
 // would double it.
 TEST(ExportImport, WhatFailsAfterTheItemsAreFlushedIsAWarning) {
     FailingClose failingClose;
-    FailingLookAfterTheWrite failingLook;
+    DirectoryCannotFlush failingFlush;
+    const std::string eio = std::strerror(EIO);
     const struct {
         const char* what;
         FileSystem* files;
         std::string warning;
     } cases[] = {
-        {"close", &failingClose, "cannot close Tapolog.Dat: "},
-        {"fstat", &failingLook, "cannot examine Tapolog.Dat: "},
+        {"close", &failingClose,
+         "cannot close Tapolog.Dat: " + eio + " (everything written had reached the disk)"},
+        {"directory flush", &failingFlush,
+         "cannot flush the working directory: " + eio + " (the items are imported)"},
     };
     for (const auto& c : cases) {
         for (const bool existed : {true, false}) {
@@ -780,16 +726,13 @@ TEST(ExportImport, WhatFailsAfterTheItemsAreFlushedIsAWarning) {
             const std::string before = existed ? Bytes({TitledRecord("First")}) : "";
             TempDir dir;
             if (existed) WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
-            failingLook.written = false;
             const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
             const ReadItemsResult items =
                 ImportText(directory, *c.files, Format::Csv, "Show Title\nA\nB\n", "in", false);
             ::close(directory);
             EXPECT_TRUE(items.Ok());
             EXPECT_EQ(items.inventoryCount, existed ? 3 : 2);
-            EXPECT_EQ(items.warnings,
-                      std::vector<std::string>{c.warning + std::string(std::strerror(EIO)) +
-                                               " (everything written had reached the disk)"});
+            EXPECT_EQ(items.warnings, std::vector<std::string>{c.warning});
             const std::string after = ReadFileBytes(dir.Path() / "Tapolog.Dat");
             ASSERT_EQ(after.size(), before.size() + 2u * RecordSize);
             EXPECT_EQ(after.substr(0, before.size()), before);

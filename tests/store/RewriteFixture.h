@@ -7,6 +7,7 @@
 #include "tests/support/TestRun.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +19,77 @@ std::vector<InventoryRecord> NumberedRecords(int count);
 std::string BytesWithout(const std::vector<InventoryRecord>& records, int n);
 // A real item titled "Delete", every other field blank: never taken for the one going.
 InventoryRecord TitledDelete();
+
+// A file layer that passes a point before and after each of its calls, of every kind: the
+// fault tests fail the n-th call or stop the process at the n-th point. Before returns true
+// to make the call fail with errno as it set it (a close closes the descriptor still, as the
+// real call does); what names the call.
+class EveryCall : public FileSystem {
+  public:
+    int OpenAt(int d, const char* name, int flags, mode_t mode) override;
+    ssize_t PRead(int fd, void* b, size_t n, off_t o) override;
+    ssize_t PWrite(int fd, const void* b, size_t n, off_t o) override;
+    ssize_t Read(int fd, void* b, size_t n) override;
+    ssize_t Write(int fd, const void* b, size_t n) override;
+    int FSync(int fd) override;
+    int FTruncate(int fd, off_t n) override;
+    int FStat(int fd, struct stat* s) override;
+    int FChmod(int fd, mode_t mode) override;
+    int StatAt(int d, const char* name, struct stat* s) override;
+    int LinkAt(int d, const char* existing, const char* name) override;
+    int RenameAt(int d, const char* from, const char* to) override;
+    int ExchangeAt(int d, const char* first, const char* second) override;
+    int UnlinkAt(int d, const char* name) override;
+    int AccessAt(int d, const char* name, int mode) override;
+    int Close(int fd) override;
+    ssize_t ReadLinkAt(int d, const char* name, char* b, size_t n) override;
+    int Flock(int fd, int operation) override;
+
+  protected:
+    virtual bool Before(const char* what) = 0;
+    virtual void After() {}
+
+  private:
+    template <class Call> auto Around(const char* what, Call call) -> decltype(call());
+};
+
+// Fails the n-th call (from 1) with EIO, and says which kind of call that was.
+class FailNthCall : public EveryCall {
+  public:
+    explicit FailNthCall(int n) : n(n) {}
+    std::string failed; // empty while no call has failed
+  protected:
+    bool Before(const char* what) override;
+
+  private:
+    int n;
+    int calls = 0;
+};
+
+// Stops for good just before or just after its n-th call (from 1), once it has told the
+// parent so by a byte on the pipe, for the parent to kill it there.
+class StopAtPoint : public EveryCall {
+  public:
+    StopAtPoint(int point, int pipe) : point(point), pipe(pipe) {}
+
+  protected:
+    bool Before(const char*) override {
+        Point();
+        return false;
+    }
+    void After() override { Point(); }
+
+  private:
+    void Point();
+    int point;
+    int pipe;
+    int points = 0;
+};
+
+// Forks a child that runs work on a StopAtPoint layer and ends with its status; kills it
+// when it stops at the point. True when it was killed there, false when it ended first
+// (its exit status in status).
+bool KillAtPoint(int point, const std::function<int(FileSystem&)>& work, int& status);
 
 // A file layer that cannot flush a directory (EIO), as a failing disk may refuse.
 class DirectoryCannotFlush : public FileSystem {

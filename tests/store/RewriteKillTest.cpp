@@ -10,7 +10,6 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -30,82 +29,6 @@ namespace {
     }
 }
 
-// A file layer that stops for good just before or just after its n-th call, once it has
-// told the parent so through a pipe.
-class StopAt : public FileSystem {
-  public:
-    StopAt(int stopAt, int pipe) : stopAt(stopAt), pipe(pipe) {}
-
-  private:
-    // Every call is a point before it and a point after it.
-    template <class Call> auto Around(Call call) {
-        Point();
-        auto result = call();
-        const int error = errno;
-        Point();
-        errno = error;
-        return result;
-    }
-    void Point() {
-        if (++points != stopAt) return;
-        const char c = 's';
-        if (::write(pipe, &c, 1) != 1) _exit(4);
-        for (;;) ::pause();
-    }
-
-  public:
-    int OpenAt(int d, const char* name, int flags, mode_t mode) override {
-        return Around([&] { return FileSystem::OpenAt(d, name, flags, mode); });
-    }
-    ssize_t PRead(int fd, void* b, size_t n, off_t o) override {
-        return Around([&] { return FileSystem::PRead(fd, b, n, o); });
-    }
-    ssize_t PWrite(int fd, const void* b, size_t n, off_t o) override {
-        return Around([&] { return FileSystem::PWrite(fd, b, n, o); });
-    }
-    int FSync(int fd) override {
-        return Around([&] { return FileSystem::FSync(fd); });
-    }
-    int FTruncate(int fd, off_t n) override {
-        return Around([&] { return FileSystem::FTruncate(fd, n); });
-    }
-    int FStat(int fd, struct stat* s) override {
-        return Around([&] { return FileSystem::FStat(fd, s); });
-    }
-    int StatAt(int d, const char* name, struct stat* s) override {
-        return Around([&] { return FileSystem::StatAt(d, name, s); });
-    }
-    int LinkAt(int d, const char* existing, const char* name) override {
-        return Around([&] { return FileSystem::LinkAt(d, existing, name); });
-    }
-    int RenameAt(int d, const char* f, const char* t) override {
-        return Around([&] { return FileSystem::RenameAt(d, f, t); });
-    }
-    int UnlinkAt(int d, const char* name) override {
-        return Around([&] { return FileSystem::UnlinkAt(d, name); });
-    }
-    int Close(int fd) override {
-        return Around([&] { return FileSystem::Close(fd); });
-    }
-    ssize_t Write(int fd, const void* b, size_t n) override {
-        return Around([&] { return FileSystem::Write(fd, b, n); });
-    }
-    int FChmod(int fd, mode_t mode) override {
-        return Around([&] { return FileSystem::FChmod(fd, mode); });
-    }
-    ssize_t ReadLinkAt(int d, const char* name, char* b, size_t n) override {
-        return Around([&] { return FileSystem::ReadLinkAt(d, name, b, n); });
-    }
-    int Flock(int fd, int operation) override {
-        return Around([&] { return FileSystem::Flock(fd, operation); });
-    }
-
-  private:
-    int stopAt;
-    int pipe;
-    int points = 0;
-};
-
 struct Outcome {
     bool killed = false; // false: the child finished first
     int exitStatus = 0;  // when it finished
@@ -113,26 +36,10 @@ struct Outcome {
 
 // Runs the deletion in a child stopping at the point; kills it there.
 Outcome KillAtPoint(int directory, int n, int stopAt) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        StopAt files(stopAt, fds[1]);
-        DeleteInChild(files, directory, n);
-    }
-    ::close(fds[1]);
     Outcome outcome;
-    pollfd wait{fds[0], POLLIN, 0};
-    char c;
-    if (::poll(&wait, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1) {
-        ::kill(child, SIGKILL);
-        outcome.killed = true;
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(fds[0]);
-    if (!outcome.killed) outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.killed = ::KillAtPoint(
+        stopAt, [&](FileSystem& files) -> int { DeleteInChild(files, directory, n); },
+        outcome.exitStatus);
     return outcome;
 }
 

@@ -472,7 +472,7 @@ TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileOrTheNewOneAndNoTempDat) {
         RewriteResult result;
         try {
             result = RewriteWithout(files, d.fd, "Tapolog.Dat", skipped);
-        } catch (const DeletionNotMade& notMade) {
+        } catch (const RewriteNotMade& notMade) {
             ending = NotMade;
             EXPECT_EQ(notMade.error, files.injectedError) << notMade.what();
         } catch (const FileError& error) {
@@ -564,7 +564,7 @@ TEST(RewriteWithout, WithoutHardLinksTheDeletionIsMadeWithNoBackupAndOtherwiseNo
             try {
                 RewriteWithout(files, d.fd, "Tapolog.Dat", 2);
                 ADD_FAILURE() << "the deletion should have been given up";
-            } catch (const DeletionNotMade& notMade) {
+            } catch (const RewriteNotMade& notMade) {
                 EXPECT_EQ(notMade.Notice(),
                           "Tapolog.Bak: " + std::string(std::strerror(c.error)) + ": not deleted");
             }
@@ -610,7 +610,7 @@ TEST(RewriteWithout, InASharedDirectoryAnotherUsersBackupStopsTheDeletion) {
         try {
             RewriteWithout(SystemFileSystem(), d.fd, "Tapolog.Dat", 2);
             _exit(0);
-        } catch (const DeletionNotMade& notMade) {
+        } catch (const RewriteNotMade& notMade) {
             _exit(notMade.error == EPERM ? 2 : 3);
         } catch (...) {
             _exit(5);
