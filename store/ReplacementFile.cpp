@@ -71,7 +71,10 @@ std::string FreshNameBeside(const std::string& target) {
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::random_device random;
     std::uniform_int_distribution<int> pick(0, sizeof Letters - 2);
-    std::string name = "." + std::filesystem::path(target).filename().string() + ".";
+    // Built piece by piece: GCC 12 warns of an overlap (-Wrestrict) it imagines in "." + name.
+    std::string name(1, '.');
+    name += std::filesystem::path(target).filename().string();
+    name += '.';
     for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
     return name;
 }

@@ -311,7 +311,9 @@ TEST(InventoryFileTest, WhatIsNotARegularFileIsRefusedAndNeverWaitedOn) {
                 EXPECT_FALSE(file.IsOpen());
                 // Seen for what it is, it is never opened: a device is not read, a FIFO
                 // not waited on.
-                if (!replaced) EXPECT_EQ(files.opened, std::vector<std::string>{});
+                if (!replaced) {
+                    EXPECT_EQ(files.opened, std::vector<std::string>{});
+                }
             }
         }
     }

@@ -569,7 +569,9 @@ TEST(RewriteWithout, WithoutHardLinksTheDeletionIsMadeWithNoBackupAndOtherwiseNo
                           "Tapolog.Bak: " + std::string(std::strerror(c.error)) + ": not deleted");
             }
             EXPECT_EQ(d.DataBytes(), RecordBytes(records));
-            if (hadBackup) EXPECT_EQ(ReadFileBytes(d.BackupFile()), previous);
+            if (hadBackup) {
+                EXPECT_EQ(ReadFileBytes(d.BackupFile()), previous);
+            }
             std::set<std::string> left{"Tapolog.Dat", "Other.Dat"};
             if (hadBackup) left.insert("Tapolog.Bak");
             EXPECT_EQ(DirectoryEntries(d.dir.Path()), left);
