@@ -45,13 +45,15 @@ class CounterCommand : public ShellCommand {
         auto* revolutionsFlag =
             command.add_flag("--revolutions", revolutions,
                              "a counter of reel revolutions, fitted from two or more\nREADINGs");
-        command.add_flag("--time", time, "a counter that shows h:mm:ss")->excludes(revolutionsFlag);
+        command.add_flag("--time", time, "a counter that shows h:mm:ss");
         command.add_flag("-q,--quiet", quiet, "no summary line at the end");
     }
 
     void Check() override {
         if (name.empty() || name.find_first_of("\r\n") != std::string::npos)
             throw UsageError("NAME: a counter profile needs a name of one line");
+        if (revolutions && time)
+            throw UsageError("--revolutions and --time: a counter is one or the other");
         if (!readings.empty() && !revolutions)
             throw UsageError("READING: readings are for --revolutions");
         if (revolutions && readings.size() < 2)
