@@ -69,14 +69,21 @@ ImportedItems ImportText(int directory, FileSystem& files, Format format, std::s
     std::vector<InventoryRecord> onFile(static_cast<std::size_t>(before));
     if (before > 0) inventory.ReadRecords(1, before, onFile[0].data());
     // Kept open (and the real directory locked) until the new file has replaced it.
+    ImportedItems items;
+    // A data file that can be read but not written takes no items, as the screens take no
+    // change to it; its items are read and checked all the same.
+    items.readOnly =
+        existed &&
+        files.AccessAt(inventory.RealDirectory(), inventory.RealName().c_str(), W_OK) != 0 &&
+        (errno == EACCES || errno == EROFS || errno == EPERM);
     // Items are read only as far as the inventory has room for them.
     ImportOptions reading = options;
     reading.room = static_cast<std::size_t>(std::max(0, MaxItemCount - before));
     reading.onFile = onFile;
-    ImportedItems items;
     static_cast<ReadItemsResult&>(items) = TakeItems(FormatOf(format).read(bytes, reading), source,
                                                      options.store, options.skipDuplicates, onFile);
     items.inventoryCount = static_cast<int>(before);
+    items.dataFileName = inventory.DataFileName;
     if (items.stopped || (items.Ok() && static_cast<std::size_t>(before) + items.records.size() >
                                             static_cast<std::size_t>(MaxItemCount))) {
         // A reading that stopped kept one item beyond the room: the count so far.
@@ -88,7 +95,7 @@ ImportedItems ImportText(int directory, FileSystem& files, Format format, std::s
         ++items.problemCount;
     }
     if (!items.Ok()) items.records.clear();
-    if (!items.Ok() || check || items.records.empty()) return items;
+    if (!items.Ok() || check || items.records.empty() || items.readOnly) return items;
 
     // Held from before the new file is made, so that a stop leaves the old inventory or the
     // whole new one, never the new file half written beside it.

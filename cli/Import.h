@@ -12,6 +12,7 @@
 // that came while they were appended, held back until they were, 0 when none came.
 struct ImportedItems : ReadItemsResult {
     int stopSignal = 0;
+    bool readOnly = false; // the data file can be read but not written: nothing was
 };
 
 // Reads the items of the file's bytes in the format; when every one fits, the inventory of
@@ -23,9 +24,10 @@ struct ImportedItems : ReadItemsResult {
 // duplicates are of the items on file too. A data file is made only to hold items. A signal that
 // would end the process waits until the append is done or undone, from before the data file is
 // made; a stop signal that came meanwhile is taken and given back in the result, to be told and
-// honoured by HonourStopSignal once the import is reported. Throws FileError when the data file
-// cannot be read or written, RewriteNotMade when the backup cannot be made as this import's, and
-// what RewriteAppending throws.
+// honoured by HonourStopSignal once the import is reported. A data file that cannot be written
+// is read-only in the result, its items read and checked all the same and none written. Throws
+// FileError when the data file cannot be read or written, RewriteNotMade when the backup cannot be
+// made as this import's, and what RewriteAppending throws.
 ImportedItems ImportText(int directory, FileSystem& files, Format format, std::string_view bytes,
                          std::string_view source, bool check, const ImportOptions& options = {});
 

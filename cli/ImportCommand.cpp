@@ -116,6 +116,10 @@ class ImportCommand : public ShellCommand {
                                                bytes, source, check, options);
         PrintWarnings(items.warnings);
         for (const std::string& problem : items.problems) PrintErrorLine(problem);
+        if (items.readOnly) {
+            PrintErrorLine(items.dataFileName + " is read-only: nothing was imported");
+            return 1;
+        }
         if (items.Ok()) {
             if (!quiet && !check) PrintErrorLine(Summary(items, standard));
             return items.stopSignal != 0 ? HonourStopSignal(items.stopSignal) : 0;

@@ -480,6 +480,30 @@ TEST(ExportImport, CheckReportsAGoodFileAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
 }
 
+TEST(ExportImport, AReadOnlyDataFileTakesNothingAndSaysSo) {
+    TempDir dir;
+    const std::string before = Bytes({TitledRecord("First")});
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+    WriteFileBytes(dir.Path() / "in.csv", "Show Title\nMars\n");
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(dir.Path() / "Tapolog.Dat", std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::group_read |
+                                                                 std::filesystem::perms::others_read);
+    // Root writes every file: the program runs as nobody then.
+    const std::string user =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    for (const char* check : {"", "--check "}) {
+        const ProgramOutcome outcome =
+            RunTapologIn(dir.Path(), std::string("import ") + check + "in.csv", "", "", user);
+        EXPECT_EQ(outcome.status, 1) << check;
+        EXPECT_NE(outcome.err.find("tapolog: Tapolog.Dat is read-only: nothing was imported\n"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.err.find("Bad file descriptor"), std::string::npos) << outcome.err;
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before);
+    }
+}
+
 // A file layer whose writes stop after a number of bytes past the end of the file, as a
 // full disk does (writing over bytes already there needs no room).
 class FullDisk : public FileSystem {
