@@ -486,9 +486,10 @@ TEST(ExportImport, AReadOnlyDataFileTakesNothingAndSaysSo) {
     WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
     WriteFileBytes(dir.Path() / "in.csv", "Show Title\nMars\n");
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
-    std::filesystem::permissions(dir.Path() / "Tapolog.Dat", std::filesystem::perms::owner_read |
-                                                                 std::filesystem::perms::group_read |
-                                                                 std::filesystem::perms::others_read);
+    std::filesystem::permissions(dir.Path() / "Tapolog.Dat",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
     // Root writes every file: the program runs as nobody then.
     const std::string user =
         ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
