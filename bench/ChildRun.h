@@ -52,6 +52,16 @@ inline ChildRun RunChild(const std::vector<std::string>& arguments, const std::s
     return run;
 }
 
+// A benchmark of runs of a program, each timed by RunChild: twenty runs a repetition, five
+// repetitions, their median the figure.
+#define PROGRAM_BENCHMARK(name)                                                                    \
+    BENCHMARK(name)                                                                                \
+        ->UseManualTime()                                                                          \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(20)                                                                           \
+        ->Repetitions(5)                                                                           \
+        ->ReportAggregatesOnly(true)
+
 class MedianReporter : public benchmark::ConsoleReporter {
   public:
     MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}

@@ -117,19 +117,12 @@ void ListSortedSqlite(benchmark::State& state) {
     Measure(state, {"sqlite3", "-csv", "-header", "tapes.db", SelectSorted});
 }
 
-#define EXCHANGE_BENCHMARK(name)                                                                   \
-    BENCHMARK(name)                                                                                \
-        ->UseManualTime()                                                                          \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(20)                                                                           \
-        ->Repetitions(5)                                                                           \
-        ->ReportAggregatesOnly(true)
-EXCHANGE_BENCHMARK(ImportTapolog);
-EXCHANGE_BENCHMARK(ImportSqlite);
-EXCHANGE_BENCHMARK(ExportTapolog);
-EXCHANGE_BENCHMARK(ExportSqlite);
-EXCHANGE_BENCHMARK(ListSortedTapolog);
-EXCHANGE_BENCHMARK(ListSortedSqlite);
+PROGRAM_BENCHMARK(ImportTapolog);
+PROGRAM_BENCHMARK(ImportSqlite);
+PROGRAM_BENCHMARK(ExportTapolog);
+PROGRAM_BENCHMARK(ExportSqlite);
+PROGRAM_BENCHMARK(ListSortedTapolog);
+PROGRAM_BENCHMARK(ListSortedSqlite);
 
 // The console report, then each task's ratio to sqlite3.
 class ComparingReporter : public MedianReporter {

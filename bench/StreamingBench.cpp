@@ -172,15 +172,8 @@ PEAK_MEMORY(tapes_room, "tapes", "--room", "10");
 PEAK_MEMORY(stats, "stats");
 PEAK_MEMORY(duplicates, "duplicates");
 
-#define TIMED_BENCHMARK(name)                                                                      \
-    BENCHMARK(name)                                                                                \
-        ->UseManualTime()                                                                          \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(20)                                                                           \
-        ->Repetitions(5)                                                                           \
-        ->ReportAggregatesOnly(true)
-TIMED_BENCHMARK(FindTapolog);
-TIMED_BENCHMARK(FindSqlite);
+PROGRAM_BENCHMARK(FindTapolog);
+PROGRAM_BENCHMARK(FindSqlite);
 
 // The console report, then each command's peak memory and the search's ratio to sqlite3.
 class ComparingReporter : public MedianReporter {
