@@ -133,7 +133,8 @@ class ImportCommand : public ShellCommand {
 
   private:
     // "imported 120 items from tapes.csv into /home/ann/tapes/Tapolog.Dat: 4,321 of 9,999;
-    // 3 duplicates skipped"
+    // 3 duplicates skipped; 2 characters transliterated; 4 line breaks and tabs put as blanks;
+    // 12 lengths written as hours and minutes were stored as minutes"
     std::string Summary(const ReadItemsResult& items, bool standard) const {
         std::string line =
             "imported " + ItemCount(static_cast<long>(items.records.size())) + " from " +
@@ -146,6 +147,15 @@ class ImportCommand : public ShellCommand {
         if (items.replaced > 0)
             line += "; " + Thousands(items.replaced) +
                     (items.replaced == 1 ? " character" : " characters") + " transliterated";
+        if (items.blanked > 0)
+            line += "; " + Thousands(items.blanked) +
+                    (items.blanked == 1 ? " line break or tab put as a blank"
+                                        : " line breaks and tabs put as blanks");
+        if (items.lengths > 0)
+            line += "; " + Thousands(items.lengths) +
+                    (items.lengths == 1 ? " length written as hours and minutes was"
+                                        : " lengths written as hours and minutes were") +
+                    " stored as minutes";
         return line;
     }
 

@@ -1,6 +1,6 @@
 #include "exchange/Encodings.h"
 
-#include "exchange/Transliteration.h"
+#include "platform/Transliteration.h"
 #include "platform/Cp437.h"
 
 #include <algorithm>
@@ -239,7 +239,7 @@ TextEncoder::TextEncoder(const std::string& encoding, bool transliterate) : name
         const std::string_view glyph = Cp437Glyph(static_cast<std::uint8_t>(code));
         std::optional<std::string> written = encode(glyph);
         if (!written && transliterate) {
-            if (const std::optional<std::string_view> nearest =
+            if (const std::optional<std::string> nearest =
                     Transliteration(Cp437CodePoint(static_cast<std::uint8_t>(code)))) {
                 written = encode(*nearest);
                 replaced[code] = written.has_value();

@@ -3,7 +3,7 @@
 // format (csv/, json/, tellico/, dat/, html/, text/, table/, tsv/), and at its top what
 // they all share: the one table of the formats the shell speaks (this header), the fields'
 // names and exported values (ExportedFields.h), the columns of a file (Columns.h),
-// encodings (Encodings.h, Transliteration.h), values stored with their way forward
+// encodings (Encodings.h, platform/Transliteration.h), values stored with their way forward
 // (StoreItems.h), duplicates (Duplicates.h), the problems told (Problems.h) and a whole
 // import checked (ReadItems.h). It stands on catalogue/ and store/; the shell's commands
 // call it, the screens never do.

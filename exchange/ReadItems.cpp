@@ -69,6 +69,8 @@ ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOp
     for (const TextProblem& cut : stored.cuts) warnings.Add(cut.line, cut.message);
     warningCount += stored.moreCuts;
     result.replaced = stored.replaced;
+    result.blanked = stored.blanked;
+    result.lengths = stored.lengths;
     result.stopped = stored.full;
     if (!result.Ok()) return result;
 

@@ -27,6 +27,8 @@ struct ReadItemsResult {
     int duplicates = 0;             // items equal to one on file or earlier in the file
     bool duplicatesSkipped = false; // and left out of records
     int replaced = 0;               // characters put as their stand-ins
+    int blanked = 0;                // line breaks and tabs put as blanks
+    int lengths = 0;                // lengths written otherwise stored as minutes
     int inventoryCount = 0;         // the items on file after the import (before, unwritten)
     bool stopped = false;           // the reading stopped at the first item beyond the room
     std::string dataFileName = DefaultDataFileName; // the data file's name in its directory

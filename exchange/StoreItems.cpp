@@ -1,8 +1,9 @@
 #include "exchange/StoreItems.h"
 
 #include "exchange/ExportedFields.h"
+#include "exchange/Lengths.h"
 #include "exchange/Problems.h"
-#include "exchange/Transliteration.h"
+#include "platform/Transliteration.h"
 #include "platform/Cp437.h"
 
 #include <algorithm>
@@ -62,13 +63,31 @@ bool StoreValueInto(std::string_view utf8, Field field, const StoreOptions& opti
         const char32_t c = next->character;
         const std::string_view character = utf8.substr(at, next->length);
         at += next->length;
+        if (c == '\n' || c == '\r' || c == '\t') {
+            // A line break inside a cell (CR LF one break) or a tab: one blank each.
+            const bool tab = c == '\t';
+            if (!options.transliterate) {
+                problem = quoted() + " holds " + (tab ? "a tab" : "a line break") +
+                          ", which an item cannot hold; --transliterate puts a blank for it";
+                return false;
+            }
+            if (c == '\r' && at < utf8.size() && utf8[at] == '\n') ++at;
+            put(' ');
+            ++stored.blanked;
+            continue;
+        }
         if (c < 0x20 || c == 0x7F) {
             problem = quoted() + " holds a control character (" + CodePointName(c) +
                       "), which an item cannot hold";
             return false;
         }
-        if (options.transliterate) {
-            if (const std::optional<std::string_view> standIn = Transliteration(c)) {
+        // The code page holds a no-break space as 0xFF, which shows as nothing: a stand-in
+        // makes it the blank it means.
+        const std::optional<std::uint8_t> code =
+            options.transliterate && c == 0xA0 ? std::nullopt : UnicodeToCp437(c);
+        if (!code) {
+            const std::optional<std::string> standIn = Transliteration(c);
+            if (options.transliterate && standIn) {
                 // Stand-ins are ASCII or characters the code page holds.
                 for (std::string_view rest = *standIn; !rest.empty();) {
                     const std::optional<Utf8Character> one = FirstUtf8Character(rest);
@@ -78,13 +97,10 @@ bool StoreValueInto(std::string_view utf8, Field field, const StoreOptions& opti
                 ++stored.replaced;
                 continue;
             }
-        }
-        const std::optional<std::uint8_t> code = UnicodeToCp437(c);
-        if (!code) {
             problem = quoted() + " holds " + CodePointName(c) + ", which code page 437 cannot hold";
             if (ShownInMessages(c)) problem += " (" + std::string(character) + ")";
-            problem += Transliteration(c) ? "; --transliterate puts the nearest character"
-                                          : "; no character of code page 437 stands in for it";
+            problem += standIn ? "; --transliterate puts the nearest character"
+                               : "; no character of code page 437 stands in for it";
             return false;
         }
         put(*code);
@@ -130,10 +146,19 @@ void StoreItem(const TextItem& item, const StoreOptions& options, StoredItems& r
     for (int f = 0; f < FieldCount; ++f) {
         std::string problem;
         const std::optional<std::string>& value = item.values[static_cast<std::size_t>(f)];
+        std::string_view text = value ? std::string_view(*value) : std::string_view();
+        // A length written as hours and minutes or with a unit is stored as its minutes.
+        std::string minutes;
+        if (Field(f) == Field::LengthMin) {
+            if (const std::optional<int> length = MinutesOfLength(text)) {
+                minutes = std::to_string(*length);
+                text = minutes;
+                ++result.lengths;
+            }
+        }
         StoredField stored;
         char* into = reinterpret_cast<char*>(record.data()) + LayoutOf(Field(f)).offset;
-        if (!StoreValueInto(value ? std::string_view(*value) : std::string_view(), Field(f),
-                            options, problem, into, stored)) {
+        if (!StoreValueInto(text, Field(f), options, problem, into, stored)) {
             if (result.problems.size() < static_cast<std::size_t>(MaxReportedProblems))
                 result.problems.push_back({item.LineOf(Field(f)), problem});
             else
@@ -142,6 +167,7 @@ void StoreItem(const TextItem& item, const StoreOptions& options, StoredItems& r
             continue;
         }
         result.replaced += stored.replaced;
+        result.blanked += stored.blanked;
         if (stored.cutFrom > 0) {
             if (result.cuts.size() < static_cast<std::size_t>(MaxReportedProblems))
                 result.cuts.push_back({item.LineOf(Field(f)),

@@ -13,14 +13,16 @@
 #include <vector>
 
 struct StoreOptions {
-    bool transliterate = false; // characters the code page lacks become their stand-ins
-    bool truncate = false;      // values longer than their field are cut to its width
+    // Characters the code page lacks become their stand-ins, line breaks and tabs blanks.
+    bool transliterate = false;
+    bool truncate = false; // values longer than their field are cut to its width
 };
 
 // One value as its field stores it: padded with blanks, empty or one blank stored as "n/a".
 struct StoredField {
     std::string bytes;
     int replaced = 0; // characters put as their stand-ins
+    int blanked = 0;  // line breaks and tabs put as blanks
     int cutFrom = 0;  // the length in characters of a value that was cut, or 0
 };
 

@@ -44,6 +44,8 @@ struct StoredItems {
     std::vector<TextProblem> cuts;        // values cut, with the length and the width
     int moreCuts = 0;                     // and how many more
     int replaced = 0;                     // characters put as their stand-ins
+    int blanked = 0;                      // line breaks and tabs put as blanks
+    int lengths = 0;                      // lengths written otherwise stored as minutes
     std::size_t room = std::numeric_limits<std::size_t>::max();
     bool full = false;
     // Where duplicates are left out as they are read: those on file and those kept before

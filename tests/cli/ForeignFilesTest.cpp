@@ -141,6 +141,25 @@ TEST(ForeignFiles, SpreadsheetFilesOfEveryLocaleComeIn) {
          "Show Title,Comments\n\xE2\x80\x99Tis \xE2\x80\x94 so,wait\xE2\x80\xA6\xC2\xA0yes\n",
          "--transliterate",
          {TypedRecord({{Field::ShowTitle, "'Tis - so"}, {Field::Comments, "wait... yes"}})}},
+        {"LibreOffice in German: line breaks in cells, Central European names, hours",
+         "tapes.csv",
+         "Show Title;Starring;Length (min);Comments\r\n"
+         "Mars;Anton\xC3\xADn Dvo\xC5\x99\xC3\xA1k;2:22;\"first line\r\nsecond\tthird\"\r\n"
+         "Zebra;\xC5\x81ukasz;1 h 30 min;\"ok\nfine\"\r\n"
+         "Moon;Ann;95;\r\n",
+         "--transliterate",
+         {TypedRecord({{Field::ShowTitle, "Mars"},
+                       {Field::Starring, "Anton\xA1n Dvor\xA0k"},
+                       {Field::LengthMin, "142"},
+                       {Field::Comments, "first line second third"}}),
+          TypedRecord({{Field::ShowTitle, "Zebra"},
+                       {Field::Starring, "Lukasz"},
+                       {Field::LengthMin, "90"},
+                       {Field::Comments, "ok fine"}}),
+          TypedRecord(
+              {{Field::ShowTitle, "Moon"}, {Field::Starring, "Ann"}, {Field::LengthMin, "95"}})},
+         "; 2 characters transliterated; 3 line breaks and tabs put as blanks; 2 lengths "
+         "written as hours and minutes were stored as minutes"},
         {"over-long values with --truncate",
          "tapes.csv",
          "Show Title,Length (min)\n" + std::string(55, 'x') + ",1234\n",

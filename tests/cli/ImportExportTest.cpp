@@ -238,7 +238,8 @@ TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
          {"in:2: field \"Show Title\" holds U+2713, which code page 437 cannot hold"}},
         {"csv",
          header + "\"two\nlines\",Ann\r\n",
-         {"in:2: field \"Show Title\" holds a control character (U+000A)"}},
+         {"in:2: field \"Show Title\" holds a line break, which an item cannot hold; "
+          "--transliterate puts a blank for it"}},
         {"csv",
          header + "bad \xFF"
                   "byte,Ann\r\n",

@@ -2,7 +2,6 @@
 // 437 fields in them, and the stand-ins of the transliteration.
 
 #include "exchange/Encodings.h"
-#include "exchange/Transliteration.h"
 #include "platform/Cp437.h"
 
 #include <gtest/gtest.h>
@@ -121,36 +120,6 @@ TEST(TextEncoder, WritesEachGlyphInTheEncodingOrAStandIn) {
     EXPECT_EQ(utf16.Text("A").value_or("").size(), 4u);
 
     EXPECT_THROW(TextEncoder("no-such-encoding"), std::invalid_argument);
-}
-
-TEST(Transliteration, GivesTheNearestPlainCharacters) {
-    struct Case {
-        char32_t character;
-        std::optional<std::string_view> standIn;
-    };
-    const Case cases[] = {
-        {U'\u2019', "'"},          {U'\u2018', "'"},     {U'\u201C', "\""},
-        {U'\u201D', "\""},         {U'\u201E', "\""},    {U'\u2013', "-"},
-        {U'\u2014', "-"},          {U'\u2026', "..."},   {U'\u00A0', " "},
-        {U'\u202F', " "},          {U'\u00C0', "A"},     {U'\u0153', "oe"},
-        {U'\u2122', "TM"},         {U'\u20AC', "EUR"},   {U'\u00AD', ""},
-        {U'\u2713', std::nullopt}, {U'a', std::nullopt}, {U'\u00E9', std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Transliteration(c.character), c.standIn) << static_cast<unsigned>(c.character);
-
-    // Every stand-in is one an item can hold.
-    for (char32_t c = 0; c < 0x30000; ++c) {
-        const std::optional<std::string_view> standIn = Transliteration(c);
-        if (!standIn) continue;
-        for (std::string_view rest = *standIn; !rest.empty();) {
-            const std::optional<Utf8Character> next = FirstUtf8Character(rest);
-            ASSERT_TRUE(next) << static_cast<unsigned>(c);
-            EXPECT_TRUE(UnicodeToCp437(next->character)) << static_cast<unsigned>(c);
-            EXPECT_GE(next->character, 0x20u) << static_cast<unsigned>(c);
-            rest.remove_prefix(next->length);
-        }
-    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@ TEST(StoreValue, StoresWhatFitsAndNamesTheWayForwardForTheRest) {
         int replaced = 0;
         int cutFrom = 0;
         const char* problem = "";
+        int blanked = 0;
     };
     const StoreOptions plain, nearest{true, false}, cut{false, true};
     const Case cases[] = {
@@ -51,8 +52,22 @@ TEST(StoreValue, StoresWhatFitsAndNamesTheWayForwardForTheRest) {
         {"Caf\xE9", Field::Starring, plain, std::nullopt, 0, 0,
          "field \"Starring\" is not valid UTF-8: the byte 0xE9 after 3 characters; name the "
          "file's encoding, as --encoding cp1252"},
-        {"a\tb", Field::Comments, nearest, std::nullopt, 0, 0,
-         "holds a control character (U+0009)"},
+        // Line breaks in a cell and tabs: one blank each, CR LF one break.
+        {"a\r\nb\nc\rd\te", Field::Comments, nearest, "a b c d e", 0, 0, "", 4},
+        {"a\nb", Field::Comments, plain, std::nullopt, 0, 0,
+         "field \"Comments\" holds a line break, which an item cannot hold; --transliterate "
+         "puts a blank for it"},
+        {"a\tb", Field::Comments, plain, std::nullopt, 0, 0,
+         "holds a tab, which an item cannot hold; --transliterate"},
+        {"a\x01"
+         "b",
+         Field::Comments, nearest, std::nullopt, 0, 0, "holds a control character (U+0001)"},
+        // A letter the code page lacks as its base; one it holds as itself.
+        {"Dvo\xC5\x99\xC3\xA1k", Field::Starring, nearest, "Dvor\xA0k", 1},
+        {"\xC5\x81\xC3\xB3d\xC5\xBA", Field::Starring, plain, std::nullopt, 0, 0,
+         "holds U+0141, which code page 437 cannot hold (\xC5\x81); --transliterate puts"},
+        // Lines the code page holds stay lines.
+        {"\xE2\x94\x80", Field::ShowTitle, nearest, "\xC4"},
     };
     for (const Case& c : cases) {
         std::string problem;
@@ -64,6 +79,7 @@ TEST(StoreValue, StoresWhatFitsAndNamesTheWayForwardForTheRest) {
         }
         EXPECT_EQ(stored->bytes, PadToWidth(*c.stored, FieldWidth(c.field))) << c.utf8;
         EXPECT_EQ(stored->replaced, c.replaced) << c.utf8;
+        EXPECT_EQ(stored->blanked, c.blanked) << c.utf8;
         EXPECT_EQ(stored->cutFrom, c.cutFrom) << c.utf8;
     }
 }
