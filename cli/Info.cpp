@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ struct RecordFile {
     bool writable = false;
     dev_t device = 0;
     ino_t inode = 0;
+    // When it last took a name or changed otherwise: for the backup, when it was made.
+    timespec changed{};
 
     std::int64_t WholeRecords() const { return bytes / RecordSize; }
     // Tapolog refuses a file this large (a sparse file, a disk image) as no inventory.
@@ -122,6 +125,7 @@ RecordFile ExamineBeside(FileSystem& files, int directory, const std::string& na
     file.bytes = info.st_size;
     file.device = info.st_dev;
     file.inode = info.st_ino;
+    file.changed = info.st_ctim;
     file.writable = file.regular && files.AccessAt(directory, name.c_str(), W_OK) == 0;
     return file;
 }
@@ -237,15 +241,33 @@ std::string SizeText(const RecordFile& file) {
            " bytes more (a piece of a record)";
 }
 
+// The moment in local time, as "2027-01-02 08:17:41" or, for JSON, ISO 8601 with the
+// offset from UTC ("2027-01-02T08:17:41+01:00").
+std::string LocalTime(const timespec& moment, bool iso) {
+    struct tm local {};
+    if (!localtime_r(&moment.tv_sec, &local)) return "";
+    char text[64];
+    if (std::strftime(text, sizeof text, iso ? "%Y-%m-%dT%H:%M:%S%z" : "%Y-%m-%d %H:%M:%S",
+                      &local) == 0)
+        return "";
+    std::string written = text;
+    // strftime's offset is +0100; ISO 8601's extended form has a colon in it.
+    if (iso && written.size() >= 5) written.insert(written.size() - 2, ":");
+    return written;
+}
+
 std::string BackupText(const Findings& found) {
     const RecordFile& backup = found.backup;
     if (!backup.exists) return "none";
     if (!backup.regular) return "none: " + backup.kind;
     if (found.BackupIsTheDataFile())
-        return backup.path + ", the data file itself (a second name of it, left by a deletion " +
+        return backup.path +
+               ", the data file itself (a second name of it, left by a deletion or an import " +
                "that was cut short)";
     return backup.path + ", " + Items(backup.WholeRecords()) +
-           (backup.RestBytes() ? " and " + std::to_string(backup.RestBytes()) + " bytes more" : "");
+           (backup.RestBytes() ? " and " + std::to_string(backup.RestBytes()) + " bytes more"
+                               : "") +
+           ", made " + LocalTime(backup.changed, false);
 }
 
 std::string TempText(const Findings& found) {
@@ -253,8 +275,9 @@ std::string TempText(const Findings& found) {
     if (!temp.regular) return temp.kind;
     return temp.path + ", " + Thousands(static_cast<long>(temp.bytes)) + " bytes, " +
            (found.holder.value_or(0) != 0
-                ? "the new file of a deletion at work now, or left by one that was cut short"
-                : "left by a deletion that was cut short");
+                ? "the new file of a deletion or an import at work now, or left by one that "
+                  "was cut short"
+                : "left by a deletion or an import that was cut short");
 }
 
 std::string InfoText(const Findings& found) {
@@ -325,8 +348,11 @@ std::string InfoJson(const Findings& found) {
     document["in_use_by"] =
         holder && *holder != 0 ? nlohmann::ordered_json(*holder) : nlohmann::ordered_json();
     document["backup"] = found.backup.exists ? FileJson(found.backup) : nlohmann::ordered_json();
-    if (found.backup.exists && found.backup.regular)
+    if (found.backup.exists && found.backup.regular) {
         document["backup"]["data_file_itself"] = found.BackupIsTheDataFile();
+        // When it took its name: its inode's change time.
+        document["backup"]["made"] = LocalTime(found.backup.changed, true);
+    }
     document["temp_file"] = nlohmann::ordered_json();
     if (found.temp.exists) {
         nlohmann::ordered_json temp;

@@ -16,6 +16,7 @@ std::unique_ptr<ShellCommand> MakeLoansCommand();
 std::unique_ptr<ShellCommand> MakeCounterCommand();
 std::unique_ptr<ShellCommand> MakeCopiedCommand();
 std::unique_ptr<ShellCommand> MakeVerifyCommand();
+std::unique_ptr<ShellCommand> MakeUndoCommand();
 
 namespace {
 
@@ -24,6 +25,8 @@ const CommandEntry Commands[] = {
      "tapolog -C ~/old-tapes export --format json tapes.json"},
     {"import", "add the items of CSV, JSON, Tellico or dat, all or none", MakeImportCommand,
      "tapolog import --check tapes.csv"},
+    {"undo", "take back the last deletion or import; again to redo it", MakeUndoCommand,
+     "tapolog undo"},
     {"list", "write a sorted or searched list: a listing, CSV, JSON", MakeListCommand,
      "tapolog list --sort starring --format csv"},
     {"print", "print a sorted or searched list as F2 prints it", MakePrintCommand,

@@ -839,7 +839,7 @@ TEST(ExportImport, ARunningTapologRefusesEveryCommand) {
     {
         DirectoryLock running;
         running.Acquire(directory);
-        for (const char* arguments : {"import in.csv", "export", "list", "print"}) {
+        for (const char* arguments : {"import in.csv", "export", "list", "print", "undo"}) {
             const ProgramOutcome outcome = RunTapologIn(dir.Path(), arguments);
             EXPECT_EQ(outcome.status, 1) << arguments;
             EXPECT_TRUE(outcome.out.empty()) << arguments;

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -18,6 +20,18 @@
 #include <unistd.h>
 
 namespace {
+
+// When the file took its name (its inode's change time) in UTC, as info shows it under
+// TZ=UTC: "2027-01-02 08:17:41", or ISO 8601 for JSON ("2027-01-02T08:17:41+00:00").
+std::string MadeAt(const std::filesystem::path& file, bool iso = false) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) return "(no file)";
+    struct tm utc {};
+    gmtime_r(&info.st_ctim.tv_sec, &utc);
+    char text[64];
+    std::strftime(text, sizeof text, iso ? "%Y-%m-%dT%H:%M:%S+00:00" : "%Y-%m-%d %H:%M:%S", &utc);
+    return text;
+}
 
 TEST(InfoCommand, TellsTheDataFileItsItemsSizeLockAndBackup) {
     struct Case {
@@ -36,7 +50,7 @@ TEST(InfoCommand, TellsTheDataFileItsItemsSizeLockAndBackup) {
          "Items       2 of 9,999\n"
          "Size        680 bytes, whole records\n"
          "In use      no\n"
-         "Backup      BAK, 3 items\n"},
+         "Backup      BAK, 3 items, made TIME\n"},
         {"a piece of a record after them", two + "xyz", "none",
          "Items       2 of 9,999\n"
          "Size        683 bytes, 2 items and 3 bytes more (a piece of a record)\n"
@@ -48,14 +62,25 @@ TEST(InfoCommand, TellsTheDataFileItsItemsSizeLockAndBackup) {
         TempDir dir;
         if (c.data != "none") WriteFileBytes(dir.Path() / "Tapolog.Dat", c.data);
         if (c.backup != "none") WriteFileBytes(dir.Path() / "Tapolog.Bak", c.backup);
-        const ProgramOutcome info = RunTapologIn(dir.Path(), "info");
+        const ProgramOutcome info = RunTapologIn(dir.Path(), "info", "", "", "TZ=UTC");
         EXPECT_EQ(info.status, 0) << info.err;
         std::string lines = c.lines;
         if (const auto at = lines.find("BAK"); at != std::string::npos)
             lines.replace(at, 3, (dir.Path() / "Tapolog.Bak").string());
+        if (const auto at = lines.find("TIME"); at != std::string::npos)
+            lines.replace(at, 4, MadeAt(dir.Path() / "Tapolog.Bak"));
         EXPECT_EQ(info.out, "Data file   " + (dir.Path() / "Tapolog.Dat").string() + "\n" + lines);
         EXPECT_EQ(std::filesystem::exists(dir.Path() / "Tapolog.Dat"), c.data != "none")
             << "info makes no file";
+    }
+    // In JSON the time carries its offset from UTC, as ISO 8601 writes it.
+    {
+        TempDir dir;
+        WriteFileBytes(dir.Path() / "Tapolog.Bak", "");
+        const ProgramOutcome json =
+            RunTapologIn(dir.Path(), "info --format json", "", "", "TZ=XYZ-3:30");
+        const std::string made = nlohmann::json::parse(json.out)["backup"]["made"];
+        EXPECT_EQ(made.substr(made.size() - 6), "+03:30") << made;
     }
     // A sparse file of 1 TB is no inventory, and its size is told whole.
     TempDir dir;
@@ -151,19 +176,19 @@ TEST(InfoCommand, TellsWhatADeletionCutShortLeft) {
         const char* backupLine;
         const char* tempLine; // empty: no such line
     } cases[] = {
-        {"a new file left", false, false, true, false, "BAK, 1 item",
-         "Temp.Dat    TEMP, 340 bytes, left by a deletion that was cut short\n"},
-        {"a new file while held", false, false, true, true, "BAK, 1 item",
-         "Temp.Dat    TEMP, 340 bytes, the new file of a deletion at work now, or left by one "
-         "that was cut short\n"},
+        {"a new file left", false, false, true, false, "BAK, 1 item, made TIME",
+         "Temp.Dat    TEMP, 340 bytes, left by a deletion or an import that was cut short\n"},
+        {"a new file while held", false, false, true, true, "BAK, 1 item, made TIME",
+         "Temp.Dat    TEMP, 340 bytes, the new file of a deletion or an import at work now, or "
+         "left by one that was cut short\n"},
         {"the backup is the data file", false, true, false, false,
-         "BAK, the data file itself (a second name of it, left by a deletion that was cut "
-         "short)",
+         "BAK, the data file itself (a second name of it, left by a deletion or an import "
+         "that was cut short)",
          ""},
         {"both beside the file a link leads to", true, true, true, false,
-         "BAK, the data file itself (a second name of it, left by a deletion that was cut "
-         "short)",
-         "Temp.Dat    TEMP, 340 bytes, left by a deletion that was cut short\n"},
+         "BAK, the data file itself (a second name of it, left by a deletion or an import "
+         "that was cut short)",
+         "Temp.Dat    TEMP, 340 bytes, left by a deletion or an import that was cut short\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,10 +209,12 @@ TEST(InfoCommand, TellsWhatADeletionCutShortLeft) {
             ASSERT_EQ(::flock(directory, LOCK_EX | LOCK_NB), 0);
         }
 
-        const ProgramOutcome text = RunTapologIn(dir.Path(), "info");
+        const ProgramOutcome text = RunTapologIn(dir.Path(), "info", "", "", "TZ=UTC");
         EXPECT_EQ(text.status, 0) << text.err;
         std::string backupLine = c.backupLine, tempLine = c.tempLine;
         backupLine.replace(0, 3, (real / "Tapolog.Bak").string());
+        if (const auto at = backupLine.find("TIME"); at != std::string::npos)
+            backupLine.replace(at, 4, MadeAt(real / "Tapolog.Bak"));
         if (!tempLine.empty()) tempLine.replace(12, 4, (real / "Temp.Dat").string());
         const std::string tail = "Backup      " + backupLine + "\n" + tempLine;
         ASSERT_GE(text.out.size(), tail.size());
@@ -197,10 +224,12 @@ TEST(InfoCommand, TellsWhatADeletionCutShortLeft) {
                 << text.out;
         }
 
-        const ProgramOutcome json = RunTapologIn(dir.Path(), "info --format json");
+        const ProgramOutcome json =
+            RunTapologIn(dir.Path(), "info --format json", "", "", "TZ=UTC");
         EXPECT_EQ(json.status, 0) << json.err;
         const nlohmann::json document = nlohmann::json::parse(json.out);
         EXPECT_EQ(document["backup"]["path"], (real / "Tapolog.Bak").string());
+        EXPECT_EQ(document["backup"]["made"], MadeAt(real / "Tapolog.Bak", true));
         EXPECT_EQ(document["backup"]["data_file_itself"], c.sameBak);
         EXPECT_EQ(document["backup"]["items"], c.sameBak ? 2 : 1);
         if (c.temp) {
