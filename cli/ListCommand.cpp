@@ -16,6 +16,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 // Every field's shell name, in record order.
@@ -36,8 +38,8 @@ class ListCommand : public ShellCommand {
             ->option_text("FORMAT");
         command
             .add_option("--columns", columnNames,
-                        WrappedAt("only these fields, in this order, for table, tsv, csv and "
-                                  "json: " +
+                        WrappedAt("only these fields, in this order, for " +
+                                      JoinedWith(FormatNames(ColumnsUse), "and") + ": " +
                                       JoinedWith(FieldNames(), "and"),
                                   HelpWidth))
             ->option_text("FIELD,...");
@@ -51,8 +53,10 @@ class ListCommand : public ShellCommand {
         if (escapeFormulas && format != "csv")
             throw UsageError("--escape-formulas is for --format csv, not " + format);
         if (columnNames.empty()) return;
-        if (format == "text")
-            throw UsageError("--columns is for --format table, tsv, csv or json, not text");
+        const std::vector<std::string> takers = FormatNames(ColumnsUse);
+        if (std::find(takers.begin(), takers.end(), format) == takers.end())
+            throw UsageError("--columns is for --format " + JoinedWith(takers, "or") + ", not " +
+                             format);
         std::string unknown;
         const auto named = ColumnsNamed(columnNames, unknown);
         if (!named)

@@ -170,13 +170,16 @@ constexpr FormatRow RowOf(Format format) {
         return {Format::Text, "text",  "the printed listing", {}, nullptr, nullptr,
                 WriteListing, ListUse, "the printed listing"};
     case Format::Csv:
-        return {Format::Csv, "csv",    "delimited text (CSV)",          CsvExtensions,
+        return {Format::Csv,   "csv",    "delimited text (CSV)",
+                CsvExtensions,
                 nullptr, // what is not recognised otherwise is taken as delimited text
-                ReadCsvFile, WriteCsv, ImportUse | ExportUse | ListUse, nullptr};
-    case Format::Json:
-        return {Format::Json,  "json",       "JSON",    JsonExtensions,
-                LooksLikeJson, ReadJsonFile, WriteJson, ImportUse | ExportUse | ListUse,
+                ReadCsvFile,   WriteCsv, ImportUse | ExportUse | ListUse | ColumnsUse,
                 nullptr};
+    case Format::Json:
+        return {
+            Format::Json,  "json",       "JSON",    JsonExtensions,
+            LooksLikeJson, ReadJsonFile, WriteJson, ImportUse | ExportUse | ListUse | ColumnsUse,
+            nullptr};
     case Format::Tellico:
         return {Format::Tellico,  "tellico",       "a Tellico file", TellicoExtensions,
                 LooksLikeTellico, ReadTellicoFile, WriteTellico,     ImportUse | ExportUse,
@@ -195,11 +198,11 @@ constexpr FormatRow RowOf(Format format) {
         return {Format::Html, "html",    "a catalogue page", HtmlExtensions, nullptr,
                 nullptr,      WriteHtml, ExportUse,          nullptr};
     case Format::Table:
-        return {Format::Table, "table",    "a table", {},     nullptr,
-                nullptr,       WriteTable, ListUse,   nullptr};
+        return {Format::Table,        "table", "a table", {}, nullptr, nullptr, WriteTable,
+                ListUse | ColumnsUse, nullptr};
     case Format::Tsv:
-        return {Format::Tsv, "tsv",  "tab-separated values", {}, nullptr, nullptr, WriteTsv,
-                ListUse,     nullptr};
+        return {Format::Tsv, "tsv",    "tab-separated values", {},     nullptr,
+                nullptr,     WriteTsv, ListUse | ColumnsUse,   nullptr};
     }
     throw "a format without a row";
 }
@@ -211,6 +214,7 @@ constexpr bool RowsAreWhole() {
         if (row.format != Format(f) || row.name == nullptr) return false;
         if ((row.uses & ImportUse) && row.read == nullptr) return false;
         if ((row.uses & (ExportUse | ListUse)) && row.write == nullptr) return false;
+        if ((row.uses & ColumnsUse) && !(row.uses & ListUse)) return false;
     }
     return true;
 }

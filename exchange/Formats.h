@@ -42,7 +42,13 @@ enum class Format {
 inline constexpr int FormatCount = static_cast<int>(Format::Tsv) + 1;
 
 // The commands that offer a format for --format.
-enum FormatUse : unsigned { ImportUse = 1u << 0, ExportUse = 1u << 1, ListUse = 1u << 2 };
+// ColumnsUse: a list in it takes --columns, the fields chosen and their order.
+enum FormatUse : unsigned {
+    ImportUse = 1u << 0,
+    ExportUse = 1u << 1,
+    ListUse = 1u << 2,
+    ColumnsUse = 1u << 3
+};
 
 // What a writer is given: the records in their order; for a listing, the list's title and
 // the moment on its page headers; for CSV its dialect and encoding; for Tellico whether the

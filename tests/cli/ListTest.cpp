@@ -234,7 +234,7 @@ TEST_F(ListColumns, ColumnsChooseTheFieldsOfEveryItemFormat) {
         EXPECT_EQ(listed.out, c.out) << c.arguments;
     }
     for (const auto& [arguments, line] :
-         {std::pair{"--columns show", "--columns is for --format table, tsv, csv or json, not "
+         {std::pair{"--columns show", "--columns is for --format csv, json, table or tsv, not "
                                       "text"},
           {"--format csv --columns show,title",
            "--columns: 'title' is no field; the fields are show, episode, date, starring, label, "
