@@ -54,7 +54,7 @@ class CopiedCommand : public ShellCommand {
         const FileFingerprint print = HashFile(path, shown);
         // The directory is held again only to write what the hash found.
         TapeShelf shelf(underDirectory);
-        TapeFacts facts = shelf.tapes.Tape(label).value_or(TapeFacts{});
+        TapeDetails facts = shelf.tapes.Tape(label).value_or(TapeDetails{});
         DigitalCopy* copy = nullptr;
         for (DigitalCopy& each : facts.copies)
             if (each.file == path) copy = &each;

@@ -195,7 +195,7 @@ TapeFileFindings ExamineTapeFile(FileSystem& files, int beside, const std::strin
         const IsoDate today = Today();
         for (const std::string& label : tapes.Labels()) {
             ++found.tapes;
-            const TapeFacts facts = *tapes.Tape(label);
+            const TapeDetails facts = *tapes.Tape(label);
             if (const Loan* loan = facts.OpenLoan()) {
                 ++found.lent;
                 if (loan->OverdueOn(today)) ++found.overdue;

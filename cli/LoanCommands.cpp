@@ -75,7 +75,7 @@ class LendCommand : public ShellCommand {
                                      ": nothing was lent (tapolog return " + label + " first)");
         }
         for (const std::string& label : labels) {
-            TapeFacts facts = shelf.tapes.Tape(label).value_or(TapeFacts{});
+            TapeDetails facts = shelf.tapes.Tape(label).value_or(TapeDetails{});
             facts.loans.push_back({TypedLabel(to), today, due, std::nullopt});
             shelf.tapes.SetTape(label, facts);
         }
@@ -113,7 +113,7 @@ class ReturnCommand : public ShellCommand {
         }
         const IsoDate today = Today();
         for (const std::string& label : labels) {
-            TapeFacts facts = *shelf.tapes.Tape(label);
+            TapeDetails facts = *shelf.tapes.Tape(label);
             for (auto loan = facts.loans.rbegin(); loan != facts.loans.rend(); ++loan)
                 if (loan->Open()) {
                     loan->returned = today;
@@ -145,7 +145,7 @@ class LoansCommand : public ShellCommand {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         int found = 0;
         for (const std::string& label : shelf.tapes.Labels()) {
-            const TapeFacts facts = *shelf.tapes.Tape(label);
+            const TapeDetails facts = *shelf.tapes.Tape(label);
             const Loan* loan = facts.OpenLoan();
             if (!loan || (overdue && !loan->OverdueOn(today))) continue;
             ++found;

@@ -36,7 +36,7 @@ bool IsKey(const std::string& key) {
     return false;
 }
 
-std::string& TextOf(TapeFacts& facts, const std::string& key) {
+std::string& TextOf(TapeDetails& facts, const std::string& key) {
     if (key == "kind") return facts.kind;
     if (key == "location") return facts.location;
     if (key == "condition") return facts.condition;
@@ -134,7 +134,7 @@ class TapeCommand : public ShellCommand {
 
     int Run() override {
         TapeShelf shelf(underDirectory);
-        TapeFacts facts = shelf.tapes.Tape(label).value_or(TapeFacts{});
+        TapeDetails facts = shelf.tapes.Tape(label).value_or(TapeDetails{});
         if (!changes.empty()) return Change(shelf, facts);
         const auto recordings = shelf.Recordings(label);
         shelf.KeptLengths(lengths);
@@ -202,7 +202,7 @@ class TapeCommand : public ShellCommand {
     }
 
   private:
-    int Change(TapeShelf& shelf, TapeFacts& facts) {
+    int Change(TapeShelf& shelf, TapeDetails& facts) {
         std::string set, unset;
         for (const auto& [key, value] : changes) {
             if (key == "counter" && value && !shelf.tapes.Counter(*value))
@@ -224,7 +224,7 @@ class TapeCommand : public ShellCommand {
         return 0;
     }
 
-    nlohmann::ordered_json Json(const TapeFacts& facts,
+    nlohmann::ordered_json Json(const TapeDetails& facts,
                                 const std::vector<InventoryRecord>& recordings, int length,
                                 int used, int unknown, const std::optional<CounterProfile>& profile,
                                 const IsoDate& today) const {

@@ -32,7 +32,7 @@ struct Shelved {
     const Loan* loan = nullptr;            // the open one
     bool overdue = false;
     std::optional<CounterProfile> profile;
-    TapeFacts facts;
+    TapeDetails facts;
 };
 
 class ShelfFacts {

@@ -86,9 +86,9 @@ class Reader {
         Refuse(*node, std::string(key) + " of " + of + " must be a date (YYYY-MM-DD)");
     }
 
-    TapeFacts Tape(const toml::table& table, const std::string& label) const {
+    TapeDetails Tape(const toml::table& table, const std::string& label) const {
         const std::string of = "tape " + label;
-        TapeFacts facts;
+        TapeDetails facts;
         if (const auto length = Whole(table, "length", of, 100'000))
             facts.length = static_cast<int>(*length);
         facts.kind = Text(table, "kind", of);
@@ -218,7 +218,7 @@ std::optional<std::string> CanonicalTapeKind(std::string_view kind) {
     return std::nullopt;
 }
 
-const Loan* TapeFacts::OpenLoan() const {
+const Loan* TapeDetails::OpenLoan() const {
     for (auto loan = loans.rbegin(); loan != loans.rend(); ++loan)
         if (loan->Open()) return &*loan;
     return nullptr;
@@ -278,14 +278,14 @@ std::vector<std::string> TapeFile::Labels() const {
     return labels;
 }
 
-std::optional<TapeFacts> TapeFile::Tape(std::string_view label) const {
+std::optional<TapeDetails> TapeFile::Tape(std::string_view label) const {
     const auto* tapes = document->root.get_as<toml::table>("tapes");
     const auto* table = tapes ? tapes->get_as<toml::table>(label) : nullptr;
     if (!table) return std::nullopt;
     return Reader(document->shown).Tape(*table, std::string(label));
 }
 
-void TapeFile::SetTape(std::string_view label, const TapeFacts& facts) {
+void TapeFile::SetTape(std::string_view label, const TapeDetails& facts) {
     toml::table& table = SubTable(SubTable(document->root, "tapes"), label);
     if (facts.length)
         table.insert_or_assign("length", static_cast<std::int64_t>(*facts.length));

@@ -49,7 +49,7 @@ struct DigitalCopy {
     std::string notes;
 };
 
-struct TapeFacts {
+struct TapeDetails {
     std::optional<int> length; // minutes
     std::string kind;
     std::string location;
@@ -85,10 +85,10 @@ class TapeFile {
     // The labels of the tapes the file holds, in its order.
     std::vector<std::string> Labels() const;
     // What the file holds of the tape, or nothing.
-    std::optional<TapeFacts> Tape(std::string_view label) const;
+    std::optional<TapeDetails> Tape(std::string_view label) const;
     // Stores the facts of the tape (a new table when it has none), keeping the keys this
     // version does not know, in the tape and in each loan and copy already there.
-    void SetTape(std::string_view label, const TapeFacts& facts);
+    void SetTape(std::string_view label, const TapeDetails& facts);
 
     std::vector<std::string> CounterNames() const;
     std::optional<CounterProfile> Counter(std::string_view name) const;

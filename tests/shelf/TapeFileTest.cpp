@@ -96,8 +96,8 @@ TEST(IsoDate, OnlyDatesOfTheCalendarAreRead) {
     EXPECT_EQ(DaysBetween({2026, 12, 20}, {2027, 1, 3}), 14);
 }
 
-TapeFacts Sized(int length, std::string kind = {}) {
-    TapeFacts facts;
+TapeDetails Sized(int length, std::string kind = {}) {
+    TapeDetails facts;
     facts.length = length;
     facts.kind = std::move(kind);
     return facts;
@@ -158,7 +158,7 @@ TEST(TapeFile, ReadsEveryKnownKey) {
 
 TEST(TapeFile, ARewriteKeepsTheKeysItDoesNotKnow) {
     TapeFile file = TapeFile::Parse(Shelf);
-    TapeFacts tape = *file.Tape("T-1");
+    TapeDetails tape = *file.Tape("T-1");
     tape.location = "Box 9";
     tape.notes.clear();
     tape.loans.push_back({"Bo", {2027, 1, 2}, IsoDate{2027, 1, 16}, std::nullopt});
