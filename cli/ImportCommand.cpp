@@ -68,6 +68,8 @@ class ImportCommand : public ShellCommand {
                          "cut values longer than their field to its width");
         command.add_flag("--skip-duplicates", options.skipDuplicates,
                          "leave out items equal to one on file or before them");
+        command.add_flag("--verbose", options.store.everyWarning,
+                         "tell every warning, not the first five of each kind");
         command.add_flag("-q,--quiet", quiet, "no summary line at the end");
         command.add_option("FILE", file, "the file to read; - is standard input")
             ->required()

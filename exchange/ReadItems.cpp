@@ -2,9 +2,17 @@
 
 #include "exchange/Duplicates.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace {
+
+// The message under the file's name and, where there is one, the line of the file.
+std::string Located(std::string_view source, int line, const std::string& message) {
+    std::string text(source);
+    if (line > 0) text.append(":").append(std::to_string(line));
+    return text.append(": ").append(message);
+}
 
 // Lines under the file's name and, where there is one, the line of the file.
 class Report {
@@ -13,9 +21,7 @@ class Report {
         : source(source), lines(lines), count(count) {}
     void Add(int line, const std::string& message) {
         if (++count > MaxReportedProblems) return;
-        std::string text(source);
-        if (line > 0) text.append(":").append(std::to_string(line));
-        lines.push_back(text.append(": ").append(message));
+        lines.push_back(Located(source, line, message));
     }
 
   private:
@@ -33,6 +39,46 @@ std::string Items(std::size_t count) {
 }
 
 } // namespace
+
+std::string WarningKind(std::string_view message) {
+    std::string kind;
+    bool quoted = false;
+    for (const char c : message) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && !(c >= '0' && c <= '9'))
+            kind += c;
+    }
+    return kind;
+}
+
+std::vector<std::string> WarningsByKind(std::span<const TextProblem> warnings,
+                                        std::string_view source, bool every,
+                                        const CountedWarnings& counted) {
+    // Each kind in the order it first comes, with the warnings of it.
+    std::vector<std::pair<std::string, std::vector<const TextProblem*>>> kinds;
+    for (const TextProblem& warning : warnings) {
+        std::string kind = WarningKind(warning.message);
+        auto group = std::find_if(kinds.begin(), kinds.end(),
+                                  [&](const auto& known) { return known.first == kind; });
+        if (group == kinds.end()) group = kinds.insert(kinds.end(), {std::move(kind), {}});
+        group->second.push_back(&warning);
+    }
+    std::vector<std::string> lines;
+    for (const auto& [kind, group] : kinds) {
+        const std::size_t told =
+            every ? group.size() : std::min(group.size(), std::size_t{MaxWarningsLikeIt});
+        for (std::size_t i = 0; i < told; ++i)
+            lines.push_back(Located(source, group[i]->line, group[i]->message));
+        const std::size_t untold =
+            group.size() - told + (kind == counted.kind ? std::size_t(counted.count) : 0);
+        if (untold > 0)
+            lines.push_back(Located(source, 0,
+                                    "... and " + std::to_string(untold) + " more like it" +
+                                        (every ? "" : "; --verbose tells every one")));
+    }
+    return lines;
+}
 
 StoredItems& StoreAsRead(TextItems& read, const ImportOptions& options, std::size_t most) {
     StoredItems& stored = read.items.emplace<StoredItems>();
@@ -52,11 +98,15 @@ ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOp
                           bool skipDuplicates, std::span<const InventoryRecord> existing) {
     ReadItemsResult result;
     Report problems(source, result.problems, result.problemCount);
-    int warningCount = 0;
-    Report warnings(source, result.warnings, warningCount);
+    // The warnings, grouped by kind when they are told.
+    std::vector<TextProblem> warnings;
+    CountedWarnings uncut;
+    const auto tell = [&] {
+        result.warnings = WarningsByKind(warnings, source, store.everyWarning, uncut);
+    };
     for (const TextProblem& problem : read.problems) problems.Add(problem.line, problem.message);
     result.problemCount += read.moreProblems;
-    for (const TextProblem& note : read.notes) warnings.Add(note.line, note.message);
+    warnings = std::move(read.notes);
     // Values are stored here; whole records need no storing, and nothing of theirs can fail.
     StoredItems stored;
     std::vector<InventoryRecord> records;
@@ -66,13 +116,16 @@ ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOp
                read.items);
     for (const TextProblem& problem : stored.problems) problems.Add(problem.line, problem.message);
     result.problemCount += stored.moreProblems;
-    for (const TextProblem& cut : stored.cuts) warnings.Add(cut.line, cut.message);
-    warningCount += stored.moreCuts;
+    warnings.insert(warnings.end(), stored.cuts.begin(), stored.cuts.end());
+    if (!stored.cuts.empty()) uncut = {WarningKind(stored.cuts.front().message), stored.moreCuts};
     result.replaced = stored.replaced;
     result.blanked = stored.blanked;
     result.lengths = stored.lengths;
     result.stopped = stored.full;
-    if (!result.Ok()) return result;
+    if (!result.Ok()) {
+        tell();
+        return result;
+    }
 
     // The items in the file's order.
     if (records.empty()) records = std::move(stored.records);
@@ -95,13 +148,11 @@ ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOp
     }
     result.duplicatesSkipped = skipDuplicates && result.duplicates > 0;
     if (result.duplicates > 0 && !skipDuplicates)
-        warnings.Add(0, Items(static_cast<std::size_t>(result.duplicates)) +
-                            (result.duplicates == 1 ? " equals" : " equal") +
-                            " an item on file or before in the file, and will be there twice; "
-                            "--skip-duplicates leaves them out");
-    if (warningCount > MaxReportedProblems)
-        result.warnings.push_back("... and " + std::to_string(warningCount - MaxReportedProblems) +
-                                  " more warnings");
+        warnings.push_back({0, Items(static_cast<std::size_t>(result.duplicates)) +
+                                   (result.duplicates == 1 ? " equals" : " equal") +
+                                   " an item on file or before in the file, and will be there "
+                                   "twice; --skip-duplicates leaves them out"});
+    tell();
     result.records = std::move(records);
     return result;
 }

@@ -18,7 +18,8 @@
 // What reading a file of items gave: the records to append in the file's order, or the
 // problems found, each "SOURCE:LINE: what is wrong" (at most MaxReportedProblems of them;
 // the count of all is in problemCount); the warnings ("SOURCE:LINE: ..." or "SOURCE: ...")
-// on what was left out, cut or found twice; and the counts for the summary.
+// on what was left out, cut or found twice, grouped by kind (WarningsByKind); and the counts
+// for the summary.
 struct ReadItemsResult {
     std::vector<InventoryRecord> records;
     std::vector<std::string> problems;
@@ -56,6 +57,23 @@ struct ImportOptions {
 // most, if known.
 StoredItems& StoreAsRead(TextItems& read, const ImportOptions& options,
                          std::size_t most = std::numeric_limits<std::size_t>::max());
+
+// The kind of a warning: its text without what it quotes and without its numbers, so that
+// 'field "Starring" cut from 61 to 60 characters' is of the kind of every other cut.
+std::string WarningKind(std::string_view message);
+
+// Warnings of one kind that were counted and not kept.
+struct CountedWarnings {
+    std::string kind;
+    int count = 0;
+};
+
+// The warnings as lines under the file's name, grouped by kind in the order each kind first
+// comes: of each, the first MaxWarningsLikeIt then "SOURCE: ... and N more like it", or all
+// with every; counted are more of a kind among them.
+std::vector<std::string> WarningsByKind(std::span<const TextProblem> warnings,
+                                        std::string_view source, bool every,
+                                        const CountedWarnings& counted = {});
 
 // Stores what the reading gave and checks it whole. existing are the inventory's records.
 ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOptions& store,

@@ -169,7 +169,8 @@ void StoreItem(const TextItem& item, const StoreOptions& options, StoredItems& r
         result.replaced += stored.replaced;
         result.blanked += stored.blanked;
         if (stored.cutFrom > 0) {
-            if (result.cuts.size() < static_cast<std::size_t>(MaxReportedProblems))
+            if (options.everyWarning ||
+                result.cuts.size() < static_cast<std::size_t>(MaxWarningsLikeIt))
                 result.cuts.push_back({item.LineOf(Field(f)),
                                        "field \"" + FieldName(Field(f)) + "\" cut from " +
                                            std::to_string(stored.cutFrom) + " to " +

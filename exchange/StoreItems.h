@@ -15,7 +15,8 @@
 struct StoreOptions {
     // Characters the code page lacks become their stand-ins, line breaks and tabs blanks.
     bool transliterate = false;
-    bool truncate = false; // values longer than their field are cut to its width
+    bool truncate = false;     // values longer than their field are cut to its width
+    bool everyWarning = false; // every value cut is kept to be told, not only the first few
 };
 
 // One value as its field stores it: padded with blanks, empty or one blank stored as "n/a".

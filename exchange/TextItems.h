@@ -15,6 +15,9 @@
 
 // The most problems (and warnings) of one reading that are told; the rest are counted.
 inline constexpr int MaxReportedProblems = 20;
+// The most warnings of one kind that are told (unless every one is asked for); the rest are
+// counted as more like them.
+inline constexpr int MaxWarningsLikeIt = 5;
 
 struct TextItem {
     int line = 0; // the line the item begins on, from 1
@@ -42,7 +45,7 @@ struct StoredItems {
     std::vector<TextProblem> problems;    // values that do not fit, as many as are told
     int moreProblems = 0;                 // and how many more
     std::vector<TextProblem> cuts;        // values cut, with the length and the width
-    int moreCuts = 0;                     // and how many more
+    int moreCuts = 0;                     // and how many more, beyond those told
     int replaced = 0;                     // characters put as their stand-ins
     int blanked = 0;                      // line breaks and tabs put as blanks
     int lengths = 0;                      // lengths written otherwise stored as minutes

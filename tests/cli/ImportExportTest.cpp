@@ -472,6 +472,59 @@ TEST(ExportImport, ImportMemoryIsBoundedByItsInput) {
     }
 }
 
+// Warnings come in groups of a kind, the first five of each told: a kind of many never
+// hides another kind behind it.
+TEST(ExportImport, WarningsAreToldByKindFiveOfEach) {
+    TempDir dir;
+    // Seven columns no field has, then eight values cut.
+    std::string text = "Show Title";
+    for (int c = 1; c <= 7; ++c) text += ",Other" + std::to_string(c);
+    text += "\n";
+    for (int i = 0; i < 8; ++i) text += std::string(51, 'a' + i) + ",,,,,,,\n";
+    WriteFileBytes(dir.Path() / "in.csv", text);
+    const struct {
+        const char* options;
+        int columnsTold, cutsTold;
+        const char* columnsMore;
+        const char* cutsMore;
+    } cases[] = {
+        {"", 5, 5, "in.csv: ... and 2 more like it; --verbose tells every one\n",
+         "in.csv: ... and 3 more like it; --verbose tells every one\n"},
+        {"--verbose ", 7, 8, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        const ProgramOutcome outcome = RunTapologIn(
+            dir.Path(), std::string("import --check --truncate ") + c.options + "in.csv");
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        int columns = 0, cuts = 0;
+        for (std::size_t at = 0; (at = outcome.err.find("unknown column", at)) != std::string::npos;
+             ++at)
+            ++columns;
+        for (std::size_t at = 0;
+             (at = outcome.err.find(" cut from 51 to 50", at)) != std::string::npos; ++at)
+            ++cuts;
+        EXPECT_EQ(columns, c.columnsTold) << outcome.err;
+        EXPECT_EQ(cuts, c.cutsTold) << outcome.err;
+        const std::size_t sixth = outcome.err.find("Other6");
+        const std::size_t firstCut = outcome.err.find("in.csv:2: field \"Show Title\" cut");
+        ASSERT_NE(firstCut, std::string::npos) << outcome.err;
+        if (c.columnsMore) {
+            EXPECT_EQ(sixth, std::string::npos) << outcome.err;
+            EXPECT_NE(outcome.err.find(std::string("tapolog: warning: ") + c.columnsMore),
+                      std::string::npos)
+                << outcome.err;
+            EXPECT_LT(outcome.err.find(c.columnsMore), firstCut) << outcome.err;
+            EXPECT_NE(outcome.err.find(std::string("tapolog: warning: ") + c.cutsMore, firstCut),
+                      std::string::npos)
+                << outcome.err;
+        } else {
+            EXPECT_LT(sixth, firstCut) << outcome.err;
+            EXPECT_NE(outcome.err.find("in.csv:9: field \"Show Title\" cut"), std::string::npos);
+            EXPECT_EQ(outcome.err.find("more like it"), std::string::npos) << outcome.err;
+        }
+    }
+}
+
 TEST(ExportImport, CheckReportsAGoodFileAndWritesNothing) {
     TempDir dir;
     WriteFileBytes(dir.Path() / "in.csv", "Show Title\nMars\n");
