@@ -31,6 +31,9 @@ struct KeyEvent {
     bool alt = false;
     // Part of a bracketed paste: text for a field being edited, never a trap or a command.
     bool pasted = false;
+    // A character typed or pasted that code page 437 lacks and nothing stands in for: no
+    // character (character and scan 0), refused with a beep by a field being edited.
+    bool lacking = false;
     // A mouse report rather than a key (character and scan 0): what the mouse did.
     MouseAction mouse = MouseAction::None;
     // The cell (1-based) of a mouse report: the terminal's as decoded, the PC screen's once

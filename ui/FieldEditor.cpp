@@ -122,8 +122,16 @@ void EditField(Pc& pc, int row, int column, int width, int foreground, int backg
     // Once a pasted character has filled the last cell, the rest of its line is dropped
     // (with one beep) rather than typed over that cell again and again.
     enum class PasteEnd { Open, Filled, Cut } pasteEnd = PasteEnd::Open;
+    // A paste's characters that nothing stands in for beep once for the whole paste.
+    bool lackingBeeped = false;
     for (;;) {
         const KeyEvent key = pc.keyboard.Wait();
+        if (key.lacking) {
+            if (!key.pasted || !lackingBeeped) ErrorBeep(pc);
+            lackingBeeped = key.pasted;
+            continue;
+        }
+        if (!key.pasted) lackingBeeped = false;
         const bool pastedText = key.pasted && !key.Extended() && IsText(key.character);
         if (pastedText && pasteEnd != PasteEnd::Open) {
             if (pasteEnd == PasteEnd::Filled) ErrorBeep(pc);

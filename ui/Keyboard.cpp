@@ -68,6 +68,12 @@ void Keyboard::TakeIn(TrapTiming timing) {
     }
     while (!incoming.empty()) {
         const KeyEvent key = incoming.front();
+        // A character nothing stands in for is refused by a field being edited, and is
+        // nothing anywhere else.
+        if (key.lacking && !pasteTaken) {
+            incoming.pop_front();
+            continue;
+        }
         if (key.pasted) {
             incoming.pop_front();
             if (pasteTaken) buffer.push_back(key);

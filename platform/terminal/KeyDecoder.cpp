@@ -1,6 +1,7 @@
 #include "platform/terminal/KeyDecoder.h"
 
 #include "platform/Cp437.h"
+#include "platform/Transliteration.h"
 #include "platform/terminal/KeyTable.h"
 
 #include <optional>
@@ -25,12 +26,34 @@ bool IsFinalByte(std::uint8_t byte) {
     return byte >= 0x40 && byte <= 0x7E;
 }
 
-// The key a decoded character types: its code page 437 byte. Glyphs that stand for control
-// codes (♪ is 13, ← is 27) would act as Enter or Esc, so they type nothing.
-std::optional<KeyEvent> CharacterKey(char32_t character) {
-    const auto code = UnicodeToCp437(character);
-    if (!code || *code < 0x20) return std::nullopt;
-    return KeyEvent::Char(*code);
+// The keys a decoded character types: its code page 437 byte, or the stand-ins of a
+// character the code page lacks (– as -, “ as "); one that nothing stands in for types a
+// key the field refuses. Glyphs that stand for control codes (♪ is 13, ← is 27) would act
+// as Enter or Esc, so they type nothing, nor do the C1 control codes.
+void EmitCharacter(char32_t character, bool pasted, std::vector<KeyEvent>& out) {
+    const auto emit = [&](KeyEvent key) {
+        key.pasted = pasted;
+        out.push_back(key);
+    };
+    if (const auto code = UnicodeToCp437(character)) {
+        if (*code >= 0x20) emit(KeyEvent::Char(*code));
+        return;
+    }
+    if (character < 0xA0) return;
+    const std::optional<std::string> standIn = Transliteration(character);
+    if (!standIn) {
+        KeyEvent lacking;
+        lacking.lacking = true;
+        emit(lacking);
+        return;
+    }
+    for (std::string_view rest = *standIn; !rest.empty();) {
+        const std::optional<Utf8Character> one = FirstUtf8Character(rest);
+        if (!one) return;
+        if (const auto code = UnicodeToCp437(one->character); code && *code >= 0x20)
+            emit(KeyEvent::Char(*code));
+        rest.remove_prefix(one->length);
+    }
 }
 
 void Emit(std::optional<KeyEvent> event, std::vector<KeyEvent>& out) {
@@ -292,10 +315,7 @@ bool KeyDecoder::StepUtf8(std::uint8_t byte, std::vector<KeyEvent>& out) {
     const bool pasted = state == State::PasteUtf8;
     state = pasted ? State::Paste : State::Ground;
     if (result == Utf8Decoder::Result::Broken) return false; // the byte is taken afresh
-    if (auto key = CharacterKey(utf8.Character())) {
-        key->pasted = pasted;
-        out.push_back(*key);
-    }
+    EmitCharacter(utf8.Character(), pasted, out);
     return true;
 }
 
@@ -305,7 +325,8 @@ bool KeyDecoder::StepPaste(std::uint8_t byte, std::vector<KeyEvent>& out) {
     if (byte == Esc) {
         state = State::PasteEnd;
         pasteEndMatched = 1;
-    } else if (byte == '\r' || (byte == '\n' && !afterCr)) {
+    } else if (byte == '\r' || (byte == '\n' && !afterCr) || byte == '\t') {
+        // A tab moves on as a line break does, so a spreadsheet's row fills a form's fields.
         out.push_back(Pasted(ByteKey('\r')));
         pasteAfterCr = byte == '\r';
     } else if (byte >= 0x20 && byte < 0x7F) {
@@ -319,10 +340,8 @@ bool KeyDecoder::StepPaste(std::uint8_t byte, std::vector<KeyEvent>& out) {
 }
 
 void KeyDecoder::EmitHighByte(std::uint8_t byte, bool pasted, std::vector<KeyEvent>& out) {
-    if (auto key = CharacterKey((*highBytes)[byte - 0x80u])) {
-        key->pasted = pasted;
-        out.push_back(*key);
-    }
+    const char32_t character = (*highBytes)[byte - 0x80u];
+    if (character != 0) EmitCharacter(character, pasted, out);
 }
 
 bool KeyDecoder::StepPasteEnd(std::uint8_t byte) {

@@ -6,8 +6,12 @@
 // A terminal whose character set is not UTF-8 sends one byte a character: the decoder is
 // then given the characters of the bytes 0x80-0xFF.
 //
-// A bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~) is text: its characters and its line
-// breaks (CR, LF or CR LF, each an Enter) come out marked as pasted, every other control
+// A character code page 437 lacks comes out as its stand-ins (Transliteration.h), or as a
+// key marked lacking where nothing stands in for it.
+//
+// A bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~) is text: its characters, its line
+// breaks (CR, LF or CR LF) and its tabs (each an Enter, so that a row copied from a
+// spreadsheet fills a form field by field) come out marked as pasted, every other control
 // byte and escape sequence inside it is dropped, and the markers never show. A paste ends
 // only with its end marker, however long the pauses inside it.
 //

@@ -15,8 +15,8 @@ TestMachine& TestMachine::Type(std::string_view text) {
 TestMachine& TestMachine::Paste(std::string_view text) {
     std::vector<KeyEvent> keys;
     for (char c : text) {
-        KeyEvent key =
-            c == '\n' ? KeyEvent::Char(13) : KeyEvent::Char(static_cast<std::uint8_t>(c));
+        KeyEvent key = c == '\n' || c == '\t' ? KeyEvent::Char(13)
+                                              : KeyEvent::Char(static_cast<std::uint8_t>(c));
         key.pasted = true;
         keys.push_back(key);
     }

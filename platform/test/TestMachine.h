@@ -39,7 +39,7 @@ class TestMachine final : public Machine {
     // Every character of the text as one step each.
     TestMachine& Type(std::string_view text);
     // The text (code page 437 bytes) in one step as a bracketed paste arrives: every key
-    // marked as pasted, each line feed an Enter.
+    // marked as pasted, each line feed and tab an Enter.
     TestMachine& Paste(std::string_view text);
     // Keys that arrive while the program is busy, at its next poll.
     TestMachine& KeysWhileBusy(std::vector<KeyEvent> keys);

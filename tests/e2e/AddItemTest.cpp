@@ -164,6 +164,31 @@ TEST_F(AddItemThroughTheTerminal, ANineLinePasteFillsTheForm) {
     EXPECT_TRUE(session->Running());
 }
 
+// A row copied from a spreadsheet (its cells between tabs, a line break at its end) fills
+// the form cell by cell; what the code page lacks is typed as its stand-in (– as -, “ ” as
+// ", č as c), and a character nothing stands in for types nothing with one beep.
+TEST_F(AddItemThroughTheTerminal, ASpreadsheetRowPastedFillsTheFormCellByCell) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    session->Send(Enter);
+    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    const int bells = session->Bells();
+    session->Send(PasteStart +
+                  std::string("Mars \xE2\x80\x93 \xE2\x80\x9CPilot\xE2\x80\x9D\tLanding\t1987\t"
+                              "Anton\xC3\xADn Dvo\xC5\x99\xC3\xA1k\tT-7\t0042\t95\t"
+                              "space\xF0\x9F\x9A\x80\xF0\x9F\x9A\x80\tgood\r\n") +
+                  PasteEnd);
+    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+    const std::string record = Padded("Mars - \"Pilot\"", 50) + Padded("Landing", 50) +
+                               Padded("1987", 14) + Padded("Anton\xA1n Dvor\xA0k", 60) +
+                               Padded("T-7", 10) + "0042 " + "95 " + Padded("space", 74) +
+                               Padded("good", 74);
+    ASSERT_EQ(record.size(), 340u);
+    EXPECT_EQ(ReadFileBytes(DataFile()), record);
+    EXPECT_TRUE(session->WaitUntil([&] { return session->Bells() == bells + 1; }))
+        << session->Bells() - bells << " bells";
+    EXPECT_TRUE(session->Running());
+}
+
 // A write that fails (here the file size limit, EFBIG) ends the run cleanly: the terminal
 // is given back, one line names the file and the reason, the status is not zero, and the
 // data file holds its earlier records and nothing of the new one.

@@ -416,6 +416,33 @@ TEST(AddItemPaste, NineLinesFillTheNineFieldsInOrder) {
     EXPECT_EQ(run.tapolog->shell.MenuChoice, 3) << "the leftover line did not move the menu";
 }
 
+// A spreadsheet's row pasted (cells between tabs) fills the form cell by cell; a character
+// nothing stands in for, within it, types nothing with one beep for the paste.
+TEST(AddItemPaste, ASpreadsheetRowFillsTheFormCellByCell) {
+    TestRun run;
+    ChooseAdd(run, true);
+    KeyEvent lacking;
+    lacking.lacking = true;
+    lacking.pasted = true;
+    run.machine.Paste("Mars\tPilot\t1987\tAnn").Keys({lacking, lacking});
+    run.machine.Paste("\tT-7\t0042\t95\t\tgood\n");
+    run.machine.Check([&] { ExpectMainMenuWithAddHighlighted(run); });
+    run.Run();
+    const std::array<std::string, 9> stored = {PadToWidth("Mars", 50),
+                                               PadToWidth("Pilot", 50),
+                                               PadToWidth("1987", 14),
+                                               PadToWidth("Ann", 60),
+                                               PadToWidth("T-7", 10),
+                                               "0042 ",
+                                               "95 ",
+                                               NotApplicable(74),
+                                               PadToWidth("good", 74)};
+    const std::vector<InventoryRecord> records = run.ReadRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(RecordText(records[0]), RecordBytes(stored));
+    EXPECT_EQ(run.machine.CountSounds(SoundName::ErrorBeep), 1);
+}
+
 // Accented capitals and letters are stored as their code page 437 bytes, case kept, and
 // the accepted field shows them.
 TEST(AddItemForm, AccentedLettersAreStoredAsTheirBytes) {

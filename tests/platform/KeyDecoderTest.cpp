@@ -9,7 +9,8 @@
 // Readable failures: character/scan and the modifier flags.
 void PrintTo(const KeyEvent& key, std::ostream* os) {
     *os << "{" << int(key.character) << "," << int(key.scan) << (key.shift ? ",shift" : "")
-        << (key.ctrl ? ",ctrl" : "") << (key.alt ? ",alt" : "") << (key.pasted ? ",pasted" : "");
+        << (key.ctrl ? ",ctrl" : "") << (key.alt ? ",alt" : "") << (key.pasted ? ",pasted" : "")
+        << (key.lacking ? ",lacking" : "");
     if (key.Mouse()) *os << ",mouse " << int(key.mouse) << " at " << key.row << "," << key.column;
     *os << "}";
 }
@@ -20,6 +21,13 @@ constexpr bool S = true;
 
 KeyEvent Ext(std::uint8_t scan, bool shift = false, bool ctrl = false, bool alt = false) {
     return KeyEvent{0, scan, shift, ctrl, alt};
+}
+// A character nothing stands in for.
+KeyEvent Lacking(bool pasted) {
+    KeyEvent key;
+    key.lacking = true;
+    key.pasted = pasted;
+    return key;
 }
 KeyEvent Key(std::uint8_t character, std::uint8_t scan, bool ctrl = false) {
     return KeyEvent{character, scan, false, ctrl, false};
@@ -164,8 +172,14 @@ const std::vector<Case> KeyCases = {
     {"u umlaut", "\xc3\xbc", {KeyEvent::Char(129)}},
     {"light shade", "\xe2\x96\x91", {KeyEvent::Char(176)}},
     {"house", "\xe2\x8c\x82", {KeyEvent::Char(127)}},
-    {"no such glyph: euro", "x\xe2\x82\xacy", {KeyEvent::Char('x'), KeyEvent::Char('y')}},
-    {"emoji", "\xf0\x9f\x98\x80", {}},
+    // What the code page lacks: its stand-ins, or a key that is no character.
+    {"euro as EUR",
+     "x\xe2\x82\xacy",
+     {KeyEvent::Char('x'), KeyEvent::Char('E'), KeyEvent::Char('U'), KeyEvent::Char('R'),
+      KeyEvent::Char('y')}},
+    {"en dash as a hyphen", "\xe2\x80\x93", {KeyEvent::Char('-')}},
+    {"c caron as c", "\xc4\x8d", {KeyEvent::Char('c')}},
+    {"emoji", "\xf0\x9f\x98\x80", {Lacking(false)}},
     {"a control glyph does not act as a key", "\xe2\x99\xaa\xe2\x86\x90", {}},
 };
 
@@ -356,16 +370,19 @@ const std::vector<Case> PasteCases = {
     {"CR, LF and CR LF are each one Enter", Start + "a\rb\nc\r\nd" + End, Pasted("a\nb\nc\nd")},
     {"LF CR and blank lines are two", Start + "a\n\rb\r\n\r\nc" + End, Pasted("a\n\nb\n\nc")},
     {"UTF-8 to code page 437", Start + "Am\xc3\xa9lie \xc2\xa3" + End, Pasted("Am\x82lie \x9c")},
-    {"characters the code page cannot hold", Start + "x\xe2\x82\xac\xf0\x9f\x98\x80y" + End,
-     Pasted("xy")},
+    {"characters the code page lacks as their stand-ins, or lacking",
+     Start + "x\xe2\x82\xac\xe2\x80\x93\xe2\x80\x9cy\xc4\x8d\xf0\x9f\x98\x80z" + End,
+     Join(Pasted("xEUR-\"yc"), Join({Lacking(true)}, Pasted("z")))},
     {"control glyphs are not Enter or Esc", Start + "\xe2\x99\xaa\xe2\x86\x90" + End, {}},
     {"invalid UTF-8 is dropped", Start + "\xc0\xaf\xe2\x96z\xff" + End, Pasted("z")},
-    {"Tab, DEL and other control bytes are dropped",
+    {"a tab is one Enter, as a spreadsheet's row fills a form", Start + "a\tb\t\tc\r\n" + End,
+     Pasted("a\nb\n\nc\n")},
+    {"DEL and other control bytes are dropped",
      Start +
-         "a\tb\x7f\x08\x03"
+         "a\x7f\x08\x03"
          "c" +
          End,
-     Pasted("abc")},
+     Pasted("ac")},
     {"a lone ESC is dropped, never the Esc key", Start + "a\x1b" + "b\x1b\x1b[201~", Pasted("ab")},
     {"F1 and cursor keys inside are skipped", Start + "a\x1bOPb\x1b[11~c\x1b[1;5Ad" + End,
      Pasted("abcd")},
@@ -411,7 +428,7 @@ TEST(KeyDecoder, APasteWaitsForItsEndThroughAnyPause) {
 }
 
 // A terminal set to ISO-8859-1: one byte a character, typed or pasted, and what code page 437
-// lacks (the C1 control 0x85, ©, and the Ã of UTF-8 read as Latin-1) types nothing.
+// lacks types its stand-in, a control code nothing.
 TEST(KeyDecoder, ASingleByteCharacterSetReadsEachHighByteAsItsCharacter) {
     HighByteCharacters latin1{};
     for (std::size_t i = 0; i < latin1.size(); ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
@@ -425,7 +442,10 @@ TEST(KeyDecoder, ASingleByteCharacterSetReadsEachHighByteAsItsCharacter) {
         return out;
     };
     EXPECT_EQ(decode("\xe9\xb0\xfc"), (std::vector{Key(130, 0), Key(0xF8, 0), Key(0x81, 0)}));
-    EXPECT_EQ(decode("\x85\xa9\xc3\xa9\xff"), std::vector<KeyEvent>{});
+    // The C1 control 0x85 and a byte that is no character type nothing; © and the Ã of
+    // UTF-8 read as Latin-1 type their stand-ins.
+    EXPECT_EQ(decode("\x85\xa9\xc3\xff"),
+              (std::vector{Key('(', 0), Key('c', 0), Key(')', 0), Key('A', 0)}));
     EXPECT_EQ(decode("\xe9\x1bOP\xe9"), (std::vector{Key(130, 0), Ext(59), Key(130, 0)}));
     KeyEvent pasted = Key(164, 0);
     pasted.pasted = true;

@@ -275,6 +275,53 @@ TEST(FieldEditor, APasteOverAFullFieldStopsAtItsLastCell) {
     }
 }
 
+// A character the code page lacks and nothing stands in for types nothing and beeps: once
+// a key typed, once for all of them in one paste.
+TEST(FieldEditor, ACharacterNothingStandsInForBeepsOnceAndTypesNothing) {
+    const auto lacking = [](bool pasted) {
+        KeyEvent key;
+        key.lacking = true;
+        key.pasted = pasted;
+        return key;
+    };
+    const auto pastedChar = [](char c) {
+        KeyEvent key = KeyEvent::Char(static_cast<std::uint8_t>(c));
+        key.pasted = true;
+        return key;
+    };
+    const struct {
+        const char* what;
+        std::vector<KeyEvent> keys;
+        std::string text;
+        int beeps;
+    } cases[] = {
+        {"typed, each",
+         {KeyEvent::Char('a'), lacking(false), lacking(false), KeyEvent::Char('b')},
+         "ab",
+         2},
+        {"pasted, once a paste",
+         {pastedChar('a'), lacking(true), pastedChar('b'), lacking(true), lacking(true)},
+         "ab",
+         1},
+        {"typed after a paste, again",
+         {lacking(true), lacking(true), lacking(false), lacking(true)},
+         "",
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine machine;
+        Pc pc(machine);
+        machine.Keys(c.keys).Key(Enter);
+        std::string text;
+        EditField(pc, FieldRow, 1, 10, 0, 7, text);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(machine.CountSounds(SoundName::ErrorBeep), c.beeps);
+        EXPECT_EQ(machine.sounds.size(), static_cast<std::size_t>(c.beeps));
+        EXPECT_TRUE(machine.ScriptDone());
+    }
+}
+
 TEST(FieldEditor, APasteEndsTheFieldAtItsLineBreakAndKeepsTheRestForTheNextField) {
     TestMachine machine;
     Pc pc(machine);

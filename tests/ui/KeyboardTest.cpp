@@ -178,4 +178,14 @@ TEST_F(KeyboardTest, EscNotArmedIsAnOrdinaryKey) {
     EXPECT_EQ(pc.KeyCode, 27);
 }
 
+// A character nothing stands in for is a key only for a field being edited: a menu or a
+// "press any key" never sees it.
+TEST_F(KeyboardTest, ACharacterNothingStandsInForIsNoKeyOutsideAField) {
+    KeyEvent lacking;
+    lacking.lacking = true;
+    machine.Key(lacking).Char('y');
+    GetKey(pc);
+    EXPECT_EQ(pc.KeyCode, 'y');
+}
+
 } // namespace
