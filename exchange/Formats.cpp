@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view CsvExtensions[] = {".csv", ".tsv", ".txt"};
 constexpr std::string_view JsonExtensions[] = {".json"};
+constexpr std::string_view JsonLinesExtensions[] = {".jsonl", ".ndjson"};
 constexpr std::string_view TellicoExtensions[] = {".tc", ".xml"};
 constexpr std::string_view DatExtensions[] = {".dat"};
 constexpr std::string_view HtmlExtensions[] = {".html", ".htm"};
@@ -27,10 +28,15 @@ std::string Opening(std::string_view bytes) {
     return TextOpening(bytes, 16);
 }
 
-// JSON opens with an array or an object.
+// JSON Lines opens with a line that is one whole object, and has more lines.
+bool LooksLikeJsonLinesFile(std::string_view bytes) {
+    return LooksLikeJsonLines(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
+}
+
+// JSON opens with an array or an object (and is not JSON Lines).
 bool LooksLikeJson(std::string_view bytes) {
     const std::string opening = Opening(bytes);
-    return opening.starts_with('[') || opening.starts_with('{');
+    return (opening.starts_with('[') || opening.starts_with('{')) && !LooksLikeJsonLinesFile(bytes);
 }
 
 // Tellico's XML, or the zip archive of its .tc file.
@@ -78,6 +84,14 @@ TextItems ReadJsonFile(std::string_view bytes, const ImportOptions& options) {
     const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
     if (!text) return read;
     return ReadJsonItems(*text, options.columns, &options);
+}
+
+TextItems ReadJsonLinesFile(std::string_view bytes, const ImportOptions& options) {
+    TextItems read;
+    std::string converted;
+    const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
+    if (!text) return read;
+    return ReadJsonLines(*text, options.columns, &options);
 }
 
 TextItems ReadTellicoFile(std::string_view bytes, const ImportOptions& options) {
@@ -180,6 +194,10 @@ constexpr FormatRow RowOf(Format format) {
             Format::Json,  "json",       "JSON",    JsonExtensions,
             LooksLikeJson, ReadJsonFile, WriteJson, ImportUse | ExportUse | ListUse | ColumnsUse,
             nullptr};
+    case Format::JsonLines:
+        return {Format::JsonLines,       "jsonl",           "JSON Lines", JsonLinesExtensions,
+                LooksLikeJsonLinesFile,  ReadJsonLinesFile, nullptr,      ImportUse,
+                "one JSON object a line"};
     case Format::Tellico:
         return {Format::Tellico,  "tellico",       "a Tellico file", TellicoExtensions,
                 LooksLikeTellico, ReadTellicoFile, WriteTellico,     ImportUse | ExportUse,
@@ -311,6 +329,9 @@ ImportFormat ImportFormatOf(std::string_view fileName, std::string_view bytes) {
                        (!fromBytes && (fromName == Format::Csv || fromName == Format::Dat ||
                                        !LooksLikeText(bytes))) ||
                        (fromBytes == Format::Dat && fromName == Format::Csv);
+    // JSON Lines named as JSON is read as what it is.
+    if (fromName == Format::Json && fromBytes == Format::JsonLines)
+        return {*fromBytes, std::nullopt};
     if (agree) return {*fromName, std::nullopt};
     return {*fromName, fromBytes.value_or(Format::Csv)};
 }

@@ -33,6 +33,7 @@ enum class Format {
     Text,
     Csv,
     Json,
+    JsonLines,
     Tellico,
     Dat,
     Html,

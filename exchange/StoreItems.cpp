@@ -120,7 +120,19 @@ bool StoreValueInto(std::string_view utf8, Field field, const StoreOptions& opti
     return true;
 }
 
+// A message about the item, after what names it where its line does not.
+std::string Placed(const TextItem& item, std::string message) {
+    return item.place.empty() ? message : item.place + ": " + message;
+}
+
 } // namespace
+
+void KeepTapeFacts(TextItems& read, std::size_t item, const TextItem& values, TapeFacts facts) {
+    if (facts.Empty()) return;
+    const std::optional<std::string>& label =
+        values.values[static_cast<std::size_t>(Field::TapeLabel)];
+    read.tapeFacts.push_back({item, label.value_or(""), std::move(facts)});
+}
 
 std::optional<StoredField> StoreValue(std::string_view utf8, Field field,
                                       const StoreOptions& options, std::string& problem) {
@@ -160,7 +172,7 @@ void StoreItem(const TextItem& item, const StoreOptions& options, StoredItems& r
         char* into = reinterpret_cast<char*>(record.data()) + LayoutOf(Field(f)).offset;
         if (!StoreValueInto(text, Field(f), options, problem, into, stored)) {
             if (result.problems.size() < static_cast<std::size_t>(MaxReportedProblems))
-                result.problems.push_back({item.LineOf(Field(f)), problem});
+                result.problems.push_back({item.LineOf(Field(f)), Placed(item, problem)});
             else
                 ++result.moreProblems;
             fits = false;
@@ -171,10 +183,11 @@ void StoreItem(const TextItem& item, const StoreOptions& options, StoredItems& r
         if (stored.cutFrom > 0) {
             if (options.everyWarning ||
                 result.cuts.size() < static_cast<std::size_t>(MaxWarningsLikeIt))
-                result.cuts.push_back({item.LineOf(Field(f)),
-                                       "field \"" + FieldName(Field(f)) + "\" cut from " +
-                                           std::to_string(stored.cutFrom) + " to " +
-                                           std::to_string(FieldWidth(Field(f))) + " characters"});
+                result.cuts.push_back(
+                    {item.LineOf(Field(f)),
+                     Placed(item, "field \"" + FieldName(Field(f)) + "\" cut from " +
+                                      std::to_string(stored.cutFrom) + " to " +
+                                      std::to_string(FieldWidth(Field(f))) + " characters")});
             else
                 ++result.moreCuts;
         }

@@ -20,7 +20,10 @@ inline constexpr int MaxReportedProblems = 20;
 inline constexpr int MaxWarningsLikeIt = 5;
 
 struct TextItem {
-    int line = 0; // the line the item begins on, from 1
+    int line = 0; // the line the item begins on, from 1; 0 where lines mean nothing
+    // What names the item where its line alone does not ("item 3" of a one-line file,
+    // "entry 29 \"Title\"" of an archive); told before each of its problems.
+    std::string place;
     // Absent where the file gives no value for the field.
     std::array<std::optional<std::string>, FieldCount> values;
     // The line each field's value is on, where the file tells it apart; 0 for the item's.
@@ -64,6 +67,29 @@ using ItemValues = std::vector<TextItem>;
 using WholeRecords = std::vector<InventoryRecord>;
 using ItemsRead = std::variant<ItemValues, WholeRecords, StoredItems>;
 
+// What a collection manager's file tells of the tape an item is on beyond the nine fields:
+// its medium, where it is kept, and to whom it is lent. Readers keep it beside the items for
+// the tape file; nothing of it goes into a record.
+struct TapeFacts {
+    std::string kind;      // the medium or format the file names ("VHS", "S-VHS")
+    std::string location;  // where the tape is kept
+    std::string loanTo;    // whom it is lent to; empty when it is not lent
+    std::string loanSince; // the dates as the file writes them
+    std::string loanDue;
+    bool Empty() const {
+        return kind.empty() && location.empty() && loanTo.empty() && loanSince.empty() &&
+               loanDue.empty();
+    }
+};
+
+// The facts of one item's tape: the item's place among the file's items (from 0, before
+// any is left out) and the tape label it gives.
+struct ItemTapeFacts {
+    std::size_t item = 0;
+    std::string label;
+    TapeFacts facts;
+};
+
 // What reading a file gave: its items, what makes it unreadable, and notes on what it holds
 // that was left out (each said once; line 0 where no one line is meant).
 struct TextItems {
@@ -71,4 +97,10 @@ struct TextItems {
     std::vector<TextProblem> problems;
     int moreProblems = 0; // found beyond those kept, which are more than are ever told
     std::vector<TextProblem> notes;
+    // The tape facts of the items that have any, in the file's order (formats that tell
+    // none leave it empty).
+    std::vector<ItemTapeFacts> tapeFacts;
 };
+
+// Keeps an item's tape facts, where it has any, under the label it gives.
+void KeepTapeFacts(TextItems& read, std::size_t item, const TextItem& values, TapeFacts facts);

@@ -27,8 +27,8 @@ TEST(Formats, EachCommandOffersAndDescribesItsOwn) {
          "csv (the default), json, tellico, dat or html"},
         {ImportUse,
          Format::Csv,
-         {"csv", "json", "tellico", "dat"},
-         "csv (the default), json, tellico or dat"},
+         {"csv", "json", "jsonl", "tellico", "dat"},
+         "csv (the default), json, jsonl (one JSON object a line), tellico or dat"},
         {ListUse,
          Format::Text,
          {"text", "csv", "json", "table", "tsv"},
@@ -52,15 +52,23 @@ TEST(Formats, AFilesNameOrFirstBytesTellItsFormat) {
         std::optional<Format> format;
     };
     const Case names[] = {
-        {"tapes.csv", Format::Csv},   {"TAPES.CSV", Format::Csv},    {"a/b.json", Format::Json},
-        {"tapes.Json", Format::Json}, {"tapes.txt", Format::Csv},    {"csv", std::nullopt},
-        {"tapes.TSV", Format::Csv},   {"tapes.tc", Format::Tellico}, {"t.xml", Format::Tellico},
-        {"Tapolog.Dat", Format::Dat}, {".csv", std::nullopt},        {"tapes.csv.gz", std::nullopt},
+        {"tapes.csv", Format::Csv},      {"TAPES.CSV", Format::Csv},
+        {"a/b.json", Format::Json},      {"tapes.Json", Format::Json},
+        {"tapes.txt", Format::Csv},      {"csv", std::nullopt},
+        {"tapes.TSV", Format::Csv},      {"tapes.tc", Format::Tellico},
+        {"t.xml", Format::Tellico},      {"a.jsonl", Format::JsonLines},
+        {"a.NDJSON", Format::JsonLines}, {"Tapolog.Dat", Format::Dat},
+        {".csv", std::nullopt},          {"tapes.csv.gz", std::nullopt},
     };
     for (const Case& c : names) EXPECT_EQ(FormatOfName(c.what, ImportUse), c.format) << c.what;
     const Case bytes[] = {
         {"[{\"Show Title\": \"x\"}]", Format::Json},
         {" \r\n\t{", Format::Json},
+        {"{\"Show Title\": \"a\"}\n{\"Show Title\": \"b\"}\n", Format::JsonLines},
+        {"\xEF\xBB\xBF{\"a\": 1}\r\n{", Format::JsonLines},
+        // An object over lines, or one alone on its line, is JSON.
+        {"{\n\"movies\": []}\n", Format::Json},
+        {"{\"movies\": []}\n", Format::Json},
         {"\xEF\xBB\xBF[", Format::Json},
         {"Show Title,Starring\r\n", std::nullopt},
         {"", std::nullopt},
@@ -110,6 +118,8 @@ TEST(Formats, ImportTakesTheNamesFormatUnlessTheBytesSayAnother) {
         {"", "Show Title\r\nMars\r\n", Format::Csv, std::nullopt},
         {"", "[]", Format::Json, std::nullopt},
         {"a.json", "[]", Format::Json, std::nullopt},
+        {"a.json", "{\"a\": 1}\n{\"a\": 2}", Format::JsonLines, std::nullopt},
+        {"a.ndjson", "{\"a\": 1}\n{\"a\": 2}", Format::JsonLines, std::nullopt},
         {"a.json", "Show Title\r\n", Format::Json, Format::Csv},
         {"a.csv", "[{}]", Format::Csv, Format::Json},
         {"a.dat", "<?xml version=\"1.0\"?>", Format::Dat, Format::Tellico},

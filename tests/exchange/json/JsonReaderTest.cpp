@@ -31,16 +31,17 @@ TEST(JsonItems, EachProblemIsToldAtTheLineOfItsField) {
     };
     const Case cases[] = {
         {"fields on lines of their own",
-         "[\n  {\n    \"Show Title\": \"Mars\",\n    \"Director\": \"x\",\n    \"Starring\": [5],\n"
+         "[\n  {\n    \"Show Title\": \"Mars\",\n    \"Director\": \"x\",\n    \"Starring\": "
+         "[[5]],\n"
          "    \"show title\": \"y\"\n  },\n  {\"Show Title\": \"ok\",\n   \"Comments\": \"" +
              std::string(75, 'c') + "\"}\n]\n",
          {"in:4: unknown field \"Director\"",
-          "in:5: field \"Starring\" must be a string, a number, true, false or null",
+          "in:5: field \"Starring\" must be a string, a number, true, false, null or an array",
           "in:6: field \"Show Title\" appears twice",
           "in:9: field \"Comments\" is 75 characters, at most 74"}},
         {"a value that is an object, over lines",
          "[\n  {\"Starring\":\n    {\"a\": [1, 2]},\n   \"Comments\": \"fine\"}\n]",
-         {"in:2: field \"Starring\" must be a string, a number, true, false or null"}},
+         {"in:2: field \"Starring\" must be a string, a number, true, false, null or an array"}},
         {"an item that is no object, then a good one and a bad one",
          "[\n  [\"Mars\", {\"x\": 1}],\n  {\"Show Title\": \"Venus\"},\n  {\n \"Regie\": \"\"}\n]",
          {"in:2: an item must be an object", "in:5: unknown field \"Regie\""}},
@@ -48,10 +49,10 @@ TEST(JsonItems, EachProblemIsToldAtTheLineOfItsField) {
         // with it, a value is only the wrong kind.
         {"a field nested twelve deep",
          "[{\"Starring\": " + Nested(12, "[", "", "]") + "}]",
-         {"in:1: field \"Starring\" must be a string"}},
+         {"in:1: item 1: field \"Starring\" must be a string"}},
         {"sixteen levels in all",
          "[{\"Starring\": " + Nested(14, "[", "", "]") + "}]",
-         {"in:1: field \"Starring\" must be a string"}},
+         {"in:1: item 1: field \"Starring\" must be a string"}},
         {"seventeen levels in all",
          "[{\"Starring\": " + Nested(15, "[", "", "]") + "}]",
          {"in:1: nested deeper than 16 levels; the items are objects of values"}},
@@ -72,6 +73,108 @@ TEST(JsonItems, EachProblemIsToldAtTheLineOfItsField) {
         SCOPED_TRACE(c.name);
         const ReadItemsResult result =
             TakeItems(ReadJsonItems(c.text, ColumnRules{{}, true}), "in", {}, false, {});
+        EXPECT_TRUE(result.records.empty());
+        ASSERT_EQ(result.problems.size(), c.problems.size());
+        for (std::size_t i = 0; i < c.problems.size(); ++i)
+            EXPECT_EQ(result.problems[i].rfind(c.problems[i], 0), 0u) << result.problems[i];
+    }
+}
+
+// The show, starring and key phrases of each item read, "-" for a value not given.
+std::vector<std::string> ShownValues(const TextItems& read) {
+    std::vector<std::string> shown;
+    for (const TextItem& item : std::get<ItemValues>(read.items)) {
+        std::string line;
+        for (const Field field : {Field::ShowTitle, Field::Starring, Field::KeyPhrases})
+            line += (line.empty() ? "" : " | ") +
+                    item.values[static_cast<std::size_t>(field)].value_or("-");
+        shown.push_back(line);
+    }
+    return shown;
+}
+
+TEST(JsonItems, ListsWrappersAndLinesAreReadAsOtherProgramsWriteThem) {
+    struct Case {
+        const char* name;
+        bool lines; // JSON Lines
+        std::string text;
+        std::vector<std::string> items;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"a list of values, numbers and nulls among them",
+         false,
+         "[{\"Show Title\": \"Mars\", \"Starring\": [\"Ann\", \"Bo\", 3, null, true],\n"
+         "  \"Key Phrases\": []}]",
+         {"Mars | Ann; Bo; 3; true | "},
+         {}},
+        {"the array of items under a key, beside other values",
+         false,
+         "{\"count\": 2, \"about\": {\"movies\": [1]},\n \"movies\": [\n"
+         "  {\"Show Title\": \"Mars\"},\n  {\"Show Title\": \"Venus\", \"Starring\": [\"Ann\"]}]}",
+         {"Mars | - | -", "Venus | Ann | -"},
+         {"the items are those of the array \"movies\""}},
+        {"a second array is left out, said once",
+         false,
+         "{\"movies\": [{\"Show Title\": \"A\"}], \"shows\": [{\"Show Title\": \"B\"}]}",
+         {"A | - | -"},
+         {"the items are those of the array \"movies\"",
+          "the array \"shows\" was not imported: only one is"}},
+        {"one object a line, blank lines and CRLF among them",
+         true,
+         "{\"Show Title\": \"A\"}\r\n\n  \r\n{\"Show Title\": \"B\", \"Key Phrases\": [\"x\", "
+         "\"y\"]}",
+         {"A | - | -", "B | - | x; y"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ColumnRules rules{{}, true};
+        const TextItems read =
+            c.lines ? ReadJsonLines(c.text, rules) : ReadJsonItems(c.text, rules);
+        ASSERT_TRUE(read.problems.empty()) << read.problems[0].message;
+        EXPECT_EQ(ShownValues(read), c.items);
+        std::vector<std::string> notes;
+        for (const TextProblem& note : read.notes) notes.push_back(note.message);
+        EXPECT_EQ(notes, c.notes);
+    }
+}
+
+// Items that share a line are told by their place among the items; in JSON Lines the line
+// is the item's, and a line that is no JSON leaves the others to be checked.
+TEST(JsonItems, ProblemsNameTheItemWhereItsLineIsNotItsOwn) {
+    struct Case {
+        const char* name;
+        bool lines;
+        std::string text;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"a one-line array",
+         false,
+         "[{\"Show Title\": \"a\"}, {\"Show Title\": \"b\", \"Starring\": {\"x\": 1}},"
+         " {\"Show Title\": \"" +
+             std::string(51, 't') + "\"}]",
+         {"in:1: item 2: field \"Starring\" must be a string",
+          "in:1: item 3: field \"Show Title\" is 51 characters, at most 50"}},
+        {"a list of values holding a list",
+         false,
+         "[\n{\"Show Title\": \"a\", \"Starring\": [\"b\", [\"c\"], \"d\"]}\n]",
+         {"in:2: field \"Starring\" must be a string, a number, true, false, null or an array"}},
+        {"JSON Lines",
+         true,
+         "{\"Show Title\": \"a\"}\n{\"Show Title\": }\n[1]\n"
+         "{\"Show Title\": \"" +
+             std::string(51, 't') + "\"}\n",
+         {"in:2: not valid JSON", "in:3: an item must be an object",
+          "in:4: field \"Show Title\" is 51 characters"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ColumnRules rules{{}, true};
+        const ReadItemsResult result =
+            TakeItems(c.lines ? ReadJsonLines(c.text, rules) : ReadJsonItems(c.text, rules), "in",
+                      {}, false, {});
         EXPECT_TRUE(result.records.empty());
         ASSERT_EQ(result.problems.size(), c.problems.size());
         for (std::size_t i = 0; i < c.problems.size(); ++i)
