@@ -168,3 +168,49 @@ TEST(ImportFaults, AKillAtAnyCallBoundaryLeavesTheInventoryBeforeOrAfterWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// A file system without hard links (FAT, some network shares).
+class NoHardLinks : public FileSystem {
+  public:
+    int LinkAt(int, const char*, const char*) override {
+        errno = EPERM;
+        return -1;
+    }
+};
+
+// Where no backup of the old file can be made the import is made and says so; where the
+// rewrite would part the data file from its other names, nothing is imported.
+TEST(ImportFaults, TheBackupAnImportCannotMakeIsToldOrTheImportRefused) {
+    const std::string before = RecordBytes(NumberedRecords(3));
+    const std::string older = RecordBytes(NumberedRecords(1));
+    {
+        TempDir dir;
+        WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+        WriteFileBytes(dir.Path() / "Tapolog.Bak", older);
+        const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        NoHardLinks files;
+        const ImportedItems items = ImportText(directory, files, Format::Csv, Text, "in", false);
+        ::close(directory);
+        EXPECT_TRUE(items.Ok());
+        EXPECT_EQ(items.warnings, std::vector<std::string>{"no backup of Tapolog.Dat was made: "
+                                                           "no hard links on this disk"});
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat").size(), before.size() + 2 * RecordSize);
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Bak")) << "an older backup left";
+    }
+    {
+        TempDir dir;
+        WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+        std::filesystem::create_hard_link(dir.Path() / "Tapolog.Dat", dir.Path() / "copy.dat");
+        const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        EXPECT_THROW(ImportText(directory, SystemFileSystem(), Format::Csv, Text, "in", false),
+                     DataFileRefused);
+        ::close(directory);
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before);
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Bak"));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Temp.Dat"));
+    }
+}
+
+} // namespace
