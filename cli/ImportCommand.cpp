@@ -8,10 +8,13 @@
 #include "cli/ShellFiles.h"
 #include "cli/Summary.h"
 #include "exchange/Formats.h"
+#include "catalogue/FieldValue.h"
 #include "exchange/Encodings.h"
+#include "exchange/ExportedFields.h"
 #include "platform/SafeText.h"
 #include "store/InventoryFile.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -47,7 +50,9 @@ class ImportCommand : public ShellCommand {
                                  HelpWidth)),
                    FormatNames(ImportUse))
             ->option_text("FORMAT");
-        command.add_flag("--check", check, "only report what is wrong; write nothing");
+        command.add_flag("--check", check,
+                         "show each column's field, the first items as they would\n"
+                         "be stored and what is wrong; write nothing");
         command
             .add_option("--delimiter", delimiter,
                         "the character between CSV fields (tab for a tab);\n"
@@ -118,12 +123,13 @@ class ImportCommand : public ShellCommand {
                                                bytes, source, check, options);
         PrintWarnings(items.warnings);
         for (const std::string& problem : items.problems) PrintErrorLine(problem);
+        if (check) WriteOutput("", Preview(items));
         if (items.readOnly) {
             PrintErrorLine(items.dataFileName + " is read-only: nothing was imported");
             return 1;
         }
         if (items.Ok()) {
-            if (!quiet && !check) PrintErrorLine(Summary(items, standard));
+            if (!quiet) PrintErrorLine(Summary(items, standard));
             return items.stopSignal != 0 ? HonourStopSignal(items.stopSignal) : 0;
         }
         const int unreported = items.problemCount - static_cast<int>(items.problems.size());
@@ -136,13 +142,19 @@ class ImportCommand : public ShellCommand {
   private:
     // "imported 120 items from tapes.csv into /home/ann/tapes/Tapolog.Dat: 4,321 of 9,999;
     // 3 duplicates skipped; 2 characters transliterated; 4 line breaks and tabs put as blanks;
-    // 12 lengths written as hours and minutes were stored as minutes"
+    // 12 lengths written as hours and minutes were stored as minutes"; with --check "would
+    // import ...", the count on file as it would be.
     std::string Summary(const ReadItemsResult& items, bool standard) const {
+        const long count = static_cast<long>(items.records.size());
         std::string line =
-            "imported " + ItemCount(static_cast<long>(items.records.size())) + " from " +
+            (check ? "would import " : "imported ") + ItemCount(count) + " from " +
             (standard ? std::string("standard input") : AsTried(underDirectory, file)) + " into " +
-            DataFilePath(items.dataFileName) + ": " + Thousands(items.inventoryCount) + " of " +
+            DataFilePath(items.dataFileName) + ": " +
+            Thousands(items.inventoryCount + (check ? count : 0)) + " of " +
             Thousands(MaxItemCount);
+        if (check && items.duplicates > 0 && !items.duplicatesSkipped)
+            line += "; " + Thousands(items.duplicates) + " of them " +
+                    (items.duplicates == 1 ? "a duplicate" : "duplicates");
         if (items.duplicatesSkipped)
             line += "; " + Thousands(items.duplicates) +
                     (items.duplicates == 1 ? " duplicate" : " duplicates") + " skipped";
@@ -160,6 +172,33 @@ class ImportCommand : public ShellCommand {
                     " stored as minutes";
         return line;
     }
+
+    // What --check shows on standard output: the field each column is taken into, then the
+    // first items as they would be stored, every field as the list view shows it.
+    static std::string Preview(const ReadItemsResult& items) {
+        std::string text;
+        if (!items.columns.empty()) text += "columns:\n";
+        for (const auto& [name, field] : items.columns) {
+            if (TrimmedText(name).empty()) continue;
+            text +=
+                "  " + EscapeControls(name) + " -> " +
+                (field ? FieldTable[static_cast<std::size_t>(*field)].shellName : "(left out)") +
+                "\n";
+        }
+        const std::size_t shown = std::min<std::size_t>(items.records.size(), PreviewItems);
+        std::size_t width = 0;
+        for (const std::string& name : FieldNames()) width = std::max(width, name.size());
+        for (std::size_t i = 0; i < shown; ++i) {
+            text += "item " + std::to_string(i + 1) + " of " +
+                    Thousands(static_cast<long>(items.records.size())) + ":\n";
+            for (int f = 0; f < FieldCount; ++f)
+                text += "  " + FieldName(Field(f)) +
+                        std::string(width + 2 - FieldName(Field(f)).size(), ' ') +
+                        EscapeControls(ListedValue(items.records[i], Field(f))) + "\n";
+        }
+        return text;
+    }
+    static constexpr std::size_t PreviewItems = 3;
 
     std::string format, file, delimiter, encoding, map;
     bool check = false, strict = false, quiet = false;

@@ -107,6 +107,7 @@ ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOp
     for (const TextProblem& problem : read.problems) problems.Add(problem.line, problem.message);
     result.problemCount += read.moreProblems;
     warnings = std::move(read.notes);
+    result.columns = std::move(read.columns);
     // Values are stored here; whole records need no storing, and nothing of theirs can fail.
     StoredItems stored;
     std::vector<InventoryRecord> records;

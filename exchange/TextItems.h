@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -100,6 +101,9 @@ struct TextItems {
     // The tape facts of the items that have any, in the file's order (formats that tell
     // none leave it empty).
     std::vector<ItemTapeFacts> tapeFacts;
+    // The header's columns as the file names them, each with the field it is taken into
+    // (none: left out); empty where the format has no header row.
+    std::vector<std::pair<std::string, std::optional<Field>>> columns;
 };
 
 // Keeps an item's tape facts, where it has any, under the label it gives.

@@ -27,6 +27,7 @@ TextItems ReadCsvItems(std::string_view text, char delimiter, const ColumnRules&
         for (const std::string& name : header.fields) {
             const std::optional<Field> field = rules.names.FieldOf(name);
             columns.push_back(field);
+            result.columns.emplace_back(name, field);
             unnamed.push_back(!field && TrimmedText(name).empty());
             if (field) {
                 if (std::exchange(seen[static_cast<std::size_t>(*field)], true))

@@ -527,13 +527,58 @@ TEST(ExportImport, WarningsAreToldByKindFiveOfEach) {
     }
 }
 
-TEST(ExportImport, CheckReportsAGoodFileAndWritesNothing) {
+// --check shows what an import would do: each column's field, the first three items as
+// they would be stored, the count and the duplicates; it writes nothing.
+TEST(ExportImport, CheckShowsWhatWouldComeInAndWritesNothing) {
     TempDir dir;
-    WriteFileBytes(dir.Path() / "in.csv", "Show Title\nMars\n");
+    const std::string before = Bytes({TypedRecord({{Field::ShowTitle, "Mars"}})});
+    WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
+    WriteFileBytes(dir.Path() / "in.csv", "Titel;Genre;L\xC3\xA4nge\nMars;SF;\nVenus;;95\nMoon;;"
+                                          "\nZebra;;1\n");
+    const std::string item = [] {
+        std::string lines = "  Show Title     Venus\n";
+        for (const char* label :
+             {"Episode Title", "(c) Date/Year", "Starring", "Tape Label/#", "Tape Counter"})
+            lines +=
+                "  " + std::string(label) + std::string(15 - std::strlen(label), ' ') + "n/a\n";
+        return lines + "  Length (min)   95\n  Key Phrases    n/a\n  Comments       n/a\n";
+    }();
     const ProgramOutcome outcome = RunTapologIn(dir.Path(), "import --check in.csv");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(outcome.err.empty());
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Dat"));
+    EXPECT_TRUE(
+        outcome.out.starts_with("columns:\n  Titel -> show\n  Genre -> (left out)\n"
+                                "  L\xC3\xA4nge -> length\nitem 1 of 4:\n  Show Title     Mars\n"))
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("item 2 of 4:\n" + item + "item 3 of 4:\n  Show Title     Moon\n"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(outcome.out.find("item 4"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.err.find("tapolog: would import 4 items from in.csv into " +
+                               (dir.Path() / "Tapolog.Dat").string() +
+                               ": 5 of 9,999; 1 of them a duplicate\n"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before);
+
+    // Skipping duplicates, the summary counts what would be left out; --quiet drops it.
+    const ProgramOutcome skipping =
+        RunTapologIn(dir.Path(), "import --check --skip-duplicates in.csv");
+    EXPECT_NE(skipping.err.find(": 4 of 9,999; 1 duplicate skipped"), std::string::npos)
+        << skipping.err;
+    EXPECT_NE(skipping.out.find("item 1 of 3:\n  Show Title     Venus\n"), std::string::npos)
+        << skipping.out;
+    EXPECT_TRUE(RunTapologIn(dir.Path(), "import --check --quiet in.csv").err.find("would") ==
+                std::string::npos);
+
+    // A file that is refused shows its columns and no item; into an empty directory nothing
+    // is made.
+    TempDir empty;
+    WriteFileBytes(empty.Path() / "in.csv", "Name,Jahr\nMars,1987\n");
+    const ProgramOutcome refused = RunTapologIn(empty.Path(), "import --check in.csv");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "columns:\n  Name -> (left out)\n  Jahr -> date\n");
+    EXPECT_NE(refused.err.find("nothing was imported"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(empty.Path() / "Tapolog.Dat"));
 }
 
 TEST(ExportImport, AReadOnlyDataFileTakesNothingAndSaysSo) {
