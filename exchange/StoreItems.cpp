@@ -89,11 +89,7 @@ bool StoreValueInto(std::string_view utf8, Field field, const StoreOptions& opti
             const std::optional<std::string> standIn = Transliteration(c);
             if (options.transliterate && standIn) {
                 // Stand-ins are ASCII or characters the code page holds.
-                for (std::string_view rest = *standIn; !rest.empty();) {
-                    const std::optional<Utf8Character> one = FirstUtf8Character(rest);
-                    put(UnicodeToCp437(one->character).value_or('?'));
-                    rest.remove_prefix(one->length);
-                }
+                for (const char byte : Utf8ToCp437(*standIn)) put(static_cast<std::uint8_t>(byte));
                 ++stored.replaced;
                 continue;
             }

@@ -47,13 +47,9 @@ void EmitCharacter(char32_t character, bool pasted, std::vector<KeyEvent>& out) 
         emit(lacking);
         return;
     }
-    for (std::string_view rest = *standIn; !rest.empty();) {
-        const std::optional<Utf8Character> one = FirstUtf8Character(rest);
-        if (!one) return;
-        if (const auto code = UnicodeToCp437(one->character); code && *code >= 0x20)
-            emit(KeyEvent::Char(*code));
-        rest.remove_prefix(one->length);
-    }
+    for (const char byte : Utf8ToCp437(*standIn))
+        if (static_cast<std::uint8_t>(byte) >= 0x20)
+            emit(KeyEvent::Char(static_cast<std::uint8_t>(byte)));
 }
 
 void Emit(std::optional<KeyEvent> event, std::vector<KeyEvent>& out) {
