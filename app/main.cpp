@@ -1,6 +1,7 @@
 // Tapolog: a full-screen inventory of a home video-tape collection.
 
 #include "app/Tapolog.h"
+#include "catalogue/ListOrder.h"
 #include "cli/CommandLine.h"
 #include "platform/SafeText.h"
 #include "platform/terminal/TerminalMachine.h"
@@ -8,6 +9,7 @@
 #include "platform/Version.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -39,6 +41,14 @@ int main(int argc, char** argv) {
     // A subcommand runs and ends here; without one the full-screen program runs.
     if (const std::optional<int> status = RunCommandLine(argc, argv)) return *status;
 
+    // A misspelt order refuses the run rather than show lists in an order not asked for.
+    const char* orderSetting = std::getenv(ListOrderVariable);
+    const std::optional<ListOrder> order = ListOrderOfSetting(orderSetting);
+    if (!order) {
+        PrintErrorLine(UnknownListOrder(orderSetting));
+        return 1;
+    }
+
     std::unique_ptr<TerminalMachine> machine;
     try {
         machine = std::make_unique<TerminalMachine>();
@@ -52,6 +62,7 @@ int main(int argc, char** argv) {
     const int status = RunReportingFailures(
         [&] {
             Tapolog tapolog(*machine, ".", HelpSearchPath());
+            tapolog.list.Order = *order;
             RunTapolog(tapolog);
             warnings = tapolog.inventory.Warnings;
         },

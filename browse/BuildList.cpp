@@ -10,8 +10,9 @@ void BuildSortedList(Tapolog& t, Field field) {
     ClearKeyLegend(t);
     t.screen.PrintAt(25, 2, "Sorting... ", Blinking(Colour::Yellow), Colour::Black);
     t.keyboard.HoldF1();
-    SortItems(t.inventory, field, t.list.SortKeys, t.list.ItemList,
-              [&t] { t.keyboard.StepPoint(); });
+    SortItems(
+        t.inventory, field, t.list.SortKeys, t.list.ItemList, [&t] { t.keyboard.StepPoint(); },
+        t.list.Order);
     t.keyboard.ReleaseF1();
 }
 
@@ -21,7 +22,7 @@ void BuildMatchList(Tapolog& t, Field field, std::string_view pattern) {
 
     ListState& list = t.list;
     ForEachMatch(
-        t.inventory, field, pattern, nullptr, [&t] { t.keyboard.StepPoint(); },
+        t.inventory, field, pattern, SearchFoldOf(list.Order), [&t] { t.keyboard.StepPoint(); },
         [&list](int r) { list.ItemList[static_cast<std::size_t>(list.ListCount++)] = r; });
 
     t.keyboard.ReleaseF1();

@@ -14,7 +14,7 @@ struct Tapolog;
 void BuildSortedList(Tapolog& t, Field field);
 
 // BuildMatchList: with "Searching..." on row 25 and F1 held, reads every record once and
-// appends the numbers of those whose field contains the pattern to the list, in record
-// order; a held F1 opens the help once afterwards. Expects ListCount 0 and room for
-// ItemCount items.
+// appends the numbers of those whose field contains the pattern (case and accents alike
+// in the natural order) to the list, in record order; a held F1 opens the help once afterwards.
+// Expects ListCount 0 and room for ItemCount items.
 void BuildMatchList(Tapolog& t, Field field, std::string_view pattern);

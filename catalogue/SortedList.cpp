@@ -11,7 +11,8 @@ std::string SortedListTitle(const ListField& field) {
 }
 
 void SortItems(InventoryFile& inventory, Field field, SortKeyTable& keys,
-               std::vector<std::int32_t>& items, const std::function<void()>& stepPoint) {
+               std::vector<std::int32_t>& items, const std::function<void()>& stepPoint,
+               ListOrder order) {
     const FieldLayout layout = LayoutOf(field);
     keys.SetWidth(layout.width);
     items.resize(static_cast<std::size_t>(inventory.ItemCount));
@@ -19,6 +20,14 @@ void SortItems(InventoryFile& inventory, Field field, SortKeyTable& keys,
         std::memcpy(keys.Key(r), record + layout.offset, static_cast<std::size_t>(layout.width));
         items[static_cast<std::size_t>(r - 1)] = r;
     });
+    if (order == ListOrder::Natural) {
+        std::vector<std::string> natural(items.size());
+        for (int r = 1; r <= inventory.ItemCount; ++r)
+            natural[static_cast<std::size_t>(r - 1)] = NaturalKey(keys.KeyText(r));
+        SortNaturally(items, natural);
+        if (stepPoint) stepPoint();
+        return;
+    }
     SortItemList(keys, items, inventory.ItemCount, stepPoint);
 }
 
@@ -85,8 +94,21 @@ std::vector<std::uint32_t> KeyRanks(InventoryFile& inventory, FieldLayout layout
 
 } // namespace
 
-std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field) {
+std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field, ListOrder order) {
     const int n = inventory.ItemCount;
+    if (order == ListOrder::Natural) {
+        const FieldLayout layout = LayoutOf(field);
+        std::vector<std::string> keys(static_cast<std::size_t>(n));
+        std::vector<std::int32_t> items(static_cast<std::size_t>(n));
+        PassOverRecords(inventory, {}, [&](int r, const std::uint8_t* record) {
+            keys[static_cast<std::size_t>(r - 1)] =
+                NaturalKey({reinterpret_cast<const char*>(record) + layout.offset,
+                            static_cast<std::size_t>(layout.width)});
+            items[static_cast<std::size_t>(r - 1)] = r;
+        });
+        SortNaturally(items, keys);
+        return items;
+    }
     // The Shell sort of the list view, its keys replaced by their ranks: every comparison
     // comes out as it does on the keys, so the order, ties and all, is the same.
     std::vector<std::uint64_t> entries;

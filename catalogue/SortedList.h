@@ -8,6 +8,7 @@
 //
 // The list of all items sorted by one field.
 
+#include "catalogue/ListOrder.h"
 #include "catalogue/SortKeyTable.h"
 #include "store/InventoryRecord.h"
 
@@ -50,11 +51,15 @@ std::string SortedListTitle(const ListField& field);
 // width, as stored) and sorts: items gets the record numbers 1..ItemCount and keys their
 // keys, both in the order the list view shows them. keys must have been created with
 // ItemCount positions. stepPoint, when set, runs between blocks of records and between
-// the passes of the sort.
+// the passes of the sort. In the natural order the keys stay in record order: only the
+// items are put in the list's order.
 void SortItems(InventoryFile& inventory, Field field, SortKeyTable& keys,
-               std::vector<std::int32_t>& items, const std::function<void()>& stepPoint = {});
+               std::vector<std::int32_t>& items, const std::function<void()>& stepPoint = {},
+               ListOrder order = ListOrder::Original);
 
 // The record numbers of every item of the open inventory in the order of the list sorted
 // by the field, as SortItems leaves them, in memory bounded by the numbers: no key is held
-// whole (the shell's lists of up to MaxRecords records).
-std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field);
+// whole (the shell's lists of up to MaxRecords records). The natural order holds each
+// key, its padding left off.
+std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field,
+                                         ListOrder order = ListOrder::Original);

@@ -13,6 +13,7 @@
 #include "store/InventoryFile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -27,12 +28,23 @@ std::vector<std::pair<std::string, ListField>> ShellNames(const std::array<ListF
 }
 
 const std::vector<std::pair<std::string, ListField>> SortNames = ShellNames(SortListFields);
-const std::vector<std::pair<std::string, ListField>> FindNames = ShellNames(MatchListFields);
+
+// --find takes every field, by its shell name, and "any" for all of them; a field the
+// "Find by:" menu offers has that option's name in the list's title.
+constexpr const char* AnyFieldName = "any";
+const ListField AnyField{Field::ShowTitle, "any field"};
+
+std::optional<ListField> FindFieldNamed(std::string_view name) {
+    if (name == AnyFieldName) return AnyField;
+    const std::optional<Field> field = FieldOfShellName(name);
+    if (!field) return std::nullopt;
+    const FieldRow& row = RowOf(*field);
+    return ListField{*field, row.findOption ? row.findOption : row.name};
+}
 
 // The folding --ignore-case and --ignore-accents ask for; none: bytes as they are.
 const ByteFold* FoldOf(const Selection& selection) {
-    static const ByteFold both = ComposeFolds(Cp437AccentFold(), Cp437CaseFold());
-    if (selection.ignoreCase && selection.ignoreAccents) return &both;
+    if (selection.ignoreCase && selection.ignoreAccents) return &CaseAndAccentFold();
     if (selection.ignoreCase) return &Cp437CaseFold();
     if (selection.ignoreAccents) return &Cp437AccentFold();
     return nullptr;
@@ -40,9 +52,56 @@ const ByteFold* FoldOf(const Selection& selection) {
 
 std::string FindFieldList() {
     std::vector<std::string> names;
-    for (const auto& [name, field] : FindNames) names.push_back(name);
+    for (const FieldRow& row : FieldTable) names.push_back(row.shellName);
+    names.push_back(AnyFieldName);
     return JoinedWith(names, "or");
 }
+
+std::string_view WithoutPadding(std::string_view text) {
+    const auto padding = [](char c) { return c == ' ' || c == '\0'; };
+    while (!text.empty() && padding(text.front())) text.remove_prefix(1);
+    while (!text.empty() && padding(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// One --find looked for in record after record: in its field, or in one field or another.
+class FindMatcher {
+  public:
+    FindMatcher(const FindPattern& find, const ByteFold* fold)
+        : whole(find.whole), fold(fold), pattern(find.pattern) {
+        for (const FieldRow& row : FieldTable)
+            if (find.anyField || row.field == find.field.field) fields.push_back(row.layout);
+        if (!whole)
+            for (const FieldRow& row : FieldTable)
+                if (find.anyField || row.field == find.field.field)
+                    contains.emplace_back(row.field, find.pattern, fold);
+        if (fold)
+            for (char& c : pattern) c = static_cast<char>((*fold)[static_cast<std::uint8_t>(c)]);
+    }
+
+    // The record (RecordSize bytes) has the pattern in a field, or as a field's value.
+    bool Matches(const std::uint8_t* record) {
+        if (!whole)
+            return std::any_of(contains.begin(), contains.end(),
+                               [&](FieldMatcher& m) { return m.Matches(record); });
+        for (const FieldLayout& layout : fields) {
+            value.assign(WithoutPadding({reinterpret_cast<const char*>(record) + layout.offset,
+                                         static_cast<std::size_t>(layout.width)}));
+            if (fold)
+                for (char& c : value) c = static_cast<char>((*fold)[static_cast<std::uint8_t>(c)]);
+            if (value == pattern) return true;
+        }
+        return false;
+    }
+
+  private:
+    bool whole;
+    const ByteFold* fold;
+    std::string pattern; // folded
+    std::vector<FieldLayout> fields;
+    std::vector<FieldMatcher> contains;
+    std::string value; // the field being looked at, trimmed and folded
+};
 
 // The items that match every pattern, in record order, found as each pass goes by.
 class MatchingRecords final : public RecordSource {
@@ -83,9 +142,8 @@ class MatchingRecords final : public RecordSource {
   private:
     // Calls visit(r, record) for each match until it returns false.
     template <typename Visit> void Scan(Visit&& visit) const {
-        std::vector<FieldMatcher> matchers;
-        for (const FindPattern& find : finds)
-            matchers.emplace_back(find.field.field, find.pattern, fold);
+        std::vector<FindMatcher> matchers;
+        for (const FindPattern& find : finds) matchers.emplace_back(find, fold);
         const int count = inventory.ItemCount;
         std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min(count, RecordPassBlock)) *
                                         RecordSize);
@@ -96,7 +154,7 @@ class MatchingRecords final : public RecordSource {
             for (int i = 0; i < n; ++i) {
                 const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(i) * RecordSize;
                 if (!std::all_of(matchers.begin(), matchers.end(),
-                                 [&](FieldMatcher& m) { return m.Matches(bytes); }))
+                                 [&](FindMatcher& m) { return m.Matches(bytes); }))
                     continue;
                 std::memcpy(record.data(), bytes, RecordSize);
                 if (!visit(first + i, record)) return;
@@ -113,12 +171,15 @@ class MatchingRecords final : public RecordSource {
 
 void SelectionOptions::AddTo(CLI::App& command, OptionChoices& choices) {
     // In the order of the screen's menu; the first is the default.
-    std::vector<std::string> sorts, sortsTold, findsTold;
+    std::vector<std::string> sorts, sortsTold, orders, ordersTold;
     for (const auto& [name, field] : SortNames) {
         sorts.push_back(name);
         sortsTold.push_back(sortsTold.empty() ? name + " (the default)" : name);
     }
-    for (const auto& [name, field] : FindNames) findsTold.push_back(name);
+    for (const ListOrderName& known : ListOrderNames) {
+        orders.emplace_back(known.name);
+        ordersTold.push_back(ordersTold.empty() ? orders.back() + " (the default)" : orders.back());
+    }
     choices
         .Allow(
             command.add_option(
@@ -129,10 +190,11 @@ void SelectionOptions::AddTo(CLI::App& command, OptionChoices& choices) {
     CLI::Option* findOption =
         command
             .add_option("--find", finds,
-                        WrappedAt("the items whose FIELD contains PATTERN, in record order (in "
+                        WrappedAt("the items whose FIELD contains PATTERN (with ==, whose "
+                                  "FIELD is PATTERN, the padding aside), in record order (in "
                                   "the order of --sort, when given); FIELD is " +
-                                      JoinedWith(findsTold, "or") +
-                                      "; repeated, every pattern must match",
+                                      FindFieldList() +
+                                      " (every field); repeated, every pattern must match",
                                   HelpWidth))
             ->allow_extra_args(false)
             ->option_text("FIELD=PATTERN");
@@ -144,32 +206,55 @@ void SelectionOptions::AddTo(CLI::App& command, OptionChoices& choices) {
                   "--find takes accented letters as their letters\n(é, É and e alike with -i)")
         ->needs(findOption)
         ->option_text(" ");
+    choices
+        .Allow(
+            command.add_option(
+                "--order", order,
+                WrappedAt("how --sort orders and --find compares: " + JoinedWith(ordersTold, "or") +
+                              "; natural takes case and accents alike and numbers by value "
+                              "(T-2 before T-10), equal keys in record order; by default "
+                              "what " +
+                              ListOrderVariable + " says",
+                          HelpWidth)),
+            orders)
+        ->option_text("ORDER");
 }
 
 Selection SelectionOptions::Parse() const {
     Selection selection;
-    selection.ignoreCase = ignoreCase;
-    selection.ignoreAccents = ignoreAccents;
+    if (!order.empty()) {
+        selection.order = *ListOrderNamed(order);
+    } else {
+        const char* setting = std::getenv(ListOrderVariable);
+        const std::optional<ListOrder> chosen = ListOrderOfSetting(setting);
+        if (!chosen) throw UsageError(UnknownListOrder(setting));
+        selection.order = *chosen;
+    }
+    // The natural order's search takes case and accents alike, as both options do.
+    const bool natural = selection.order == ListOrder::Natural;
+    selection.ignoreCase = ignoreCase || natural;
+    selection.ignoreAccents = ignoreAccents || natural;
     for (const auto& [known, field] : SortNames)
         if (known == sort) selection.sortBy = field;
     for (const std::string& find : finds) {
         const std::size_t equals = find.find('=');
-        const std::string name = find.substr(0, equals);
-        std::optional<ListField> findIn;
-        for (const auto& [known, field] : FindNames)
-            if (known == name) findIn = field;
-        if (equals == std::string::npos || !findIn)
+        const std::optional<ListField> findIn =
+            equals == std::string::npos ? std::nullopt : FindFieldNamed(find.substr(0, equals));
+        if (!findIn)
             throw UsageError("--find: '" + find + "' is not FIELD=PATTERN with FIELD one of " +
                              FindFieldList());
+        const bool whole = find.compare(equals + 1, 1, "=") == 0;
         // Folded as the fields will be, then in the code page.
-        std::string pattern = find.substr(equals + 1);
-        if (ignoreCase) pattern = InCp437Case(pattern);
-        if (ignoreAccents) pattern = WithoutAccents(pattern);
+        std::string pattern = find.substr(equals + (whole ? 2 : 1));
+        if (whole) pattern = std::string(WithoutPadding(pattern));
+        if (selection.ignoreCase) pattern = InCp437Case(pattern);
+        if (selection.ignoreAccents) pattern = WithoutAccents(pattern);
         const std::string bytes = Utf8ToCp437(pattern);
         if (Cp437ToUtf8ForPrinter(bytes) != pattern)
             throw UsageError("--find: the pattern '" + pattern +
                              "' holds characters that code page 437 cannot hold");
-        selection.finds.push_back({*findIn, bytes});
+        selection.finds.push_back(
+            {*findIn, bytes, find.compare(0, equals, AnyFieldName) == 0, whole});
     }
     return selection;
 }
@@ -185,7 +270,7 @@ SelectedItems::SelectedItems(const Selection& selection)
     const ListField& field = selection.sortBy.value_or(SortListFields[0]);
     title = selection.finds.empty() ? SortedListTitle(field)
                                     : MatchListTitle(selection.finds.front().field);
-    std::vector<std::int32_t> numbers = SortedItemList(inventory, field.field);
+    std::vector<std::int32_t> numbers = SortedItemList(inventory, field.field, selection.order);
     if (!selection.finds.empty()) {
         // Every pattern must match: the sort's order, restricted to the matches.
         std::vector<bool> matching(static_cast<std::size_t>(inventory.ItemCount) + 1);

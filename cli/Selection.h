@@ -1,8 +1,9 @@
 #pragma once
 // Which items a list or a listing holds, as --sort, --find (any number of times),
-// --ignore-case and --ignore-accents choose them, and those items read from the inventory
-// in the order the list view shows them.
+// --ignore-case, --ignore-accents and --order (or TAPOLOG_ORDER) choose them, and those
+// items read from the inventory in the order the list view shows them.
 
+#include "catalogue/ListOrder.h"
 #include "catalogue/RecordSource.h"
 #include "catalogue/SortedList.h"
 #include "cli/LockedDirectory.h"
@@ -16,10 +17,13 @@
 #include <string>
 #include <vector>
 
-// One --find: the field searched and the pattern it must contain.
+// One --find: the field searched and the pattern it must contain (FIELD=PATTERN) or be
+// (FIELD==PATTERN, the blanks and NULs around the field's value left off).
 struct FindPattern {
-    ListField field;
-    std::string pattern; // code page 437 bytes, folded as the selection folds
+    ListField field;       // its name is the one the list's title gives it
+    std::string pattern;   // code page 437 bytes, folded as the selection folds
+    bool anyField = false; // "any": found in one field or another
+    bool whole = false;
 };
 
 // All items sorted by a field (by the show title when nothing is chosen), or those whose
@@ -29,6 +33,7 @@ struct Selection {
     std::vector<FindPattern> finds;
     bool ignoreCase = false;
     bool ignoreAccents = false;
+    ListOrder order = ListOrder::Original;
 };
 
 // The options that choose the items of a list or a listing.
@@ -37,6 +42,7 @@ struct SelectionOptions {
     std::vector<std::string> finds;
     bool ignoreCase = false;
     bool ignoreAccents = false;
+    std::string order; // empty: what TAPOLOG_ORDER says
 
     // Those of them that allow only a few values go into choices.
     void AddTo(CLI::App& command, OptionChoices& choices);

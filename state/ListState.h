@@ -2,6 +2,7 @@
 // The current item list: the record numbers of the items the user is looking at, shared
 // by the list view, modifying, printing and deleting.
 
+#include "catalogue/ListOrder.h"
 #include "catalogue/SortKeyTable.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@ struct ListState {
     int ListPosition = 1;
     bool ListModified = false;
     std::string ListTitle;
+    ListOrder Order = ListOrder::Original; // how lists are sorted and searched, for the run
 
     // Remembered highlights of the browsing menus (0: not shown yet).
     int ScopeChoice = 0;

@@ -154,7 +154,10 @@ TEST(CommandLine, UsageErrorsSpeakPlainly) {
                            "see 'tapolog list --help'"},
         {"list --find title=x",
          "--find: 'title=x' is not FIELD=PATTERN with FIELD one of show, episode, date, "
-         "starring, label, phrases or comments; see 'tapolog list --help'"},
+         "starring, label, counter, length, phrases, comments or any; see 'tapolog list "
+         "--help'"},
+        {"list --order byte",
+         "--order takes one of original or natural, not 'byte'; see 'tapolog list --help'"},
         {"-C", "-C (--directory) needs DIR; see 'tapolog --help'"},
         {"-C a list -C b", "-C (--directory) may be given only once; see 'tapolog list --help'"},
         {"list --format csv --format json",

@@ -2,6 +2,7 @@
 // its print dialog sends, or as CSV.
 
 #include "catalogue/CaseFold.h"
+#include "catalogue/ListOrder.h"
 #include "platform/Cp437.h"
 #include "tests/browse/BrowseScript.h"
 #include "tests/cli/RunTapolog.h"
@@ -81,6 +82,130 @@ TEST(ListCommand, EverySortAndSearchIsTheScreensList) {
             EXPECT_EQ(LastColumn(listed.out), screen) << finds[option - 1] << "=" << pattern;
         }
     }
+}
+
+// TAPOLOG_ORDER=natural and --order natural give the shell the list the screens show in a
+// run of that order, sorted and searched.
+TEST(ListCommand, TheNaturalOrderIsTheScreensListInTheSameOrder) {
+    std::vector<InventoryRecord> records = TiedRecords();
+    records[1] = MakeRecord(
+        {{Field::ShowTitle, "\x90mile"}, {Field::TapeLabel, "T-10"}, {Field::Comments, "#2"}});
+    records[3] = MakeRecord(
+        {{Field::ShowTitle, "emile"}, {Field::TapeLabel, "t-2"}, {Field::Comments, "#4"}});
+    const char* sorts[] = {"show", "episode", "starring", "label"};
+    for (int option = 1; option <= 4; ++option) {
+        TestRun run;
+        run.WriteRecords(records);
+        run.Make().list.Order = ListOrder::Natural;
+        ToSortedList(run.machine, option);
+        const std::vector<std::string> expected = ScreenList(run);
+        for (const auto& [words, environment] : {std::pair{"--order natural", ""},
+                                                 {"", "TAPOLOG_ORDER=natural"},
+                                                 {"--order natural", "TAPOLOG_ORDER=original"}}) {
+            const ProgramOutcome listed = RunTapologIn(run.dir.Path(),
+                                                       std::string("list --format csv --sort ") +
+                                                           sorts[option - 1] + " " + words,
+                                                       "", "", environment);
+            EXPECT_EQ(listed.status, 0) << listed.err;
+            EXPECT_EQ(LastColumn(listed.out), expected)
+                << sorts[option - 1] << " " << words << environment;
+        }
+    }
+    TestRun sorted;
+    sorted.WriteRecords(records);
+    sorted.Make().list.Order = ListOrder::Natural;
+    ToSortedList(sorted.machine, 1);
+    EXPECT_EQ(ScreenList(sorted),
+              (std::vector<std::string>{"#7", "#2", "#4", "#1", "#3", "#8", "#5", "#6"}))
+        << "apple, then \u00c9mile and emile, Mars, mars and Mars, each alike in record order";
+
+    for (const char* pattern : {"mars", "MARS II", "EMILE", "t-1"}) {
+        for (int option : {1, 5}) {
+            TestRun search;
+            search.WriteRecords(records);
+            search.Make().list.Order = ListOrder::Natural;
+            Search(search.machine, option, pattern);
+            search.machine.Key(Esc);
+            const std::vector<std::string> screen = ScreenList(search);
+            const ProgramOutcome listed =
+                RunTapologIn(search.dir.Path(),
+                             std::string("list --format csv --find '") +
+                                 (option == 1 ? "show" : "label") + "=" + pattern + "'",
+                             "", "", "TAPOLOG_ORDER=natural");
+            EXPECT_EQ(listed.status, screen.empty() ? 1 : 0) << listed.err;
+            EXPECT_EQ(LastColumn(listed.out), screen) << option << "=" << pattern;
+        }
+    }
+}
+
+// An order the program does not know is refused, by the shell as a usage error and by the
+// full-screen program before it takes the terminal; an empty one is the default.
+TEST(ListCommand, AnUnknownOrderIsRefused) {
+    TestRun run;
+    run.WriteRecords(TiedRecords());
+    const std::string refusal =
+        "tapolog: TAPOLOG_ORDER: 'Natural' is no order; it is original or natural";
+    const ProgramOutcome list =
+        RunTapologIn(run.dir.Path(), "list", "", "", "TAPOLOG_ORDER=Natural");
+    EXPECT_EQ(list.status, 2);
+    EXPECT_EQ(list.out, "");
+    EXPECT_EQ(list.err, refusal + "; see 'tapolog list --help'\n");
+    const ProgramOutcome screens =
+        RunTapologIn(run.dir.Path(), "", "", "", "TAPOLOG_ORDER=Natural");
+    EXPECT_EQ(screens.status, 1);
+    EXPECT_EQ(screens.err, refusal + "\n");
+    EXPECT_EQ(RunTapologIn(run.dir.Path(), "list --order natural", "", "", "TAPOLOG_ORDER=Natural")
+                  .status,
+              0)
+        << "--order goes before the variable";
+    EXPECT_EQ(RunTapologIn(run.dir.Path(), "list", "", "", "TAPOLOG_ORDER=").out,
+              RunTapologIn(run.dir.Path(), "list").out);
+}
+
+// --find FIELD==TEXT takes the whole value, any= every field; counter and length too.
+TEST(ListCommand, FindTakesWholeValuesAndAnyField) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "Tapolog.Dat",
+                   RecordBytes({MakeRecord({{Field::TapeLabel, "T1"}, {Field::Comments, "#1"}}),
+                                MakeRecord({{Field::TapeLabel, "T10"}, {Field::Comments, "#2"}}),
+                                MakeRecord({{Field::TapeLabel, " T1"},
+                                            {Field::TapeCounter, "100"},
+                                            {Field::Comments, "#3"}}),
+                                MakeRecord({{Field::TapeLabel, "t1"},
+                                            {Field::LengthMin, "100"},
+                                            {Field::Comments, "#4 T1"}})}));
+    const std::string four = "#4 T1";
+    struct Case {
+        const char* words;
+        std::vector<std::string> comments;
+    } cases[] = {
+        {"--find label=T1", {"#1", "#2", "#3"}},
+        {"--find label==T1", {"#1", "#3"}},
+        {"--find 'label== T1 '", {"#1", "#3"}},
+        {"--find label==T1 --order natural", {"#1", "#3", four}},
+        {"--find label==T1 -i", {"#1", "#3", four}},
+        {"--find label==T", {}},
+        {"--find any=T1", {"#1", "#2", "#3", four}},
+        {"--find any==T1", {"#1", "#3"}},
+        {"--find any==100", {"#3", four}},
+        {"--find counter=10", {"#3"}},
+        {"--find length==100 --find any=T10", {}},
+        {"--find length==100 --find any=T1", {four}},
+        {"--find counter==100 --find any=t1", {}},
+        {"--find counter==100 --find any=t1 -i", {"#3"}},
+        {"--find comments==#4", {}},
+    };
+    for (const Case& c : cases) {
+        const ProgramOutcome listed = RunTapologIn(
+            dir.Path(), std::string("list --format csv --columns comments ") + c.words);
+        EXPECT_EQ(listed.status, c.comments.empty() ? 1 : 0) << c.words << listed.err;
+        EXPECT_EQ(c.comments.empty() ? std::vector<std::string>{} : LastColumn(listed.out),
+                  c.comments)
+            << c.words;
+    }
+    EXPECT_NE(RunTapologIn(dir.Path(), "list --find any=T10")
+                  .out.find("Certain items, found by any field"),
+              std::string::npos);
 }
 
 TEST(ListCommand, TextIsTheListingThePrintDialogSends) {

@@ -5,6 +5,7 @@
 // down to the fewest items that still show it.
 
 #include "browse/BuildList.h"
+#include "catalogue/ListOrder.h"
 #include "cli/CommandLine.h"
 #include "exchange/Formats.h"
 #include "platform/Cp437.h"
@@ -151,8 +152,11 @@ Request RequestOf(const Words& words) {
         } else if (word == "--find") {
             const std::string find = value();
             const std::size_t equals = find.find('=');
-            typed.push_back(find.substr(equals + 1));
-            request.list.finds.push_back({Named(find.substr(0, equals)), ""});
+            const bool whole = find.compare(equals + 1, 1, "=") == 0;
+            const std::string name = find.substr(0, equals);
+            typed.push_back(find.substr(equals + (whole ? 2 : 1)));
+            request.list.finds.push_back(
+                {name == "any" ? Field::ShowTitle : Named(name), "", name == "any", whole});
         } else if (word == "-i") {
             request.list.folding.caseless = true;
         } else if (word == "--ignore-accents") {
@@ -175,8 +179,13 @@ Request RequestOf(const Words& words) {
             request.by = FieldsNamed(value());
         }
     }
+    model::Folding folding = request.list.folding;
+    if (request.list.ordering) {
+        folding.caseless = folding.caseless || request.list.ordering->search.caseless;
+        folding.accentless = folding.accentless || request.list.ordering->search.accentless;
+    }
     for (std::size_t f = 0; f < typed.size(); ++f) {
-        const std::optional<std::string> pattern = model::Typed(typed[f], request.list.folding);
+        const std::optional<std::string> pattern = model::Typed(typed[f], folding);
         request.untypable = request.untypable || !pattern;
         request.list.finds[f].pattern = pattern.value_or("");
     }
@@ -562,6 +571,19 @@ class Generator {
         return Utf8(pattern);
     }
 
+    // A whole value for FIELD==: mostly an item's, at times with blanks around it or
+    // another case.
+    std::string WholeValue(const Records& records, Field field) {
+        std::string value = records.empty() || OneIn(5) ? Utf8ToCp437(Value(field))
+                                                        : model::Stored(Any(records), field);
+        value = model::Trim(value);
+        if (OneIn(4)) value = " " + value + "  ";
+        if (OneIn(4))
+            for (char& c : value)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return Utf8(value);
+    }
+
     Words List(const Records& records) {
         Words words;
         const std::vector<std::string> formats = {"text", "csv", "json", "table", "tsv"};
@@ -569,20 +591,24 @@ class Generator {
         if (format == "table") words.push_back("COLUMNS=" + std::to_string(30 + Below(150)));
         words.push_back("list");
         const model::Ordering& ordering = Any(model::Orderings());
-        const bool sorted = OneIn(2);
-        if (sorted) {
+        if (OneIn(2)) {
             words.push_back("--sort");
             words.push_back(Any(std::vector<std::string>{"show", "episode", "starring", "label"}));
-            words.insert(words.end(), ordering.words.begin(), ordering.words.end());
         }
+        words.insert(words.end(), ordering.words.begin(), ordering.words.end());
         const model::Folding folding{OneIn(2), OneIn(2)};
         const int finds = OneIn(5) ? 0 : 1 + Below(3);
-        const std::vector<std::string> findFields = {"show",  "episode", "date",    "starring",
-                                                     "label", "phrases", "comments"};
+        const std::vector<std::string> findFields = {"show",     "episode", "date",   "starring",
+                                                     "label",    "counter", "length", "phrases",
+                                                     "comments", "any"};
         for (int n = 0; n < finds; ++n) {
             const std::string field = Any(findFields);
+            const Field in = field == "any" ? static_cast<Field>(Below(FieldCount)) : Named(field);
             words.push_back("--find");
-            words.push_back(field + "=" + Pattern(records, Named(field), folding));
+            if (OneIn(4))
+                words.push_back(field + "==" + WholeValue(records, in));
+            else
+                words.push_back(field + "=" + Pattern(records, in, folding));
         }
         if (finds > 0 && folding.caseless) words.push_back("-i");
         if (finds > 0 && folding.accentless) words.push_back("--ignore-accents");
@@ -658,6 +684,21 @@ TEST(PlainModel, FollowsTheRulesTheUserIsTold) {
                                {"TAPE 9", "TAPE 10"},
                                {"T", "T-1"}})
         EXPECT_LT(model::NaturalCompare(a, b), 0) << a << " " << b;
+    EXPECT_EQ(model::PeoplesOrder({"Zorro", "alien",
+                                   "\x90"
+                                   "cole",
+                                   "T-10", "T-2", " ALIEN\0"s}),
+              (Numbers{2, 6, 3, 5, 4, 1}));
+    const Records labelled = {MakeRecord({{Field::TapeLabel, "T1"}}),
+                              MakeRecord({{Field::TapeLabel, "T10"}}),
+                              MakeRecord({{Field::TapeLabel, " T1"}, {Field::Comments, "t1"}})};
+    model::ListChoice whole;
+    whole.finds = {{Field::TapeLabel, "T1", false, true}};
+    EXPECT_EQ(model::ListOf(labelled, whole), (Numbers{1, 3}));
+    whole.finds = {{Field::ShowTitle, "t1", true, false}};
+    EXPECT_EQ(model::ListOf(labelled, whole), (Numbers{3}));
+    whole.ordering = &model::Orderings().at(1);
+    EXPECT_EQ(model::ListOf(labelled, whole), (Numbers{1, 2, 3})) << "the natural search";
     EXPECT_TRUE(model::GlobMatch("LP*", "LP-10"));
     EXPECT_FALSE(model::GlobMatch("T-?", "T-10"));
 
@@ -711,9 +752,13 @@ TEST(Differential, TapesDuplicatesAndFiguresAreTheModels) {
     }
 }
 
-// The screens' list builders give the model's numbers, and so the shell's.
+// The screens' list builders give the model's numbers, and so the shell's, in either order
+// the run is given.
 TEST(Differential, TheScreensBuildTheModelsLists) {
     Generator generate(Seed() + 2);
+    const std::pair<ListOrder, const model::Ordering*> orders[] = {
+        {ListOrder::Original, &model::Orderings().at(0)},
+        {ListOrder::Natural, &model::Orderings().at(1)}};
     for (int inventory = 0; inventory < 150; ++inventory) {
         Records records = generate.Inventory();
         if (records.empty()) records.push_back(MakeRecord({}));
@@ -724,32 +769,41 @@ TEST(Differential, TheScreensBuildTheModelsLists) {
         const auto listed = [&t] {
             return Numbers(t.list.ItemList.begin(), t.list.ItemList.begin() + t.list.ListCount);
         };
-        for (const Field field :
-             {Field::ShowTitle, Field::EpisodeTitle, Field::Starring, Field::TapeLabel}) {
-            t.list.CreateList(t.inventory.ItemCount);
-            t.list.ListCount = t.inventory.ItemCount;
-            BuildSortedList(t, field);
-            model::ListChoice choice;
-            choice.sortBy = field;
-            ASSERT_EQ(listed(), model::ListOf(records, choice))
-                << RowText(records, {"list", "--sort", ShellName(field)});
-        }
-        for (int n = 0; n < 5; ++n) {
-            const Field field = generate.Any(std::vector<Field>{
-                Field::ShowTitle, Field::EpisodeTitle, Field::DateYear, Field::Starring,
-                Field::TapeLabel, Field::KeyPhrases, Field::Comments});
-            model::ListChoice choice;
-            const std::optional<std::string> typed =
-                model::Typed(generate.Pattern(records, field, {}), {});
-            if (!typed) continue; // the screens' editor takes the code page's letters only
-            choice.finds = {{field, *typed}};
-            t.list.CreateList(t.inventory.ItemCount);
-            t.list.ListCount = 0;
-            BuildMatchList(t, field, choice.finds[0].pattern);
-            std::string find = ShellName(field);
-            find.append("=").append(Utf8(choice.finds[0].pattern));
-            ASSERT_EQ(listed(), model::ListOf(records, choice))
-                << RowText(records, {"list", "--find", find});
+        for (const auto& [order, ordering] : orders) {
+            t.list.Order = order;
+            Words words = ordering->words;
+            words.insert(words.begin(), "list");
+            for (const Field field :
+                 {Field::ShowTitle, Field::EpisodeTitle, Field::Starring, Field::TapeLabel}) {
+                t.list.CreateList(t.inventory.ItemCount);
+                t.list.ListCount = t.inventory.ItemCount;
+                BuildSortedList(t, field);
+                model::ListChoice choice;
+                choice.sortBy = field;
+                choice.ordering = ordering;
+                Words sort = words;
+                sort.insert(sort.end(), {"--sort", ShellName(field)});
+                ASSERT_EQ(listed(), model::ListOf(records, choice)) << RowText(records, sort);
+            }
+            for (int n = 0; n < 5; ++n) {
+                const Field field = generate.Any(std::vector<Field>{
+                    Field::ShowTitle, Field::EpisodeTitle, Field::DateYear, Field::Starring,
+                    Field::TapeLabel, Field::KeyPhrases, Field::Comments});
+                model::ListChoice choice;
+                choice.ordering = ordering;
+                const std::optional<std::string> typed =
+                    model::Typed(generate.Pattern(records, field, ordering->search), {});
+                if (!typed) continue; // the screens' editor takes the code page's letters only
+                choice.finds = {{field, *typed}};
+                t.list.CreateList(t.inventory.ItemCount);
+                t.list.ListCount = 0;
+                BuildMatchList(t, field, choice.finds[0].pattern);
+                std::string find = ShellName(field);
+                find.append("=").append(Utf8(choice.finds[0].pattern));
+                Words search = words;
+                search.insert(search.end(), {"--find", find});
+                ASSERT_EQ(listed(), model::ListOf(records, choice)) << RowText(records, search);
+            }
         }
     }
 }
@@ -787,6 +841,31 @@ TEST(Differential, RegressionRows) {
         {{{"Zebra", "", "", "", "T-1", "", "", "", ""},
           {"Zebra\000\000"s, "", "", "", "T-1\000"s, "", "", "", ""}},
          {"duplicates", "--by", "show,label", "--format", "json"}},
+        // The natural order: numbers by value, letters without case or accents, the blanks
+        // and NULs around a key left off, equal keys in record order.
+        {{{"Zorro", "", "", "", "T-10", "", "", "", ""},
+          {"alien", "", "", "", "T-2", "", "", "", ""},
+          {"École", "", "", "", " t-2", "", "", "", ""},
+          {"zorro", "", "", "", "T-2\000"s, "", "", "", ""},
+          {"ALIEN", "", "", "", "T-1", "", "", "", ""}},
+         {"list", "--sort", "label", "--order", "natural", "--format", "tsv"}},
+        {{{"Zorro", "", "", "", "T-10", "", "", "", ""},
+          {"alien", "", "", "", "T-2", "", "", "", ""},
+          {"École", "", "", "", " t-2", "", "", "", ""},
+          {"ecole", "", "", "", "T-2\000"s, "", "", "", ""},
+          {"ALIEN", "", "", "", "T-1", "", "", "", ""}},
+         {"list", "--order", "natural", "--find", "show=ECOLE", "--format", "tsv"}},
+        // A whole value: label==T-1 is that tape alone; any= looks in every field.
+        {{{"Zorro", "", "", "", "T-10", "", "", "", ""},
+          {"alien", "", "", "", "T-1", "", "", "", ""},
+          {"T-1", "", "", "", " T-1 ", "", "", "", ""},
+          {"zorro", "", "", "", "t-1", "", "", "", ""}},
+         {"list", "--find", "label==T-1", "--format", "tsv"}},
+        {{{"Zorro", "", "", "", "T-10", "0100", "", "", ""},
+          {"alien", "", "", "", "T-1", "100", "", "", ""},
+          {"T-1", "", "", "", " T-1 ", "", "", "", ""},
+          {"zorro", "", "", "", "t-1", "", "100", "", ""}},
+         {"list", "--find", "any=100", "--find", "counter==100", "--format", "tsv"}},
     };
     Shelf shelf;
     for (const Row& row : rows)

@@ -265,8 +265,29 @@ Numbers ScreensOrder(const std::vector<std::string>& keys) {
     return Numbers(item.begin() + 1, item.end());
 }
 
+Numbers PeoplesOrder(const std::vector<std::string>& keys) {
+    Numbers items;
+    for (std::size_t r = 1; r <= keys.size(); ++r) items.push_back(static_cast<std::int32_t>(r));
+    // An insertion sort: each item goes after every item whose key is not greater.
+    Numbers sorted;
+    for (const std::int32_t item : items) {
+        const std::string key =
+            Folded(Trim(keys[static_cast<std::size_t>(item - 1)]), {true, true});
+        std::size_t at = sorted.size();
+        while (at > 0 &&
+               NaturalCompare(
+                   Folded(Trim(keys[static_cast<std::size_t>(sorted[at - 1] - 1)]), {true, true}),
+                   key) > 0)
+            --at;
+        sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(at), item);
+    }
+    return sorted;
+}
+
 const std::vector<Ordering>& Orderings() {
-    static const std::vector<Ordering> orderings = {{"the screens' order", {}, ScreensOrder}};
+    static const std::vector<Ordering> orderings = {
+        {"the screens' order", {}, ScreensOrder, {}},
+        {"the natural order", {"--order", "natural"}, PeoplesOrder, {true, true}}};
     return orderings;
 }
 
@@ -281,14 +302,26 @@ Numbers ListOf(const std::vector<InventoryRecord>& records, const ListChoice& ch
         for (std::size_t r = 1; r <= records.size(); ++r)
             list.push_back(static_cast<std::int32_t>(r));
     }
+    Folding folding = choice.folding;
+    if (choice.ordering) {
+        folding.caseless = folding.caseless || choice.ordering->search.caseless;
+        folding.accentless = folding.accentless || choice.ordering->search.accentless;
+    }
+    const auto found = [&](const InventoryRecord& record, const Find& find) {
+        for (int f = 0; f < FieldCount; ++f) {
+            const Field field = static_cast<Field>(f);
+            if (!find.anyField && field != find.field) continue;
+            const std::string value = Folded(Stored(record, field), folding);
+            const std::string pattern = Folded(find.pattern, folding);
+            if (find.whole ? Trim(value) == Trim(pattern) : Contains(value, pattern)) return true;
+        }
+        return false;
+    };
     Numbers kept;
     for (const std::int32_t n : list) {
         bool all = true;
         for (const Find& find : choice.finds)
-            all =
-                all && Contains(Folded(Stored(records[static_cast<std::size_t>(n - 1)], find.field),
-                                       choice.folding),
-                                Folded(find.pattern, choice.folding));
+            all = all && found(records[static_cast<std::size_t>(n - 1)], find);
         if (all) kept.push_back(n);
     }
     return kept;
@@ -298,7 +331,11 @@ std::string TitleOf(const ListChoice& choice) {
     if (choice.finds.empty())
         return std::string("All items, sorted by ") +
                RowOf(choice.sortBy.value_or(Field::ShowTitle)).sortOption;
-    return std::string("Certain items, found by ") + RowOf(choice.finds.front().field).findOption;
+    const Find& first = choice.finds.front();
+    const FieldRow& row = RowOf(first.field);
+    return std::string("Certain items, found by ") + (first.anyField   ? "any field"
+                                                      : row.findOption ? row.findOption
+                                                                       : row.name);
 }
 
 int NaturalCompare(std::string_view a, std::string_view b) {

@@ -44,15 +44,21 @@ struct Ordering {
     const char* name;
     std::vector<std::string> words; // given to list besides --sort FIELD
     Numbers (*order)(const std::vector<std::string>& keys);
+    Folding search; // what a search made in this order takes alike, besides what -i asks
 };
 // The list view's order: a Shell sort with halving gaps over unsigned bytes, each
 // exchange as the screens make it.
 Numbers ScreensOrder(const std::vector<std::string>& keys);
+// The order people expect: each key without the blanks and NULs around it and its letters
+// without accents or case, compared as NaturalCompare compares; equal keys in record order.
+Numbers PeoplesOrder(const std::vector<std::string>& keys);
 const std::vector<Ordering>& Orderings();
 
 struct Find {
     Field field;
-    std::string pattern; // code page 437
+    std::string pattern;   // code page 437
+    bool anyField = false; // in one field or another, field aside
+    bool whole = false;    // the pattern is the value, the blanks and NULs around it aside
 };
 // What a list shows: sorted by a field (the show title when none) or found by patterns.
 struct ListChoice {
