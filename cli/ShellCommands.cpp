@@ -23,7 +23,7 @@ namespace {
 const CommandEntry Commands[] = {
     {"export", "write every item as CSV, JSON, Tellico, dat or HTML", MakeExportCommand,
      "tapolog -C ~/old-tapes export --format json tapes.json"},
-    {"import", "add the items of CSV, JSON, JSONL, Tellico or dat", MakeImportCommand,
+    {"import", "add items: CSV, JSON, JSONL, Tellico, GCstar, CLZ or dat", MakeImportCommand,
      "tapolog import --check tapes.csv"},
     {"undo", "take back the last deletion or import; again to redo it", MakeUndoCommand,
      "tapolog undo"},

@@ -1,8 +1,10 @@
 #include "exchange/Formats.h"
 
+#include "exchange/clz/ClzReader.h"
 #include "exchange/csv/CsvReader.h"
 #include "exchange/csv/CsvWriter.h"
 #include "exchange/dat/DataFileReader.h"
+#include "exchange/gcstar/GcstarReader.h"
 #include "exchange/html/HtmlCatalogue.h"
 #include "exchange/json/JsonReader.h"
 #include "exchange/json/JsonWriter.h"
@@ -20,6 +22,7 @@ constexpr std::string_view CsvExtensions[] = {".csv", ".tsv", ".txt"};
 constexpr std::string_view JsonExtensions[] = {".json"};
 constexpr std::string_view JsonLinesExtensions[] = {".jsonl", ".ndjson"};
 constexpr std::string_view TellicoExtensions[] = {".tc", ".xml"};
+constexpr std::string_view GcstarExtensions[] = {".gcs"};
 constexpr std::string_view DatExtensions[] = {".dat"};
 constexpr std::string_view HtmlExtensions[] = {".html", ".htm"};
 
@@ -39,11 +42,26 @@ bool LooksLikeJson(std::string_view bytes) {
     return (opening.starts_with('[') || opening.starts_with('{')) && !LooksLikeJsonLinesFile(bytes);
 }
 
-// Tellico's XML, or the zip archive of its .tc file.
+// The opening of XML, far enough to hold its root element's name and attributes.
+std::string XmlOpening(std::string_view bytes) {
+    return TextOpening(bytes, 512);
+}
+
+bool LooksLikeGcstarFile(std::string_view bytes) {
+    return LooksLikeGcstar(XmlOpening(bytes));
+}
+
+bool LooksLikeClzFile(std::string_view bytes) {
+    return LooksLikeClz(XmlOpening(bytes));
+}
+
+// Tellico's XML (XML that is none of the other collection managers'), or the zip archive
+// of its .tc file.
 bool LooksLikeTellico(std::string_view bytes) {
-    const std::string opening = Opening(bytes);
-    return bytes.starts_with("PK\x03\x04") || opening.starts_with("<?xml") ||
-           opening.starts_with("<tellico");
+    if (bytes.starts_with("PK\x03\x04")) return true;
+    const std::string opening = XmlOpening(bytes);
+    return (opening.starts_with("<?xml") || opening.starts_with("<tellico")) &&
+           !LooksLikeGcstar(opening) && !LooksLikeClz(opening);
 }
 
 // Whole records, and no line end that text would have.
@@ -96,6 +114,14 @@ TextItems ReadJsonLinesFile(std::string_view bytes, const ImportOptions& options
 
 TextItems ReadTellicoFile(std::string_view bytes, const ImportOptions& options) {
     return ReadTellico(bytes, &options);
+}
+
+TextItems ReadGcstarFile(std::string_view bytes, const ImportOptions& options) {
+    return ReadGcstar(bytes, &options);
+}
+
+TextItems ReadClzFile(std::string_view bytes, const ImportOptions& options) {
+    return ReadClz(bytes, &options);
 }
 
 TextItems ReadOtherDataFile(std::string_view bytes, const ImportOptions&) {
@@ -202,6 +228,19 @@ constexpr FormatRow RowOf(Format format) {
         return {Format::Tellico,  "tellico",       "a Tellico file", TellicoExtensions,
                 LooksLikeTellico, ReadTellicoFile, WriteTellico,     ImportUse | ExportUse,
                 nullptr};
+    case Format::Gcstar:
+        return {Format::Gcstar,
+                "gcstar",
+                "a GCstar collection",
+                GcstarExtensions,
+                LooksLikeGcstarFile,
+                ReadGcstarFile,
+                nullptr,
+                ImportUse,
+                "GCstar's films"};
+    case Format::Clz:
+        return {Format::Clz, "clz",     "CLZ Movies' XML",       {}, LooksLikeClzFile, ReadClzFile,
+                nullptr,     ImportUse, "CLZ Movies' XML export"};
     case Format::Dat:
         return {Format::Dat,
                 "dat",
@@ -329,6 +368,9 @@ ImportFormat ImportFormatOf(std::string_view fileName, std::string_view bytes) {
                        (!fromBytes && (fromName == Format::Csv || fromName == Format::Dat ||
                                        !LooksLikeText(bytes))) ||
                        (fromBytes == Format::Dat && fromName == Format::Csv);
+    // XML named .xml is read as the collection manager its root element names.
+    if (fromName == Format::Tellico && (fromBytes == Format::Gcstar || fromBytes == Format::Clz))
+        return {*fromBytes, std::nullopt};
     // JSON Lines named as JSON is read as what it is.
     if (fromName == Format::Json && fromBytes == Format::JsonLines)
         return {*fromBytes, std::nullopt};

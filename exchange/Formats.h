@@ -35,6 +35,8 @@ enum class Format {
     Json,
     JsonLines,
     Tellico,
+    Gcstar,
+    Clz,
     Dat,
     Html,
     Table,

@@ -1,6 +1,7 @@
 #include "exchange/tellico/TellicoReader.h"
 
 #include "exchange/Encodings.h"
+#include "exchange/TextLines.h"
 #include "exchange/tellico/ExpatLibrary.h"
 #include "exchange/tellico/TellicoFields.h"
 
@@ -25,28 +26,6 @@ std::string CollectionKind(int type) {
     const auto found = kinds.find(type);
     return found != kinds.end() ? found->second : "type " + std::to_string(type);
 }
-
-// The line of each node, counted once through the text as the entries come in order.
-class LineCounter {
-  public:
-    explicit LineCounter(std::string_view text) : text(text) {}
-    int LineOf(std::ptrdiff_t offset) {
-        const std::size_t to =
-            std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
-        if (to < counted) {
-            counted = 0;
-            line = 1;
-        }
-        line += static_cast<int>(std::count(text.begin() + counted, text.begin() + to, '\n'));
-        counted = to;
-        return line;
-    }
-
-  private:
-    std::string_view text;
-    std::size_t counted = 0;
-    int line = 1;
-};
 
 // The text of an element's own character data, blanks kept.
 std::string TextOf(const pugi::xml_node& node) {

@@ -27,8 +27,9 @@ TEST(Formats, EachCommandOffersAndDescribesItsOwn) {
          "csv (the default), json, tellico, dat or html"},
         {ImportUse,
          Format::Csv,
-         {"csv", "json", "jsonl", "tellico", "dat"},
-         "csv (the default), json, jsonl (one JSON object a line), tellico or dat"},
+         {"csv", "json", "jsonl", "tellico", "gcstar", "clz", "dat"},
+         "csv (the default), json, jsonl (one JSON object a line), tellico, gcstar (GCstar's "
+         "films), clz (CLZ Movies' XML export) or dat"},
         {ListUse,
          Format::Text,
          {"text", "csv", "json", "table", "tsv"},
@@ -58,7 +59,8 @@ TEST(Formats, AFilesNameOrFirstBytesTellItsFormat) {
         {"tapes.TSV", Format::Csv},      {"tapes.tc", Format::Tellico},
         {"t.xml", Format::Tellico},      {"a.jsonl", Format::JsonLines},
         {"a.NDJSON", Format::JsonLines}, {"Tapolog.Dat", Format::Dat},
-        {".csv", std::nullopt},          {"tapes.csv.gz", std::nullopt},
+        {"films.gcs", Format::Gcstar},   {".csv", std::nullopt},
+        {"tapes.csv.gz", std::nullopt},
     };
     for (const Case& c : names) EXPECT_EQ(FormatOfName(c.what, ImportUse), c.format) << c.what;
     const Case bytes[] = {
@@ -69,6 +71,12 @@ TEST(Formats, AFilesNameOrFirstBytesTellItsFormat) {
         // An object over lines, or one alone on its line, is JSON.
         {"{\n\"movies\": []}\n", Format::Json},
         {"{\"movies\": []}\n", Format::Json},
+        // XML is told by its root element: GCstar's, CLZ's, or else Tellico's.
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection type=\"GCfilms\" items=\"2\">",
+         Format::Gcstar},
+        {"<?xml version=\"1.0\"?>\n<movieinfo>\n", Format::Clz},
+        {"<?xml version=\"1.0\"?>\n<tellico syntaxVersion=\"11\">", Format::Tellico},
+        {"<?xml version=\"1.0\"?>\n<collection type=\"3\">", Format::Tellico},
         {"\xEF\xBB\xBF[", Format::Json},
         {"Show Title,Starring\r\n", std::nullopt},
         {"", std::nullopt},
@@ -120,6 +128,9 @@ TEST(Formats, ImportTakesTheNamesFormatUnlessTheBytesSayAnother) {
         {"a.json", "[]", Format::Json, std::nullopt},
         {"a.json", "{\"a\": 1}\n{\"a\": 2}", Format::JsonLines, std::nullopt},
         {"a.ndjson", "{\"a\": 1}\n{\"a\": 2}", Format::JsonLines, std::nullopt},
+        {"export.xml", "<?xml version=\"1.0\"?><movieinfo>", Format::Clz, std::nullopt},
+        {"films.xml", "<collection type=\"GCfilms\">", Format::Gcstar, std::nullopt},
+        {"films.gcs", "<?xml version=\"1.0\"?><movieinfo>", Format::Gcstar, Format::Clz},
         {"a.json", "Show Title\r\n", Format::Json, Format::Csv},
         {"a.csv", "[{}]", Format::Csv, Format::Json},
         {"a.dat", "<?xml version=\"1.0\"?>", Format::Dat, Format::Tellico},

@@ -1,0 +1,110 @@
+// GCstar's collections of films: files in the shape GCstar writes them read as their items,
+// the tape's facts beside them, and what is no collection of films refused.
+
+#include "exchange/StoreItems.h"
+#include "exchange/gcstar/GcstarReader.h"
+#include "tests/support/Files.h"
+#include "tests/support/Records.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path DataDir = std::filesystem::path(TAPOLOG_SOURCE_DIR) / "tests/data";
+
+std::vector<std::string> NotesOf(const TextItems& read) {
+    std::vector<std::string> notes;
+    for (const TextProblem& note : read.notes) notes.push_back(note.message);
+    return notes;
+}
+
+TEST(Gcstar, ReadsAFilmCollectionAsGcstarWritesIt) {
+    const TextItems read = ReadGcstar(ReadFileBytes(DataDir / "gcstar/films.gcs"));
+    ASSERT_TRUE(read.problems.empty()) << read.problems.front().message;
+    const StoredItems stored = StoreItems(std::get<ItemValues>(read.items), {});
+    ASSERT_TRUE(stored.problems.empty()) << stored.problems.front().message;
+    const std::vector<InventoryRecord> expected{
+        TypedRecord({{Field::ShowTitle, "Blade Runner"},
+                     {Field::DateYear, "1982"},
+                     {Field::Starring, "Harrison Ford; Rutger Hauer"},
+                     {Field::LengthMin, "117"},
+                     {Field::KeyPhrases, "Science Fiction; Thriller; cult"},
+                     {Field::Comments, "Off the air, ads cut"}}),
+        // A named series is the show, the title its episode.
+        TypedRecord({{Field::ShowTitle, "Star Trek"},
+                     {Field::EpisodeTitle, "The Trouble with Tribbles"},
+                     {Field::DateYear, "1967"},
+                     {Field::LengthMin, "50"}}),
+    };
+    EXPECT_EQ(stored.records, expected);
+    EXPECT_EQ(std::get<ItemValues>(read.items)[1].line, 56);
+    // What holds a value is named once; GCstar's defaults ("0", "none", empty) and its own
+    // book-keeping are not.
+    EXPECT_EQ(NotesOf(read), (std::vector<std::string>{
+                                 "field \"director\" was not imported",
+                                 "field \"country\" was not imported",
+                                 "field \"original\" was not imported",
+                                 "field \"seen\" was not imported",
+                                 "field \"rating\" was not imported",
+                                 "field \"synopsis\" was not imported",
+                                 "the roles of the cast were not imported",
+                             }));
+    ASSERT_EQ(read.tapeFacts.size(), 2u);
+    EXPECT_EQ(read.tapeFacts[0].item, 0u);
+    EXPECT_EQ(read.tapeFacts[0].facts.kind, "VHS");
+    EXPECT_EQ(read.tapeFacts[0].facts.location, "Shelf 2");
+    EXPECT_EQ(read.tapeFacts[0].facts.loanTo, "") << "borrower \"none\" is no loan";
+    EXPECT_EQ(read.tapeFacts[1].item, 1u);
+    EXPECT_EQ(read.tapeFacts[1].facts.kind, "S-VHS");
+    EXPECT_EQ(read.tapeFacts[1].facts.loanTo, "Ann");
+    EXPECT_EQ(read.tapeFacts[1].facts.loanSince, "01/12/2026");
+}
+
+// Before GCstar 1.2 the values were elements, and lists text separated by commas with the
+// role in parentheses.
+TEST(Gcstar, ReadsTheOlderFilesOfElements) {
+    const std::string text = "<?xml version=\"1.0\"?>\n<collection type=\"GCfilms\">\n <item>\n"
+                             "  <title>Alien</title>\n  <date>1979</date>\n"
+                             "  <actors>Sigourney Weaver (Ripley), John Hurt</actors>\n"
+                             "  <genre>Horror, Science Fiction</genre>\n  <time>117</time>\n"
+                             "  <format>Betamax</format>\n </item>\n</collection>\n";
+    const TextItems read = ReadGcstar(text);
+    ASSERT_TRUE(read.problems.empty()) << read.problems.front().message;
+    const StoredItems stored = StoreItems(std::get<ItemValues>(read.items), {});
+    EXPECT_EQ(stored.records, std::vector<InventoryRecord>{
+                                  TypedRecord({{Field::ShowTitle, "Alien"},
+                                               {Field::DateYear, "1979"},
+                                               {Field::Starring, "Sigourney Weaver; John Hurt"},
+                                               {Field::LengthMin, "117"},
+                                               {Field::KeyPhrases, "Horror; Science Fiction"}})});
+    EXPECT_EQ(NotesOf(read), std::vector<std::string>{"the roles of the cast were not imported"});
+    ASSERT_EQ(read.tapeFacts.size(), 1u);
+    EXPECT_EQ(read.tapeFacts[0].facts.kind, "Betamax");
+}
+
+TEST(Gcstar, RefusesWhatIsNoCollectionOfFilms) {
+    struct Case {
+        std::string text;
+        TextProblem problem;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?>\n<collection type=\"GCbooks\">\n <item title=\"x\"/>\n"
+         "</collection>",
+         {2, "a GCstar GCbooks collection; only collections of films (GCfilms) are imported"}},
+        {"<?xml version=\"1.0\"?>\n\n<tellico/>", {3, "not a GCstar collection"}},
+        {"<collection type=\"GCfilms\">\n<item title=\"x\">\n</collection>", {3, "not valid XML"}},
+    };
+    for (const Case& c : cases) {
+        const TextItems read = ReadGcstar(c.text);
+        ASSERT_EQ(read.problems.size(), 1u) << c.text;
+        EXPECT_EQ(read.problems[0].line, c.problem.line) << c.text;
+        EXPECT_TRUE(read.problems[0].message.starts_with(c.problem.message))
+            << read.problems[0].message;
+    }
+}
+
+} // namespace
