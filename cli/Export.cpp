@@ -1,7 +1,9 @@
 #include "cli/Export.h"
 
 #include "cli/Command.h"
+#include "cli/PageShelf.h"
 #include "cli/ShellFiles.h"
+#include "cli/TapeShelf.h"
 #include "store/UniqueFd.h"
 
 #include <cstring>
@@ -62,7 +64,15 @@ ExportedItems ExportInventory(FileSystem& files, int directory, const ExportRequ
     items.dialect = request.dialect;
     items.encoder = &encoder;
     items.bareXml = standard || NamedWith(file, ".xml");
-    items.tapeLengths = request.tapeLengths;
+    CataloguePage page = request.page;
+    if (request.format == Format::Html) {
+        // The page shows the tapes as the tape commands do: the tape file's lengths, its
+        // blank tapes and what it holds of each.
+        const TapeFile tapes = LoadTapeFile(files, inventory.RealDirectory(),
+                                            TapeFileShown(inventory, request.shownDirectory));
+        AddTapeFileToPage(tapes, Today(), page);
+    }
+    items.page = &page;
     const FormatRow& row = FormatOf(request.format);
     ExportedItems exported;
     // Nothing is exported when a character cannot be written in the encoding chosen: a

@@ -16,7 +16,11 @@ struct ExportRequest {
     CsvDialect dialect;
     std::string encoding; // none: UTF-8
     bool transliterate = false;
-    TapeLengths tapeLengths;
+    // For the catalogue page: its title, address and the lengths of the run's settings; the
+    // tape file beside the data file adds the rest. shownDirectory is the -C DIR, for
+    // naming the tape file in messages.
+    CataloguePage page;
+    std::string shownDirectory;
 };
 
 // What an export did: how many items it wrote from which data file, or the fields the
@@ -33,5 +37,6 @@ bool NamedWith(const std::string& file, const char* extension);
 // Writes every item of the inventory of the directory (a descriptor, its lock held by the
 // caller) through files; a file named is replaced only once the whole export is written.
 // Throws CommandFailure for a file that is the data file (by its name here or the same
-// inode), FileError when the data file cannot be read or the output written.
+// inode), FileError when the data file cannot be read or the output written; for the
+// catalogue page, TapeFileRefused when the tape file cannot be read as one.
 ExportedItems ExportInventory(FileSystem& files, int directory, const ExportRequest& request);

@@ -40,6 +40,14 @@ class ExportCommand : public ShellCommand {
         command.add_flag("--escape-formulas", dialect.escapeFormulas,
                          "begin with ' a CSV cell a spreadsheet would run:\n"
                          "one beginning with =, +, -, @, a tab or a CR");
+        titleOption =
+            command.add_option("--title", page.title, "the catalogue page's heading and title");
+        titleOption->option_text("TEXT");
+        command
+            .add_option("--url", page.address,
+                        "the catalogue page's own http(s) address, for a\n"
+                        "QR code on it and on its print")
+            ->option_text("URL");
         command.add_flag("-q,--quiet", quiet, "no summary line at the end");
         command.add_option("FILE", file, "the file to write; - is standard output")
             ->option_text(" ");
@@ -56,10 +64,15 @@ class ExportCommand : public ShellCommand {
             !TextEncoder(encoding).Text("\xEF\xBB\xBF"))
             throw UsageError("--bom: " + encoding + " has no byte-order mark");
         // The catalogue page's tapes have the lengths TAPOLOG_TAPE_LENGTH gives them.
-        const bool page = format.empty() ? !IsStandardStream(file) &&
-                                               FormatOfName(file, ExportUse) == Format::Html
-                                         : format == "html";
-        if (page) tapeLengths = TapeLengthOptions().Parse();
+        const bool isPage = format.empty() ? !IsStandardStream(file) &&
+                                                 FormatOfName(file, ExportUse) == Format::Html
+                                           : format == "html";
+        if (isPage) page.lengths = TapeLengthOptions().Parse();
+        if (const auto problem = PageTitleProblem(page.title))
+            throw UsageError("--title: " + *problem);
+        if (!page.address.empty())
+            if (const auto problem = PageAddressProblem(page.address))
+                throw UsageError("--url: " + *problem);
     }
 
     int Run() override {
@@ -75,13 +88,17 @@ class ExportCommand : public ShellCommand {
                 "--bom, --delimiter, --encoding, --escape-formulas and --transliterate are for "
                 "CSV; " +
                 std::string(FormatOf(chosen).title) + " is written in UTF-8 as it is");
+        if (chosen != Format::Html && (titleOption->count() > 0 || !page.address.empty()))
+            throw CommandFailure("--title and --url are for the catalogue page (html); " +
+                                 std::string(FormatOf(chosen).title) + " has neither");
         ExportRequest request;
         request.format = chosen;
         request.file = file;
         request.dialect = dialect;
         request.encoding = encoding;
         request.transliterate = transliterate;
-        request.tapeLengths = tapeLengths;
+        request.page = page;
+        request.shownDirectory = underDirectory;
         const LockedDirectory directory;
         const ExportedItems exported =
             ExportInventory(SystemFileSystem(), directory.Descriptor(), request);
@@ -113,7 +130,8 @@ class ExportCommand : public ShellCommand {
     std::string format, file, delimiter, encoding;
     CsvDialect dialect;
     bool transliterate = false, quiet = false;
-    TapeLengths tapeLengths;
+    CataloguePage page;
+    CLI::Option* titleOption = nullptr;
 };
 
 } // namespace

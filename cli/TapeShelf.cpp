@@ -21,18 +21,33 @@ std::string TypedLabel(const std::string& typed) {
     return std::string(TrimmedText(typed));
 }
 
-TapeShelf::TapeShelf(const std::string& underDirectory)
-    : shown(AsTried(underDirectory, TapeFileName)) {
-    const InventoryFile& file = inventory.File();
+std::string TapeFileShown(const InventoryFile& file, const std::string& underDirectory) {
     if (file.Linked() && file.IsOpen() && file.RealDirectory() >= 0) {
         // Beside the file the link leads to, named by where that directory is now.
         char path[PATH_MAX];
         const std::string self = "/proc/self/fd/" + std::to_string(file.RealDirectory());
         const ssize_t length = ::readlink(self.c_str(), path, sizeof path);
         if (length > 0)
-            shown = std::string(path, static_cast<std::size_t>(length)) + "/" + TapeFileName;
+            return std::string(path, static_cast<std::size_t>(length)) + "/" + TapeFileName;
     }
-    tapes = LoadTapeFile(SystemFileSystem(), file.RealDirectory(), shown);
+    return AsTried(underDirectory, TapeFileName);
+}
+
+void KeptLengths(const TapeFile& tapes, TapeLengths& lengths) {
+    for (const std::string& label : tapes.Labels())
+        if (const auto length = tapes.Tape(label)->length)
+            lengths.kept[Utf8ToCp437(label)] = *length;
+}
+
+std::vector<std::string> ShelvedLabels(const TapeFile& tapes) {
+    std::vector<std::string> labels;
+    for (const std::string& label : tapes.Labels()) labels.push_back(Utf8ToCp437(label));
+    return labels;
+}
+
+TapeShelf::TapeShelf(const std::string& underDirectory)
+    : shown(TapeFileShown(inventory.File(), underDirectory)) {
+    tapes = LoadTapeFile(SystemFileSystem(), inventory.File().RealDirectory(), shown);
 }
 
 bool TapeShelf::Known(const std::string& label) const {
@@ -56,18 +71,6 @@ std::vector<InventoryRecord> TapeShelf::Recordings(const std::string& label) con
         return counter(a) < counter(b);
     });
     return on;
-}
-
-void TapeShelf::KeptLengths(TapeLengths& lengths) const {
-    for (const std::string& label : tapes.Labels())
-        if (const auto length = tapes.Tape(label)->length)
-            lengths.kept[Utf8ToCp437(label)] = *length;
-}
-
-std::vector<std::string> TapeShelf::Labels() const {
-    std::vector<std::string> labels;
-    for (const std::string& label : tapes.Labels()) labels.push_back(Utf8ToCp437(label));
-    return labels;
 }
 
 std::vector<std::string> TapeShelf::Save() {

@@ -17,6 +17,14 @@ std::string TapeLabelOf(const InventoryRecord& record);
 // A label as typed, without the blanks around it.
 std::string TypedLabel(const std::string& typed);
 
+// The tape file beside the inventory's data file (beside the file a link to it leads to), as
+// messages name it; underDirectory is the -C DIR.
+std::string TapeFileShown(const InventoryFile& file, const std::string& underDirectory);
+// The lengths the tape file keeps, into lengths; the labels it knows, in code page 437 as
+// the items hold them, for the tapes' totals.
+void KeptLengths(const TapeFile& tapes, TapeLengths& lengths);
+std::vector<std::string> ShelvedLabels(const TapeFile& tapes);
+
 class TapeShelf {
   public:
     // Reads the tape file, with the items at hand, and holds the directory until the object
@@ -30,10 +38,9 @@ class TapeShelf {
     // record order).
     std::vector<InventoryRecord> Recordings(const std::string& label) const;
     const FileRecords& Records() const { return inventory.Records(); }
-    // The lengths the tape file keeps, into lengths; the labels it knows, in code page 437
-    // as the items hold them, for the tapes' totals.
-    void KeptLengths(TapeLengths& lengths) const;
-    std::vector<std::string> Labels() const;
+    // The tape file's lengths and labels, as KeptLengths and ShelvedLabels give them.
+    void KeptLengths(TapeLengths& lengths) const { ::KeptLengths(tapes, lengths); }
+    std::vector<std::string> Labels() const { return ShelvedLabels(tapes); }
     // Writes the tape file whole; returns warnings. Throws FileError.
     std::vector<std::string> Save();
     // The tape file as messages name it.

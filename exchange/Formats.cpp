@@ -188,7 +188,8 @@ WrittenItems WriteListing(const ItemsToWrite& items, TextSink& out) {
 }
 
 WrittenItems WriteHtml(const ItemsToWrite& items, TextSink& out) {
-    WriteHtmlCatalogue(items.records, items.tapeLengths, out);
+    static const CataloguePage plain;
+    WriteHtmlCatalogue(items.records, items.page ? *items.page : plain, out);
     return {};
 }
 

@@ -18,6 +18,7 @@
 #include "exchange/ReadItems.h"
 #include "exchange/WrittenItems.h"
 #include "exchange/csv/CsvDialect.h"
+#include "exchange/html/HtmlCatalogue.h"
 #include "platform/DateTime.h"
 #include "platform/TextSink.h"
 
@@ -55,7 +56,8 @@ enum FormatUse : unsigned {
 
 // What a writer is given: the records in their order; for a listing, the list's title and
 // the moment on its page headers; for CSV its dialect and encoding; for Tellico whether the
-// bare XML is wanted rather than its archive; for the catalogue page, the tapes' lengths.
+// bare XML is wanted rather than its archive; for the catalogue page, what it shows besides
+// the items (none: the tapes as the items alone tell them, the default title).
 struct ItemsToWrite {
     const RecordSource& records;
     std::string_view listTitle;
@@ -63,7 +65,7 @@ struct ItemsToWrite {
     CsvDialect dialect{};
     const TextEncoder* encoder = nullptr; // none: UTF-8
     bool bareXml = false;
-    TapeLengths tapeLengths = {};
+    const CataloguePage* page = nullptr;
     // The columns of a list, in their order (none: every field, and the whole record where
     // the format writes one); for a table, the width to fit.
     std::span<const Field> columns = {};

@@ -182,9 +182,20 @@ class Browser:
                       clickCount=1)
         self.drawn()
 
-    def screenshot(self, path, full_page=False):
+    def print_to_pdf(self, path):
+        """Prints the page as the browser's print does, on A4 paper, to a PDF file."""
+        data = self.send("Page.printToPDF", paperWidth=8.27, paperHeight=11.69,
+                         preferCSSPageSize=True)["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def screenshot(self, path, full_page=False, clip=None):
+        """A picture of the window, the whole page, or the clip (x, y, width, height) of it."""
         params = {"format": "png"}
-        if full_page:
+        if clip:
+            params["clip"] = dict(zip(("x", "y", "width", "height"), clip), scale=2)
+            params["captureBeyondViewport"] = True
+        elif full_page:
             size = self.send("Page.getLayoutMetrics")["cssContentSize"]
             params["clip"] = {"x": 0, "y": 0, "width": self.width,
                               "height": min(size["height"], 4000), "scale": 1}
