@@ -43,6 +43,10 @@ class ShellCommand {
     // user stands.
     std::string underDirectory;
 
+    // No summary line after the work: the command's own -q, --quiet, or the whole command
+    // line's.
+    bool quiet = false;
+
     // The values of its options that allow only a few, as Define gives them.
     OptionChoices choices;
 

@@ -41,11 +41,13 @@ int UsageFailure(const std::string& message, const CLI::App& command) {
 // What every command's --help ends with: the options of the whole command line that it
 // takes too (those of the top, but help and version), an example of its use, and the
 // command's own closing words or a pointer to the manual.
-std::string CommandFooter(const CLI::App& top, const CommandEntry& entry, const std::string& own) {
+std::string CommandFooter(const CLI::App& top, const CLI::App& command, const CommandEntry& entry,
+                          const std::string& own) {
     std::string text = "Global options (before or after the command):\n";
     for (const CLI::Option* option : top.get_options()) {
+        // One the command has of its own (--quiet) is among its options already.
         if (option == top.get_help_ptr() || option == top.get_version_ptr() ||
-            !option->nonpositional())
+            !option->nonpositional() || command.get_option_no_throw(option->get_name()))
             continue;
         std::string names = "  " + option->get_name(false, true);
         if (!option->get_type_name().empty()) names += " " + option->get_type_name();
@@ -71,6 +73,7 @@ std::unique_ptr<CommandLineDefinition> DefineCommandLine() {
     app.add_option("-C,--directory", line->directory,
                    "work in DIR instead of the current directory")
         ->type_name("DIR");
+    app.add_flag("-q,--quiet", line->quiet, "no summary line after a command's work");
     app.require_subcommand(0, 1);
     app.fallthrough();
     app.footer("Example:\n  tapolog -C ~/tapes list --sort starring --format table\n\n"
@@ -83,7 +86,7 @@ std::unique_ptr<CommandLineDefinition> DefineCommandLine() {
         subcommand->footer(std::string());
         std::unique_ptr<ShellCommand> command = entry.make();
         command->Define(*subcommand);
-        subcommand->footer(CommandFooter(app, entry, subcommand->get_footer()));
+        subcommand->footer(CommandFooter(app, *subcommand, entry, subcommand->get_footer()));
         line->choices.Merge(command->choices);
         line->commands.emplace_back(subcommand, std::move(command));
     }
@@ -150,6 +153,7 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
     }
     if (!changeDirectory()) return 1;
     chosen->underDirectory = directory;
+    chosen->quiet = chosen->quiet || line->quiet;
     // Past a file size limit (ulimit -f) a write fails with EFBIG, which is told in one line,
     // instead of the signal's ending the command with nothing said.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -17,6 +17,7 @@
 struct CommandLineDefinition {
     CLI::App app;
     std::string directory; // -C DIR, once parsed
+    bool quiet = false;    // -q, --quiet given before or after the command
     // Each subcommand with its command, in the order of ShellCommands.
     std::vector<std::pair<CLI::App*, std::unique_ptr<ShellCommand>>> commands;
     OptionChoices choices; // of every command

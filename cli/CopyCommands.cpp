@@ -76,7 +76,6 @@ class CopiedCommand : public ShellCommand {
 
   private:
     std::string typedLabel, label, file, deck, captured, notes;
-    bool quiet = false;
 };
 
 class VerifyCommand : public ShellCommand {

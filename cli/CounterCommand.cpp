@@ -114,7 +114,7 @@ class CounterCommand : public ShellCommand {
     std::string name;
     std::vector<std::string> readings;
     std::vector<CounterReading> pairs;
-    bool revolutions = false, time = false, quiet = false;
+    bool revolutions = false, time = false;
 };
 
 } // namespace

@@ -129,7 +129,7 @@ class ExportCommand : public ShellCommand {
   private:
     std::string format, file, delimiter, encoding;
     CsvDialect dialect;
-    bool transliterate = false, quiet = false;
+    bool transliterate = false;
     CataloguePage page;
     CLI::Option* titleOption = nullptr;
 };

@@ -201,7 +201,7 @@ class ImportCommand : public ShellCommand {
     static constexpr std::size_t PreviewItems = 3;
 
     std::string format, file, delimiter, encoding, map;
-    bool check = false, strict = false, quiet = false;
+    bool check = false, strict = false;
     ImportOptions options;
 };
 

@@ -92,7 +92,6 @@ class LendCommand : public ShellCommand {
     std::string to, dueText;
     std::optional<IsoDate> due;
     int days = 0;
-    bool quiet = false;
 };
 
 class ReturnCommand : public ShellCommand {
@@ -128,7 +127,6 @@ class ReturnCommand : public ShellCommand {
 
   private:
     std::vector<std::string> typed, labels;
-    bool quiet = false;
 };
 
 class LoansCommand : public ShellCommand {

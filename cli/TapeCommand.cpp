@@ -290,7 +290,6 @@ class TapeCommand : public ShellCommand {
     TapeLengthOptions lengthOptions;
     TapeLengths lengths;
     std::string format = "text";
-    bool quiet = false;
 };
 
 } // namespace

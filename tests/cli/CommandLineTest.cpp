@@ -238,6 +238,36 @@ TEST(CommandLine, DirectoryOptionWorksBeforeAndAfterTheCommand) {
     EXPECT_NE(missing.err.find("nowhere"), std::string::npos) << missing.err;
 }
 
+// --quiet is the whole command line's as well as each command's own: before the command, after
+// it, beside -C anywhere, the summary line is left out and the work is done all the same.
+TEST(CommandLine, QuietWorksBeforeAndAfterTheCommand) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "tapes");
+    const struct {
+        const char* arguments;
+        bool quiet;
+    } cases[] = {
+        {"-C tapes import ../in.csv", false},      {"--quiet -C tapes import ../in.csv", true},
+        {"-q import -C tapes ../in.csv", true},    {"-C tapes import ../in.csv --quiet", true},
+        {"-C tapes export out.csv", false},        {"-C tapes -q export out.csv", true},
+        {"--quiet export -C tapes out.csv", true}, {"export out.csv -C tapes -q", true},
+    };
+    int items = 0;
+    for (const auto& c : cases) {
+        // A title of its own each time, so that no import warns of a duplicate.
+        WriteFileBytes(dir.Path() / "in.csv", "Show Title\n" + std::string(c.arguments) + "\n");
+        const ProgramOutcome outcome = RunTapologIn(dir.Path(), c.arguments);
+        EXPECT_EQ(outcome.status, 0) << c.arguments << ": " << outcome.err;
+        EXPECT_EQ(outcome.err.empty(), c.quiet) << c.arguments << ": " << outcome.err;
+        if (std::string(c.arguments).find("import") != std::string::npos) ++items;
+        EXPECT_EQ(std::filesystem::file_size(dir.Path() / "tapes" / "Tapolog.Dat"),
+                  static_cast<std::uintmax_t>(items) * RecordSize)
+            << c.arguments;
+    }
+    // A command that prints no summary takes it too.
+    EXPECT_EQ(RunTapologIn(dir.Path(), "-q list -C tapes --format csv").status, 0);
+}
+
 // A directory that may be entered and written but not read is named, whichever way it is
 // reached.
 TEST(CommandLine, AnUnreadableDirectoryIsNamed) {
