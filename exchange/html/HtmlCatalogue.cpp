@@ -107,8 +107,13 @@ void AppendLoan(std::string& page, const PageTape& tape) {
     page += "<td>";
     if (tape.lentTo.empty()) return;
     page += HtmlEscaped(tape.lentTo);
-    if (!tape.lentSince.empty()) page.append(", since ").append(HtmlEscaped(tape.lentSince));
-    if (!tape.due.empty()) page.append(", due ").append(HtmlEscaped(tape.due));
+    // A date is kept on one line.
+    const auto date = [&](std::string_view before, const std::string& when) {
+        if (!when.empty())
+            page.append(before).append("<time>").append(HtmlEscaped(when)).append("</time>");
+    };
+    date(", since ", tape.lentSince);
+    date(", due ", tape.due);
     // Said in words and weight as well as in colour, for a reader who cannot tell the red,
     // and for a page printed in black.
     if (tape.overdue) page += " <strong class=\"overdue\">overdue</strong>";

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The README's pictures of the catalogue page: the built tapolog exports a small invented
-inventory as the page, and headless Chromium draws it as a desktop browser and as a phone
-show it, the items searched and the tapes view as well.
+inventory (and its tape file) as the page, and headless Chromium draws it as a desktop
+browser and as a phone show it, the items searched and the tapes view as well.
 
     catalogue_screenshots.py TAPOLOG OUTPUT_DIRECTORY
 """
@@ -23,8 +23,11 @@ def main():
     tapolog, output = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as directory:
         shutil.copy(os.path.join(here, "catalogue-items.csv"), directory)
+        shutil.copy(os.path.join(here, "catalogue-shelf.tap"),
+                    os.path.join(directory, "Tapolog.Tap"))
         for arguments in (["import", "-q", "catalogue-items.csv"],
-                          ["export", "-q", "Catalogue.html"]):
+                          ["export", "-q", "Catalogue.html",
+                           "--url", "https://tapes.example.org/Catalogue.html"]):
             subprocess.run([tapolog] + arguments, cwd=directory, check=True,
                            env=dict(os.environ, TAPOLOG_TAPE_LENGTH="180,FILMS*=240"))
         page = os.path.join(directory, "Catalogue.html")

@@ -186,9 +186,11 @@ TEST(HtmlCatalogue, ShowsWhatTheShelfKeepsOfEachTapeAndLinksTheCopies) {
                         "Location<th scope=\"col\" class=\"fact\">Condition<th scope=\"col\" "
                         "class=\"fact\">Lent to</thead>"),
               std::string::npos);
-    EXPECT_NE(page.find("<td>VHS<td>Box &lt;3&gt;<td>mould &amp; creases<td>Ann, since 2026-12-01, "
-                        "due 2026-12-20 <strong class=\"overdue\">overdue</strong>\n"),
-              std::string::npos);
+    EXPECT_NE(
+        page.find(
+            "<td>VHS<td>Box &lt;3&gt;<td>mould &amp; creases<td>Ann, since <time>2026-12-01"
+            "</time>, due <time>2026-12-20</time> <strong class=\"overdue\">overdue</strong>\n"),
+        std::string::npos);
     EXPECT_NE(page.find("<td><td><td><td>Bo\n"), std::string::npos) << "lent, not overdue";
 
     // Without a fact to show, the tapes table keeps its figures alone.
@@ -349,10 +351,11 @@ length = 240
               std::string::npos);
     EXPECT_NE(page.find("<tr><td>BLANK<td>0<td>0<td>0<td><td>240<td>240<td>0<td><td><td><td>\n"),
               std::string::npos);
-    EXPECT_NE(page.find("<tr><td>T-1<td>1<td>50<td>0<td>1000<td>360<td>310<td>0<td>VHS<td>"
-                        "Shelf 2<td><td>Anna, since 2026-11-01, due 2026-11-15 "
-                        "<strong class=\"overdue\">overdue</strong>"),
-              std::string::npos);
+    EXPECT_NE(
+        page.find("<tr><td>T-1<td>1<td>50<td>0<td>1000<td>360<td>310<td>0<td>VHS<td>"
+                  "Shelf 2<td><td>Anna, since <time>2026-11-01</time>, due <time>2026-11-15</time> "
+                  "<strong class=\"overdue\">overdue</strong>"),
+        std::string::npos);
 
     // A tape file that is none is said, and no page is written.
     WriteFileBytes(dir.Path() / "Tapolog.Tap", "[tapes\n");
