@@ -41,6 +41,19 @@ void HelpLineReader::Finish() {
     if (lineStarted && !Full()) EndLine();
 }
 
+void TakeNaturalOrderLines(std::vector<std::string>& lines, const std::vector<std::string>& tail) {
+    for (const std::string& line : tail) {
+        if (line.size() < 4 || line[3] != ' ' ||
+            !std::all_of(line.begin(), line.begin() + 3,
+                         [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const int number = std::stoi(line.substr(0, 3));
+        if (number >= 1 && number <= HelpLineCount &&
+            static_cast<std::size_t>(number) < lines.size())
+            lines[static_cast<std::size_t>(number)] = line.substr(4);
+    }
+}
+
 std::vector<std::string> ParseHelpText(std::string_view bytes) {
     std::vector<std::string> lines(HelpLineCount + 1);
     HelpLineReader reader(lines);
@@ -90,7 +103,9 @@ void ReadHelpFile(Tapolog& t, int fd, const std::filesystem::path& file) {
 
 void LoadHelpText(Tapolog& t) {
     HelpState& help = t.help;
-    help.HelpLines.assign(HelpLineCount + 1, std::string());
+    const bool natural = t.list.Order == ListOrder::Natural;
+    // The natural order reads on past the help text for the lines it shows instead.
+    help.HelpLines.assign(HelpLineCount + 1 + (natural ? NaturalOrderLineLimit : 0), std::string());
     help.HelpAvailable = false;
     for (const std::filesystem::path& directory : t.helpSearchPath) {
         const std::filesystem::path file = directory / help.HelpFileName;
@@ -99,6 +114,10 @@ void LoadHelpText(Tapolog& t) {
         ReadHelpFile(t, fd, file);
         t.files.Close(fd);
         help.HelpAvailable = true;
-        return;
+        break;
     }
+    const auto end = help.HelpLines.begin() + HelpLineCount + 1;
+    const std::vector<std::string> tail(end, help.HelpLines.end());
+    help.HelpLines.erase(end, help.HelpLines.end());
+    TakeNaturalOrderLines(help.HelpLines, tail);
 }

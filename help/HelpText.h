@@ -51,11 +51,23 @@ class HelpLineReader {
     bool afterCr = false;     // the last byte was a CR, so an LF now ends nothing
 };
 
+// After its 177 lines the help file may go on, below a heading line, with the lines a run
+// in the natural order shows in the place of others: each "NNN text", the text that help
+// line NNN (three digits) is in that order. So the help says how that order sorts and
+// finds, and a run in the original order shows the file's first 177 lines as they are.
+inline constexpr std::size_t NaturalOrderLineLimit = 64;
+
+// Puts the text of each "NNN text" line of tail in the place of help line NNN of lines
+// (lines[1] to lines[177]); the heading, other lines and numbers outside 1 to 177 are
+// passed over.
+void TakeNaturalOrderLines(std::vector<std::string>& lines, const std::vector<std::string>& tail);
+
 // The help lines (1 to 177, each at most HelpLineLimit bytes) held in the bytes of a
 // help file; lines the file does not have are empty.
 std::vector<std::string> ParseHelpText(std::string_view bytes);
 
 // Fills HelpLines from the first candidate on the search path that opens as a regular
 // file named HelpFileName, and sets HelpAvailable; when none does, the help text is empty
-// and unavailable. A read failure of the file found is a FileError.
+// and unavailable; in the natural order with that order's lines in their places. A read
+// failure of the file found is a FileError.
 void LoadHelpText(Tapolog& t);

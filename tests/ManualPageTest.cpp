@@ -122,14 +122,14 @@ std::vector<std::string> ShellNames(std::span<const ListField> fields) {
     return names;
 }
 
-// Each list of fields is the table's: every field, those the search offers or those the
-// sort offers, in their order; a field added to the table and left out of a list fails.
+// Each list of fields is the table's: every field (which --columns and --find take) or
+// those the sort offers, in their order; a field added to the table and left out of a list
+// fails.
 TEST(ManualPage, ItsListsOfFieldsAreTheFieldTables) {
     std::vector<std::string> every;
     for (const FieldRow& row : FieldTable) every.push_back(row.shellName);
     const std::map<std::string, std::vector<std::string>> kinds = {
         {"every field", every},
-        {"the search's", ShellNames(MatchListFields)},
         {"the sort's", ShellNames(SortListFields)},
     };
     std::set<std::string> seen;

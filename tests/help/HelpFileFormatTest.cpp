@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <fstream>
@@ -18,7 +19,8 @@
 
 namespace {
 
-// The help text is the first HelpLineCount lines; the shipped file has exactly as many.
+// The help text is the first HelpLineCount lines; the shipped file has as many, then the
+// natural order's heading and its numbered lines.
 constexpr auto HelpFileLines = static_cast<std::size_t>(HelpLineCount);
 constexpr std::size_t HelpWindowWidth = 58;
 
@@ -58,12 +60,28 @@ std::vector<std::string> HelpFileProblems(std::string_view file) {
         lines.push_back(file.substr(start, end - start));
         start = end + 2;
     }
-    if (lines.size() != HelpFileLines)
+    if (lines.size() < HelpFileLines || lines.size() > HelpFileLines + 1 + NaturalOrderLineLimit)
         problems.push_back(std::to_string(lines.size()) + " lines instead of " +
-                           std::to_string(HelpFileLines));
+                           std::to_string(HelpFileLines) + " and the natural order's");
+    else if (lines.size() > HelpFileLines && IsBlank(lines[HelpFileLines]))
+        report(HelpFileLines + 1, "the natural order's lines have no heading");
 
     for (std::size_t number = 1; number <= lines.size(); ++number) {
-        const std::string_view line = lines[number - 1];
+        std::string_view line = lines[number - 1];
+        if (number > HelpFileLines + 1) {
+            // "NNN text": the text in the place of help line NNN, a line of its own.
+            const std::string_view place = line.substr(0, 4);
+            const bool numbered = place.size() == 4 && place[3] == ' ' &&
+                                  std::all_of(place.begin(), place.begin() + 3,
+                                              [](char c) { return c >= '0' && c <= '9'; });
+            const int replaced = numbered ? std::stoi(std::string(place.substr(0, 3))) : 0;
+            if (!numbered || replaced < 1 || replaced > HelpLineCount)
+                report(number, "is not NNN text with NNN a help line");
+            else if (IsBlank(lines[static_cast<std::size_t>(replaced) - 1]) ||
+                     std::find(HelpTopics.begin(), HelpTopics.end(), replaced) != HelpTopics.end())
+                report(number, "takes the place of a blank line or a heading");
+            if (numbered) line.remove_prefix(4);
+        }
         if (line.size() > HelpWindowWidth)
             report(number, std::to_string(line.size()) + " characters, wider than the window");
         for (std::size_t i = 0; i < line.size(); ++i) {
@@ -143,9 +161,22 @@ const BrokenFile BrokenFiles[] = {
      "line 5: control byte 13 at column 1"},
     {"last line without CR LF", [](std::string f) { return f.erase(f.size() - 2); },
      "line 177: does not end with CR LF"},
-    {"one line too many", [](std::string f) { return f + "\r\n"; }, "178 lines instead of 177"},
+    {"a blank line after the help", [](std::string f) { return f + "\r\n"; },
+     "line 178: the natural order's lines have no heading"},
     {"one line too few", [](std::string f) { return f.erase(LineOffset(f, 177)); },
-     "176 lines instead of 177"},
+     "176 lines instead of 177 and the natural order's"},
+    {"a natural order's line without its number",
+     [](std::string f) { return f + "NATURAL\r\n002 sorted\r\nsorted\r\n"; },
+     "line 180: is not NNN text with NNN a help line"},
+    {"a natural order's line beyond the help",
+     [](std::string f) { return f + "NATURAL\r\n178 sorted\r\n"; },
+     "line 179: is not NNN text with NNN a help line"},
+    {"a natural order's line in the place of a heading",
+     [](std::string f) { return f + "NATURAL\r\n001 sorted\r\n"; },
+     "line 179: takes the place of a blank line or a heading"},
+    {"a natural order's line wider than the window",
+     [](std::string f) { return f + "NATURAL\r\n002 " + std::string(59, 'x') + "\r\n"; },
+     "line 179: 59 characters, wider than the window"},
     {"59 characters", [](std::string f) { return Spliced(f, LineOffset(f, 2), "x"); },
      "line 2: 59 characters"},
     {"tab", [](std::string f) { return Spliced(f, LineOffset(f, 10), "\t"); },

@@ -260,4 +260,36 @@ TEST_F(HelpSearch, TheShippedFileIsFoundBesideTheExecutable) {
     EXPECT_FALSE(help.HelpLines[HelpLineCount].empty());
 }
 
+// The lines after the help text's put their text in the place of the help lines they name.
+TEST(HelpLineSplit, NaturalOrderLinesTakeThePlaceOfTheLinesTheyName) {
+    std::vector<std::string> lines = ParseHelpText(NumberedHelpText());
+    TakeNaturalOrderLines(lines, {"NATURAL ORDER", "002 two", "177 last", "004 ", "3 three", "005",
+                                  "178 beyond", "000 none", "0x6 hex", "", "002 again"});
+    std::vector<std::string> expected = ParseHelpText(NumberedHelpText());
+    expected[2] = "again";
+    expected[177] = "last";
+    expected[4] = "";
+    EXPECT_EQ(lines, expected);
+}
+
+// A run in the natural order shows the shipped help file's lines for that order in their
+// places; one in the original order its first 177 lines as they are.
+TEST_F(HelpSearch, TheNaturalOrderShowsItsOwnLinesOfTheShippedFile) {
+    const std::string file =
+        ReadFileBytes(std::filesystem::path(TAPOLOG_SOURCE_DIR) / "help/Tapolog.Hlp");
+    const std::vector<std::string> shipped = ParseHelpText(file);
+    run.helpSearchPath = {std::filesystem::path(TAPOLOG_SOURCE_DIR) / "help"};
+    run.Make(files).list.Order = ListOrder::Natural;
+    run.tapolog->help.HelpFileName = "Tapolog.Hlp";
+    LoadHelpText(*run.tapolog);
+    const std::vector<std::string>& natural = run.tapolog->help.HelpLines;
+    ASSERT_EQ(natural.size(), shipped.size());
+    EXPECT_EQ(natural[36], "Episode Title, Starring or Tape Label/#. Sorting takes");
+    EXPECT_EQ(natural[44], "not count, blanks do. An empty pattern lists every item.");
+    EXPECT_EQ(natural[35], shipped[35]);
+
+    run.tapolog.reset();
+    EXPECT_EQ(Load().HelpLines, shipped) << "the original order";
+}
+
 } // namespace
