@@ -263,6 +263,13 @@ std::optional<Field> ColumnNames::FieldOf(std::string_view header) const {
     return FieldNamed(header);
 }
 
+std::optional<Field> ColumnNames::MappedFieldOf(std::string_view name) const {
+    name = TrimmedText(name);
+    for (const auto& [header, field] : mapped)
+        if (SameName(name, header)) return field;
+    return std::nullopt;
+}
+
 std::string ColumnNames::Known() {
     std::string names;
     for (int f = 0; f < FieldCount; ++f)

@@ -37,6 +37,8 @@ class ColumnNames {
 
     // The field the header names: the map's first, then the header words.
     std::optional<Field> FieldOf(std::string_view header) const;
+    // The field the map alone gives the name, if it names it.
+    std::optional<Field> MappedFieldOf(std::string_view name) const;
 
     // The names a header may have, for a message: "Show Title" (show), ...
     static std::string Known();

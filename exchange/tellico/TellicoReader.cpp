@@ -41,8 +41,8 @@ bool IsElement(const pugi::xml_node& node) {
 }
 
 // One value of a field: a table row's first column, or the element's text.
-std::string ValueOf(const pugi::xml_node& node, bool table, bool& moreColumns) {
-    if (!table) return TextOf(node);
+std::string ValueOf(const pugi::xml_node& node, bool& moreColumns) {
+    if (!node.child("column")) return TextOf(node);
     std::string first;
     bool firstSeen = false;
     for (const pugi::xml_node& column : node.children("column")) {
@@ -54,6 +54,106 @@ std::string ValueOf(const pugi::xml_node& node, bool table, bool& moreColumns) {
         }
     }
     return first;
+}
+
+// Where the values of an entry's element go.
+struct Destination {
+    Field field;
+    bool own = false;      // the field's own Tellico field, whose values come first
+    bool episodes = false; // a TV series' episode table: an item each
+};
+
+// The destination of an element of one value: the map's field for its name first, then
+// our own fields' Tellico fields, then genres (key phrases, after the keywords) and the
+// episode table; none for an element Tapolog has no place for.
+std::optional<Destination> DestinationOf(std::string_view name, const ColumnNames* map) {
+    const TellicoField* own = nullptr;
+    for (const TellicoField& tellico : TellicoFieldTable)
+        if (name == tellico.name) own = &tellico;
+    if (map != nullptr)
+        if (const std::optional<Field> mapped = map->MappedFieldOf(name))
+            return Destination{*mapped, own != nullptr && own->field == *mapped, false};
+    if (own != nullptr) return Destination{own->field, true, false};
+    if (name == "genre") return Destination{Field::KeyPhrases};
+    if (name == "episode") return Destination{Field::EpisodeTitle, false, true};
+    return std::nullopt;
+}
+
+// The destination of an element, and whether it wraps several values of the singular
+// name (Tellico's plural is the name with an s: casts, keywords, genres). Of our own
+// fields, only those of several values are wrapped: Tellico's subtitles are languages.
+std::optional<Destination> DestinationOf(std::string_view name, const ColumnNames* map,
+                                         bool& wrapped, std::string& singular) {
+    wrapped = false;
+    singular = name;
+    if (std::optional<Destination> to = DestinationOf(name, map)) return to;
+    if (!name.ends_with('s')) return std::nullopt;
+    singular.pop_back();
+    bool plural =
+        name == "genres" || name == "episodes" || (map != nullptr && map->MappedFieldOf(singular));
+    for (const TellicoField& tellico : TellicoFieldTable)
+        if (tellico.plural != nullptr && name == tellico.plural) plural = true;
+    if (!plural) return std::nullopt;
+    wrapped = true;
+    return DestinationOf(singular, map);
+}
+
+// The values of one entry as they come, each field's own Tellico field's before the
+// others' (keywords, then genres), and the episodes of its table.
+class EntryValues {
+  public:
+    void Add(const Destination& to, std::string value) {
+        if (to.episodes) {
+            episodes.push_back(std::move(value));
+            return;
+        }
+        const auto f = static_cast<std::size_t>(to.field);
+        std::optional<std::string>& into = to.own ? own[f] : more[f];
+        if (into)
+            into->append(Separator);
+        else
+            into.emplace();
+        into->append(value);
+    }
+    // The entry's items: one, or one an episode with the entry's values and the episode's
+    // title. An entry of an archive is named by its place and title, its lines being
+    // inside the archive. take returns false once no more can be taken.
+    template <class Take> void Items(TextItem item, std::size_t entry, bool archived, Take&& take) {
+        for (int f = 0; f < FieldCount; ++f) {
+            auto& first = own[static_cast<std::size_t>(f)];
+            auto& second = more[static_cast<std::size_t>(f)];
+            if (first && second) first->append(Separator).append(*second);
+            if (first || second)
+                item.values[static_cast<std::size_t>(f)] = first ? *first : *second;
+        }
+        if (archived) {
+            const auto& title = item.values[static_cast<std::size_t>(Field::ShowTitle)];
+            item.place = "entry " + std::to_string(entry) +
+                         (title && !title->empty() ? " \"" + *title + "\"" : "");
+            item.line = 0;
+            item.fieldLines = {};
+        }
+        if (episodes.empty()) {
+            take(std::move(item));
+        } else {
+            for (std::string& episode : episodes) {
+                TextItem one = item;
+                one.values[static_cast<std::size_t>(Field::EpisodeTitle)] = std::move(episode);
+                if (!take(std::move(one))) break;
+            }
+        }
+        *this = EntryValues{};
+    }
+
+  private:
+    std::array<std::optional<std::string>, FieldCount> own, more;
+    std::vector<std::string> episodes;
+};
+
+// The note on the columns of a table left out.
+const char* ColumnsNote(const Destination& to) {
+    return to.episodes ? "the seasons and numbers of the episodes were not imported"
+                       : "the roles of the cast were not imported";
 }
 
 // What the archive holds as tellico.xml, or the reason it cannot be had.
@@ -114,9 +214,11 @@ bool ArchiveXml(std::string_view bytes, std::string& xml, std::string& problem) 
 // gives, their lines the lines the elements begin on.
 class TellicoStream {
   public:
-    TellicoStream(const ExpatLibrary& xml, TextItems& result, const ImportOptions* store)
+    TellicoStream(const ExpatLibrary& xml, TextItems& result, const ImportOptions* store,
+                  bool archived)
         : xml(xml), parser(xml.ParserCreate(nullptr)), result(result), store(store),
-          stored(store ? &StoreAsRead(result, *store) : nullptr) {}
+          stored(store ? &StoreAsRead(result, *store) : nullptr),
+          map(store ? &store->columns.names : nullptr), archived(archived) {}
     ~TellicoStream() {
         if (parser) xml.ParserFree(parser);
     }
@@ -189,7 +291,8 @@ class TellicoStream {
     };
     struct Open {
         Role role = Role::Other;
-        const TellicoField* field = nullptr; // of a Value, Wrapper or Column
+        std::optional<Destination> to; // of a Value, Wrapper or Column
+        std::string singular;          // the element of a Wrapper's values
     };
 
     int Line() { return static_cast<int>(xml.GetCurrentLineNumber(parser)); }
@@ -246,11 +349,11 @@ class TellicoStream {
             item.line = Line();
         } else if (Parent() == Role::Entry) {
             StartEntryChild(name, element);
-        } else if (Parent() == Role::Wrapper && name == open.back().field->name) {
-            element = {Role::Value, open.back().field};
+        } else if (Parent() == Role::Wrapper && name == open.back().singular) {
+            element = {Role::Value, open.back().to, {}};
             StartValue(element);
-        } else if (Parent() == Role::Value && open.back().field->type == 8 && name == "column") {
-            element = {Role::Column, open.back().field};
+        } else if (Parent() == Role::Value && name == "column") {
+            element = {Role::Column, open.back().to, {}};
             text.clear();
         } else if (Parent() == Role::Unknown) {
             unknownHasContent = true;
@@ -259,11 +362,9 @@ class TellicoStream {
     }
 
     void StartEntryChild(std::string_view name, Open& element) {
-        for (const TellicoField& tellico : TellicoFieldTable) {
-            if (name == tellico.name) element = {Role::Value, &tellico};
-            if (tellico.plural != nullptr && name == tellico.plural)
-                element = {Role::Wrapper, &tellico};
-        }
+        bool wrapped = false;
+        element.to = DestinationOf(name, map, wrapped, element.singular);
+        if (element.to) element.role = wrapped ? Role::Wrapper : Role::Value;
         moreColumns = false;
         if (element.role == Role::Value) {
             StartValue(element);
@@ -305,26 +406,18 @@ class TellicoStream {
             else if (!text.empty())
                 moreColumns = true;
             break;
-        case Role::Value: {
-            const bool table = element.field->type == 8;
+        case Role::Value:
             // Joined as they come, so that countless values cost no more than their text.
-            std::optional<std::string>& joined =
-                item.values[static_cast<std::size_t>(element.field->field)];
-            if (joined)
-                joined->append(Separator);
-            else
-                joined.emplace();
-            joined->append(table ? firstColumn.value_or("") : text);
-            if (Parent() == Role::Entry && moreColumns) Note("", true);
+            values.Add(*element.to, firstColumn ? *firstColumn : text);
+            if (Parent() == Role::Entry && moreColumns) Note("", ColumnsNote(*element.to));
             break;
-        }
         case Role::Wrapper:
-            if (moreColumns) Note("", true);
+            if (moreColumns) Note("", ColumnsNote(*element.to));
             break;
         case Role::Unknown:
             if (unknownName != "id" && unknownName != "cdate" && unknownName != "mdate" &&
                 unknownHasContent)
-                Note(unknownName, false);
+                Note(unknownName, nullptr);
             break;
         case Role::Entry:
             TakeEntry();
@@ -339,25 +432,28 @@ class TellicoStream {
     }
 
     void TakeEntry() {
-        if (!stored) {
-            std::get<ItemValues>(result.items).push_back(std::move(item));
-            return;
-        }
-        StoreItem(item, store->store, *stored);
-        // The rest of the file is not read: there is no room for it.
-        if (stored->full) {
-            ResolveNotes();
-            Stop();
-        }
+        values.Items(std::move(item), ++entries, archived, [&](TextItem one) {
+            if (!stored) {
+                std::get<ItemValues>(result.items).push_back(std::move(one));
+                return true;
+            }
+            StoreItem(one, store->store, *stored);
+            // The rest of the file is not read: there is no room for it.
+            if (stored->full) {
+                ResolveNotes();
+                Stop();
+            }
+            return !stored->full;
+        });
     }
 
     // Notes wait for the collection's end, where every field's title is known.
-    void Note(const std::string& field, bool roles) { pending.push_back({field, roles}); }
+    void Note(const std::string& field, const char* fixed) { pending.push_back({field, fixed}); }
     void ResolveNotes() {
-        for (auto& [name, roles] : pending) {
+        for (auto& [name, fixed] : pending) {
             std::string message;
-            if (roles) {
-                message = "the roles of the cast were not imported";
+            if (fixed != nullptr) {
+                message = fixed;
             } else {
                 // Several values are wrapped in the field's name with an s.
                 std::string field = name;
@@ -385,9 +481,13 @@ class TellicoStream {
     bool anyCollection = false, inVideo = false, fieldsSeen = false;
     std::map<std::string, std::string> titles;
     std::set<std::string> noted;
-    std::vector<std::pair<std::string, bool>> pending;
+    std::vector<std::pair<std::string, const char*>> pending;
+    const ColumnNames* map;
+    bool archived;
+    std::size_t entries = 0;
     // The entry being read.
     TextItem item;
+    EntryValues values;
     std::string text;                       // of the value or column being read
     std::optional<std::string> firstColumn; // of the table value being read
     bool moreColumns = false;
@@ -413,7 +513,9 @@ bool TellicoXml(std::string_view& bytes, std::string& unpacked, TextItems& resul
     return true;
 }
 
-TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store) {
+TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool archived) {
+    const ColumnNames* map = store ? &store->columns.names : nullptr;
+    std::size_t entries = 0;
     TextItems result;
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(
@@ -459,28 +561,20 @@ TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store) {
             if (stored && stored->full) break;
             TextItem item;
             item.line = lines.LineOf(entry.offset_debug());
-            std::array<std::vector<std::string>, FieldCount> values;
+            EntryValues values;
             for (const pugi::xml_node& child : entry.children()) {
                 if (!IsElement(child)) continue;
                 const std::string_view name = child.name();
                 bool moreColumns = false;
-                const TellicoField* mapped = nullptr;
                 bool wrapped = false;
-                for (const TellicoField& tellico : TellicoFieldTable) {
-                    if (name == tellico.name) mapped = &tellico;
-                    if (tellico.plural != nullptr && name == tellico.plural) {
-                        mapped = &tellico;
-                        wrapped = true;
-                    }
-                }
-                if (mapped) {
-                    auto& into = values[static_cast<std::size_t>(mapped->field)];
-                    const bool table = mapped->type == 8;
+                std::string singular;
+                const std::optional<Destination> to = DestinationOf(name, map, wrapped, singular);
+                if (to) {
                     if (!wrapped)
-                        into.push_back(ValueOf(child, table, moreColumns));
+                        values.Add(*to, ValueOf(child, moreColumns));
                     else
-                        for (const pugi::xml_node& one : child.children(mapped->name))
-                            into.push_back(ValueOf(one, table, moreColumns));
+                        for (const pugi::xml_node& one : child.children(singular.c_str()))
+                            values.Add(*to, ValueOf(one, moreColumns));
                 } else if (name != "id" && name != "cdate" && name != "mdate" &&
                            !child.first_child().empty()) {
                     // A value Tapolog has no place for (Tellico's book-keeping left aside);
@@ -490,20 +584,16 @@ TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store) {
                         field.pop_back();
                     note(titleOf(field) + " (" + field + ") was not imported");
                 }
-                if (moreColumns) note("the roles of the cast were not imported");
+                if (moreColumns) note(ColumnsNote(*to));
             }
-            for (int f = 0; f < FieldCount; ++f) {
-                const auto& list = values[static_cast<std::size_t>(f)];
-                if (list.empty()) continue;
-                std::string joined;
-                for (std::size_t i = 0; i < list.size(); ++i)
-                    joined.append(i > 0 ? Separator : "").append(list[i]);
-                item.values[static_cast<std::size_t>(f)] = std::move(joined);
-            }
-            if (stored)
-                StoreItem(item, store->store, *stored);
-            else
-                std::get<ItemValues>(result.items).push_back(std::move(item));
+            values.Items(std::move(item), ++entries, archived, [&](TextItem one) {
+                if (!stored) {
+                    std::get<ItemValues>(result.items).push_back(std::move(one));
+                    return true;
+                }
+                StoreItem(one, store->store, *stored);
+                return !stored->full;
+            });
         }
     }
     if (!anyCollection)
@@ -519,8 +609,8 @@ TextItems ReadTellico(std::string_view bytes, const ImportOptions* store) {
     std::string unpacked;
     if (!TellicoXml(bytes, unpacked, result)) return result;
     const ExpatLibrary* xml = LoadExpatLibrary();
-    if (!xml) return TreeOfTellico(bytes, store);
-    TellicoStream stream(*xml, result, store);
+    if (!xml) return TreeOfTellico(bytes, store, !unpacked.empty());
+    TellicoStream stream(*xml, result, store, !unpacked.empty());
     stream.Read(bytes);
     return result;
 }
@@ -529,5 +619,5 @@ TextItems ReadTellicoThroughTree(std::string_view bytes, const ImportOptions* st
     TextItems result;
     std::string unpacked;
     if (!TellicoXml(bytes, unpacked, result)) return result;
-    return TreeOfTellico(bytes, store);
+    return TreeOfTellico(bytes, store, !unpacked.empty());
 }

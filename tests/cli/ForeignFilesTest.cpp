@@ -463,7 +463,7 @@ TEST(ForeignFiles, TellicoGoesOutValidAndComesBackTheSame) {
                                {Field::DateYear, "1987"},
                                {Field::Starring, "Ann Ames; Bo Bell"},
                                {Field::LengthMin, "95"},
-                               {Field::KeyPhrases, "heist; Paris"},
+                               {Field::KeyPhrases, "heist; Paris; Drama; Comedy"},
                                {Field::Comments, "Taped off the air; the ending is cut."}}),
                   TypedRecord({{Field::ShowTitle, "Zebra"}})}));
 }

@@ -90,17 +90,16 @@ TEST(Tellico, ReadsAVideoCollectionAsTellicoWritesIt) {
     EXPECT_EQ(value(first, Field::DateYear), "1987");
     EXPECT_EQ(value(first, Field::Starring), "Ann Ames; Bo Bell");
     EXPECT_EQ(value(first, Field::LengthMin), "95");
-    EXPECT_EQ(value(first, Field::KeyPhrases), "heist; Paris");
+    // The keywords, then the genres.
+    EXPECT_EQ(value(first, Field::KeyPhrases), "heist; Paris; Drama; Comedy");
     EXPECT_EQ(value(first, Field::Comments), "Taped off the air; the ending is cut.");
     EXPECT_EQ(value(first, Field::EpisodeTitle), std::nullopt) << "subtitle languages";
     EXPECT_EQ(value(items[1], Field::ShowTitle), "Zebra");
     EXPECT_EQ(value(items[1], Field::Starring), std::nullopt);
-    const std::vector<std::string> notes{"Medium (medium) was not imported",
-                                         "Genre (genre) was not imported",
-                                         "the roles of the cast were not imported",
-                                         "Director (director) was not imported",
-                                         "Subtitle Languages (subtitle) was not imported",
-                                         "Cover (cover) was not imported"};
+    const std::vector<std::string> notes{
+        "Medium (medium) was not imported", "the roles of the cast were not imported",
+        "Director (director) was not imported", "Subtitle Languages (subtitle) was not imported",
+        "Cover (cover) was not imported"};
     std::vector<std::string> noted;
     for (const TextProblem& note : read.notes) noted.push_back(note.message);
     EXPECT_EQ(noted, notes);
@@ -200,14 +199,16 @@ std::string RandomTellico(std::mt19937& random) {
                 const std::string name =
                     pick("title", "subtitle", "year", "years", "cast", "casts", "label", "labels",
                          "number", "running-time", "keyword", "keywords", "comments", "medium",
-                         "directors", "director", "genre", "cover", "id", "cdate");
-                if (name == "cast") {
-                    xml += "<cast>" + columns() + "</cast>";
-                } else if (name == "casts") {
-                    xml += "<casts>";
+                         "directors", "director", "genre", "genres", "subtitles", "episode",
+                         "episodes", "cover", "id", "cdate");
+                if (name == "cast" || name == "episode") {
+                    xml += "<" + name + ">" + columns() + "</" + name + ">";
+                } else if (name == "casts" || name == "episodes") {
+                    const std::string one = name.substr(0, name.size() - 1);
+                    xml += "<" + name + ">";
                     for (int v = std::uniform_int_distribution(0, 3)(random); v > 0; --v)
-                        xml += "<cast>" + columns() + "</cast>";
-                    xml += "</casts>";
+                        xml += "<" + one + ">" + columns() + "</" + one + ">";
+                    xml += "</" + name + ">";
                 } else if (name.ends_with('s') && name != "comments") {
                     xml += "<" + name + ">" + pick("", " ");
                     for (int v = std::uniform_int_distribution(0, 3)(random); v > 0; --v)
@@ -227,6 +228,101 @@ std::string RandomTellico(std::mt19937& random) {
     // Now and then a document cut short or spoilt.
     if (chance(5)) xml.resize(xml.size() / 2);
     return xml;
+}
+
+// A TV series as Tellico's fetchers keep it: an episode table of title, season and number.
+const std::string SeriesCollection =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
+    " <collection title=\"My Videos\" type=\"3\">\n"
+    "  <fields>\n"
+    "   <field name=\"_default\"/>\n"
+    "   <field flags=\"3\" title=\"Episodes\" category=\"Episodes\" format=\"4\" type=\"8\" "
+    "name=\"episode\"/>\n"
+    "  </fields>\n"
+    "  <entry id=\"1\">\n"
+    "   <title>Twin Peaks</title>\n"
+    "   <genres><genre>Drama</genre></genres>\n"
+    "   <year>1990</year>\n"
+    "   <episodes>\n"
+    "    <episode><column>Pilot</column><column>1</column><column>0</column></episode>\n"
+    "    <episode><column>Traces to Nowhere</column><column>1</column><column>1</column>"
+    "</episode>\n"
+    "   </episodes>\n"
+    "   <keywords><keyword>mystery</keyword></keywords>\n"
+    "  </entry>\n"
+    "  <entry id=\"2\">\n"
+    "   <title>Alien</title>\n"
+    "   <genres><genre>Horror</genre><genre>Science Fiction</genre></genres>\n"
+    "   <comments>COMMENTS</comments>\n"
+    "  </entry>\n"
+    " </collection>\n"
+    "</tellico>\n";
+
+TEST(Tellico, EpisodesGenresAndTheMapTakeTellicosFields) {
+    std::string xml = SeriesCollection;
+    xml.replace(xml.find("COMMENTS"), 8, "taped 1994");
+    using R = std::vector<InventoryRecord>;
+    const auto item = [](const char* show, const char* episode, const char* year,
+                         const char* phrases, const char* comments) {
+        // A value not given is stored as the add form stores an empty one.
+        const auto given = [](const char* value) { return *value ? value : "n/a"; };
+        return TypedRecord({{Field::ShowTitle, given(show)},
+                            {Field::EpisodeTitle, given(episode)},
+                            {Field::DateYear, given(year)},
+                            {Field::KeyPhrases, given(phrases)},
+                            {Field::Comments, given(comments)}});
+    };
+    struct Case {
+        const char* map;
+        R records;
+    };
+    const Case cases[] = {
+        // An item an episode, each with the series' values; keywords before genres.
+        {"", R{item("Twin Peaks", "Pilot", "1990", "mystery; Drama", ""),
+               item("Twin Peaks", "Traces to Nowhere", "1990", "mystery; Drama", ""),
+               item("Alien", "", "", "Horror; Science Fiction", "taped 1994")}},
+        {"genre=comments", R{item("Twin Peaks", "Pilot", "1990", "mystery", "Drama"),
+                             item("Twin Peaks", "Traces to Nowhere", "1990", "mystery", "Drama"),
+                             item("Alien", "", "", "", "taped 1994; Horror; Science Fiction")}},
+        // A field of ours mapped elsewhere leaves its own empty.
+        {"keyword=comments,title=episode",
+         R{item("", "Pilot", "1990", "Drama", "mystery"),
+           item("", "Traces to Nowhere", "1990", "Drama", "mystery"),
+           item("", "Alien", "", "Horror; Science Fiction", "taped 1994")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        ImportOptions options;
+        options.columns.names = ColumnNames(c.map);
+        for (const auto read : {&ReadTellico, &ReadTellicoThroughTree}) {
+            TextItems items = read(xml, &options);
+            std::vector<std::string> notes;
+            for (const TextProblem& note : items.notes) notes.push_back(note.message);
+            EXPECT_EQ(notes, std::vector<std::string>{
+                                 "the seasons and numbers of the episodes were not imported"});
+            const ReadItemsResult stored = TakeItems(std::move(items), "in", {}, false, {});
+            ASSERT_TRUE(stored.Ok()) << stored.problems.front();
+            EXPECT_EQ(stored.records, c.records);
+        }
+    }
+}
+
+// In an archive the lines are inside it: a problem names the entry by its place and title.
+TEST(Tellico, ProblemsOfAnArchiveNameTheEntry) {
+    std::string xml = SeriesCollection;
+    xml.replace(xml.find("COMMENTS"), 8, std::string(75, 'c'));
+    const ReadItemsResult archived =
+        TakeItems(ReadTellico(TellicoArchive(xml)), "movies.tc", {}, false, {});
+    ASSERT_EQ(archived.problems.size(), 1u);
+    EXPECT_EQ(archived.problems[0],
+              "movies.tc: entry 2 \"Alien\": field \"Comments\" is 75 characters, at most 74; "
+              "--truncate cuts it to 74");
+    // The bare XML has lines of its own.
+    const ReadItemsResult bare = TakeItems(ReadTellico(xml), "movies.xml", {}, false, {});
+    ASSERT_EQ(bare.problems.size(), 1u);
+    EXPECT_TRUE(bare.problems[0].starts_with("movies.xml:18: field \"Comments\""))
+        << bare.problems[0];
 }
 
 // The streaming reader gives what the tree of the whole document gives.
