@@ -2,6 +2,7 @@
 
 #include "catalogue/AccentFold.h"
 #include "catalogue/CaseFold.h"
+#include "catalogue/FieldValue.h"
 #include "catalogue/NaturalOrder.h"
 
 #include <algorithm>
@@ -35,11 +36,8 @@ const ByteFold* SearchFoldOf(ListOrder order) {
 }
 
 std::string NaturalKey(std::string_view stored) {
-    const auto padding = [](char c) { return c == ' ' || c == '\0'; };
-    while (!stored.empty() && padding(stored.front())) stored.remove_prefix(1);
-    while (!stored.empty() && padding(stored.back())) stored.remove_suffix(1);
     const ByteFold& fold = CaseAndAccentFold();
-    std::string key(stored);
+    std::string key(Trimmed(stored));
     for (char& c : key) c = static_cast<char>(fold[static_cast<std::uint8_t>(c)]);
     return key;
 }

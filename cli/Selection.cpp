@@ -2,6 +2,7 @@
 
 #include "catalogue/AccentFold.h"
 #include "catalogue/CaseFold.h"
+#include "catalogue/FieldValue.h"
 #include "catalogue/Listing.h"
 #include "catalogue/MatchList.h"
 #include "catalogue/RecordPass.h"
@@ -57,13 +58,6 @@ std::string FindFieldList() {
     return JoinedWith(names, "or");
 }
 
-std::string_view WithoutPadding(std::string_view text) {
-    const auto padding = [](char c) { return c == ' ' || c == '\0'; };
-    while (!text.empty() && padding(text.front())) text.remove_prefix(1);
-    while (!text.empty() && padding(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // One --find looked for in record after record: in its field, or in one field or another.
 class FindMatcher {
   public:
@@ -85,8 +79,8 @@ class FindMatcher {
             return std::any_of(contains.begin(), contains.end(),
                                [&](FieldMatcher& m) { return m.Matches(record); });
         for (const FieldLayout& layout : fields) {
-            value.assign(WithoutPadding({reinterpret_cast<const char*>(record) + layout.offset,
-                                         static_cast<std::size_t>(layout.width)}));
+            value.assign(Trimmed({reinterpret_cast<const char*>(record) + layout.offset,
+                                  static_cast<std::size_t>(layout.width)}));
             if (fold)
                 for (char& c : value) c = static_cast<char>((*fold)[static_cast<std::uint8_t>(c)]);
             if (value == pattern) return true;
@@ -246,7 +240,7 @@ Selection SelectionOptions::Parse() const {
         const bool whole = find.compare(equals + 1, 1, "=") == 0;
         // Folded as the fields will be, then in the code page.
         std::string pattern = find.substr(equals + (whole ? 2 : 1));
-        if (whole) pattern = std::string(WithoutPadding(pattern));
+        if (whole) pattern = std::string(Trimmed(pattern));
         if (selection.ignoreCase) pattern = InCp437Case(pattern);
         if (selection.ignoreAccents) pattern = WithoutAccents(pattern);
         const std::string bytes = Utf8ToCp437(pattern);

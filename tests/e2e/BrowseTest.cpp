@@ -69,6 +69,23 @@ TEST_F(Browse, SortedListBrowsedToTheEndAndBack) {
     Press(Esc, 1, 36, "Main Menu");
 }
 
+// TAPOLOG_ORDER=natural reaches the screens: the sorted list in that order, the same screen.
+TEST_F(Browse, TheNaturalOrderFromTheEnvironmentSortsTheList) {
+    WriteRecords({Record("Tape 10"), Record("zebra"), Record("Tape 9"), Record("apple")});
+    TerminalSession::Options options = Options();
+    options.environment = {{"TAPOLOG_ORDER", "natural"}};
+    ASSERT_NO_FATAL_FAILURE(StartAtTitlePage(options));
+    OpenMainMenu();
+    ListAllItemsByTitle("   1 of    4");
+    EXPECT_EQ(session->Text(1, 25, 31), "All items, sorted by Show Title");
+    const char* titles[] = {"apple  ", "Tape 9 ", "Tape 10", "zebra  "};
+    for (int p = 1; p <= 4; ++p) {
+        if (p > 1) Press(" ", 1, 68, "   " + std::to_string(p) + " of    4");
+        EXPECT_EQ(session->Text(4, 17, 7), titles[p - 1]) << p;
+    }
+    Press(Esc, 1, 36, "Main Menu");
+}
+
 TEST_F(Browse, SearchWithMatchesAndWithout) {
     Start({Record("Yak", "none"), Record("Zebra", "striped tape"), Record("Mole"),
            Record("Apple", "old tape, good")});
