@@ -60,7 +60,8 @@ class ImportCommand : public ShellCommand {
             ->option_text("CHAR");
         command
             .add_option("--encoding", encoding,
-                        "the text's encoding (cp1252, latin1, cp850, ...);\n"
+                        "the text's encoding (cp1252, latin1, cp850, ...), or\n"
+                        "auto for the one guessed from text that is not UTF-8;\n"
                         "by default UTF-8, or UTF-16 after its byte-order mark")
             ->option_text("NAME");
         command
@@ -83,7 +84,7 @@ class ImportCommand : public ShellCommand {
 
     void Check() override {
         if (!delimiter.empty()) options.delimiter = DelimiterNamed(delimiter);
-        CheckEncodingName(encoding);
+        if (encoding != AutoEncoding) CheckEncodingName(encoding);
         options.encoding = encoding;
         try {
             options.columns.names = ColumnNames(map);

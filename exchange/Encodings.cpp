@@ -1,5 +1,6 @@
 #include "exchange/Encodings.h"
 
+#include "exchange/UchardetLibrary.h"
 #include "platform/Transliteration.h"
 #include "platform/Cp437.h"
 
@@ -196,6 +197,58 @@ std::optional<std::string> DecodeText(std::string_view bytes, const std::string&
     // An encoding named for text that has a byte-order mark all the same.
     if (text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
     return text;
+}
+
+namespace {
+
+// uchardet's names of the encodings spreadsheets and other programs write, with how they are
+// told and named for --encoding.
+struct GuessedName {
+    std::string_view charset;
+    EncodingGuess guess;
+};
+const GuessedName GuessedNames[] = {
+    {"WINDOWS-1252", {"Windows-1252", "cp1252"}},
+    {"ISO-8859-1", {"Windows-1252", "cp1252"}},
+    {"ISO-8859-15", {"ISO-8859-15", "latin9"}},
+    {"WINDOWS-1250", {"Windows-1250", "cp1250"}},
+    {"ISO-8859-2", {"ISO-8859-2", "latin2"}},
+    {"IBM850", {"code page 850", "cp850"}},
+    {"IBM852", {"code page 852", "cp852"}},
+    {"IBM437", {"code page 437", "cp437"}},
+    {"MAC-CENTRALEUROPE", {"Mac Central European", "MAC-CENTRALEUROPE"}},
+};
+
+} // namespace
+
+std::optional<EncodingGuess> GuessEncoding(std::string_view bytes) {
+    const UchardetLibrary* uchardet = LoadUchardetLibrary();
+    if (!uchardet) return std::nullopt;
+    const uchardet_t detector = uchardet->New();
+    if (!detector) return std::nullopt;
+    std::string charset;
+    if (uchardet->HandleData(detector, bytes.data(), bytes.size()) == 0) {
+        uchardet->DataEnd(detector);
+        if (const char* said = uchardet->GetCharset(detector)) charset = said;
+    }
+    uchardet->Delete(detector);
+    if (charset.empty() || charset == "ASCII" || charset == "UTF-8") return std::nullopt;
+    EncodingGuess guess{charset, charset};
+    for (const GuessedName& known : GuessedNames)
+        if (known.charset == charset) guess = known.guess;
+    // A guess the bytes are no text in is no guess.
+    Converter converter("UTF-8", guess.name);
+    std::size_t faultAt = 0;
+    if (!converter.Open() || !converter.Convert(bytes, faultAt)) return std::nullopt;
+    return guess;
+}
+
+std::string NotUtf8Message(std::string_view bytes, std::size_t faultAt,
+                           const std::optional<EncodingGuess>& guess) {
+    std::string message = "is not UTF-8 (line " + std::to_string(LineAt(bytes, faultAt)) +
+                          ", byte " + ByteName(static_cast<std::uint8_t>(bytes[faultAt])) + "); ";
+    if (guess) return message + "it reads as " + guess->title + ": --encoding " + guess->name;
+    return message + "name its encoding, as --encoding cp1252 for what Windows programs write";
 }
 
 std::optional<Utf8Fault> FirstUtf8Fault(std::string_view text) {

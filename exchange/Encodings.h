@@ -14,6 +14,9 @@ struct DecodeFailure {
     std::string message;
 };
 
+// The --encoding that takes the encoding GuessEncoding guesses for text that is not UTF-8.
+inline constexpr std::string_view AutoEncoding = "auto";
+
 // True when the system's converter knows the encoding's name (cp1252, latin1, cp850, ...).
 bool KnownEncoding(const std::string& name);
 
@@ -35,6 +38,22 @@ std::string TextOpening(std::string_view bytes, std::size_t count);
 // Nullopt, and where and why in failure, when they are not text in that encoding.
 std::optional<std::string> DecodeText(std::string_view bytes, const std::string& encoding,
                                       DecodeFailure& failure);
+
+// The encoding that text which is not UTF-8 seems to be in, as uchardet guesses it from its
+// bytes: its title ("Windows-1252") and its name for --encoding ("cp1252"). Latin-1 is
+// taken as Windows-1252, which holds every character of it that text has and is what
+// Windows programs write. Nullopt when there is no guess, the library is not there, or the
+// bytes are no text in the encoding guessed.
+struct EncodingGuess {
+    std::string title;
+    std::string name;
+};
+std::optional<EncodingGuess> GuessEncoding(std::string_view bytes);
+
+// Where text meant as UTF-8 is not, and what it seems to be instead: "is not UTF-8 (line
+// 1, byte 0xE4); it reads as Windows-1252: --encoding cp1252", to follow the file's name.
+std::string NotUtf8Message(std::string_view bytes, std::size_t faultAt,
+                           const std::optional<EncodingGuess>& guess);
 
 // The first byte that is not part of well-formed UTF-8: its offset and its value.
 struct Utf8Fault {

@@ -74,11 +74,31 @@ bool LooksLikeDataFile(std::string_view bytes) {
 // where they are meant as UTF-8), or the problem that it is not text.
 std::optional<std::string_view> DecodedFile(std::string_view bytes, const ImportOptions& options,
                                             TextItems& read, std::string& converted) {
-    if (options.encoding.empty() && !bytes.starts_with("\xFF\xFE") &&
-        !bytes.starts_with("\xFE\xFF") && UnmarkedUtf16Of(bytes) == UnmarkedUtf16::None)
-        return bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    const bool guessing = options.encoding == AutoEncoding;
+    std::string encoding = guessing ? std::string() : options.encoding;
+    if (encoding.empty() && !bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF") &&
+        UnmarkedUtf16Of(bytes) == UnmarkedUtf16::None) {
+        const std::string_view text = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+        // Text in another encoding is told once, with what it seems to be, rather than at
+        // every value it makes no UTF-8 of; --encoding auto takes that guess.
+        const std::optional<Utf8Fault> fault = FirstUtf8Fault(text);
+        // Bytes with NULs are no text in any of those encodings: the reader says what not.
+        if (!fault || text.find('\0') != std::string_view::npos) return text;
+        const std::optional<EncodingGuess> guess = GuessEncoding(bytes);
+        if (!guessing || !guess) {
+            read.problems.push_back(
+                {WholeFile,
+                 NotUtf8Message(text, fault->offset, guess) +
+                     (guessing ? "; --encoding auto found no encoding it reads as" : "")});
+            return std::nullopt;
+        }
+        read.notes.push_back({WholeFile, "is read as " + guess->title + " (--encoding " +
+                                             guess->name +
+                                             "), the encoding --encoding auto takes it for"});
+        encoding = guess->name;
+    }
     DecodeFailure failure;
-    std::optional<std::string> text = DecodeText(bytes, options.encoding, failure);
+    std::optional<std::string> text = DecodeText(bytes, encoding, failure);
     if (!text) {
         read.problems.push_back({failure.line, failure.message});
         return std::nullopt;
@@ -87,13 +107,21 @@ std::optional<std::string_view> DecodedFile(std::string_view bytes, const Import
     return converted;
 }
 
+// The items read from the decoded text, after what the decoding noted.
+TextItems AfterDecoding(TextItems items, const TextItems& decoding) {
+    items.notes.insert(items.notes.begin(), decoding.notes.begin(), decoding.notes.end());
+    return items;
+}
+
 TextItems ReadCsvFile(std::string_view bytes, const ImportOptions& options) {
     TextItems read;
     std::string converted;
     const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
     if (!text) return read;
-    return ReadCsvItems(*text, options.delimiter != 0 ? options.delimiter : SniffDelimiter(*text),
-                        options.columns, &options);
+    return AfterDecoding(
+        ReadCsvItems(*text, options.delimiter != 0 ? options.delimiter : SniffDelimiter(*text),
+                     options.columns, &options),
+        read);
 }
 
 TextItems ReadJsonFile(std::string_view bytes, const ImportOptions& options) {
@@ -101,7 +129,7 @@ TextItems ReadJsonFile(std::string_view bytes, const ImportOptions& options) {
     std::string converted;
     const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
     if (!text) return read;
-    return ReadJsonItems(*text, options.columns, &options);
+    return AfterDecoding(ReadJsonItems(*text, options.columns, &options), read);
 }
 
 TextItems ReadJsonLinesFile(std::string_view bytes, const ImportOptions& options) {
@@ -109,7 +137,7 @@ TextItems ReadJsonLinesFile(std::string_view bytes, const ImportOptions& options
     std::string converted;
     const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
     if (!text) return read;
-    return ReadJsonLines(*text, options.columns, &options);
+    return AfterDecoding(ReadJsonLines(*text, options.columns, &options), read);
 }
 
 TextItems ReadTellicoFile(std::string_view bytes, const ImportOptions& options) {

@@ -10,6 +10,7 @@ namespace {
 // The message under the file's name and, where there is one, the line of the file.
 std::string Located(std::string_view source, int line, const std::string& message) {
     std::string text(source);
+    if (line == WholeFile) return text.append(" ").append(message);
     if (line > 0) text.append(":").append(std::to_string(line));
     return text.append(": ").append(message);
 }

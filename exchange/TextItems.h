@@ -35,8 +35,12 @@ struct TextItem {
     }
 };
 
+// The line of a problem that is the file's as a whole, told after its name as one sentence
+// ("lo-de.csv is not UTF-8 ...").
+inline constexpr int WholeFile = -1;
+
 struct TextProblem {
-    int line = 0;
+    int line = 0; // from 1; 0 where no one line is meant; or WholeFile
     std::string message;
 };
 

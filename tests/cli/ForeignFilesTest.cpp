@@ -201,8 +201,7 @@ TEST(ForeignFiles, WhatDoesNotFitIsRefusedWithTheWayForward) {
         {"tapes.csv",
          "Show Title;Starring\r\nok;fine\r\nCaf\xE9;Ann\r\n",
          "",
-         {"tapes.csv:3: field \"Show Title\" is not valid UTF-8: the byte 0xE9 after 3 "
-          "characters; name the file's encoding, as --encoding cp1252"}},
+         {"tapes.csv is not UTF-8 (line 3, byte 0xE9); it reads as "}},
         {"tapes.csv",
          "Show Title\n\xE2\x80\x99Tis\n",
          "",

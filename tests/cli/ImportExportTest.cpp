@@ -243,7 +243,7 @@ TEST(ExportImport, RefusedImportsLeaveTheFileAsItWas) {
         {"csv",
          header + "bad \xFF"
                   "byte,Ann\r\n",
-         {"in:2: field \"Show Title\" is not valid UTF-8"}},
+         {"in is not UTF-8 (line 2, byte 0xFF)"}},
         {"csv --strict",
          "Show Title,Director\r\nMars,Ann\r\n",
          {"in:1: unknown column \"Director\""}},
