@@ -11,8 +11,9 @@ void RecordSpan::ForEach(const std::function<void(const InventoryRecord&)>& visi
 
 FileRecords::FileRecords(InventoryFile& inventory) : inventory(inventory), every(true) {}
 
-FileRecords::FileRecords(InventoryFile& inventory, std::vector<std::int32_t> numbers)
-    : inventory(inventory), every(false), numbers(std::move(numbers)) {}
+FileRecords::FileRecords(InventoryFile& inventory, std::vector<std::int32_t> numbers,
+                         std::size_t heldBytes)
+    : inventory(inventory), every(false), numbers(std::move(numbers)), heldBytes(heldBytes) {}
 
 std::size_t FileRecords::Count() const {
     return every ? static_cast<std::size_t>(inventory.ItemCount) : numbers.size();
@@ -28,6 +29,17 @@ void FileRecords::ForEach(const std::function<void(const InventoryRecord&)>& vis
         return;
     }
     std::vector<std::uint8_t> block;
+    const std::size_t fileBytes = static_cast<std::size_t>(inventory.ItemCount) * RecordSize;
+    if (!numbers.empty() && fileBytes <= heldBytes) {
+        block.resize(fileBytes);
+        inventory.ReadRecords(1, inventory.ItemCount, block.data());
+        for (const std::int32_t n : numbers) {
+            std::memcpy(record.data(), block.data() + static_cast<std::size_t>(n - 1) * RecordSize,
+                        RecordSize);
+            visit(record);
+        }
+        return;
+    }
     for (std::size_t at = 0; at < numbers.size();) {
         std::size_t end = at + 1;
         while (end < numbers.size() && end - at < RecordPassBlock &&

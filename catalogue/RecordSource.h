@@ -40,10 +40,16 @@ class RecordSpan final : public RecordSource {
 
 // Records of the open data file: every one in record order, or those of the numbers (from
 // 1) in their order. Runs of consecutive numbers are read as one block.
+// A list of some records in their own order reads a file of at most heldBytes whole, once,
+// rather than record by record where the numbers jump (every real inventory: 9,999 items
+// are 3.4 MB); a larger file is read in runs of consecutive numbers.
+inline constexpr std::size_t HeldRecordBytes = 8u << 20;
+
 class FileRecords final : public RecordSource {
   public:
     explicit FileRecords(InventoryFile& inventory);
-    FileRecords(InventoryFile& inventory, std::vector<std::int32_t> numbers);
+    FileRecords(InventoryFile& inventory, std::vector<std::int32_t> numbers,
+                std::size_t heldBytes = HeldRecordBytes);
     std::size_t Count() const override;
     void ForEach(const std::function<void(const InventoryRecord&)>& visit) const override;
     // The record at that place of the list, from 0, read on its own.
@@ -53,4 +59,5 @@ class FileRecords final : public RecordSource {
     InventoryFile& inventory;
     bool every;
     std::vector<std::int32_t> numbers;
+    std::size_t heldBytes = HeldRecordBytes;
 };
