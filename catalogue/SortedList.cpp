@@ -94,8 +94,20 @@ std::vector<std::uint32_t> KeyRanks(InventoryFile& inventory, FieldLayout layout
 
 } // namespace
 
-std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field, ListOrder order) {
+std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field, ListOrder order,
+                                         std::size_t heldKeyBytes) {
     const int n = inventory.ItemCount;
+    // Keys that fit are sorted whole, by the list view's own routine: one pass over the file
+    // instead of one for each eight bytes of the key.
+    if (order == ListOrder::Original &&
+        static_cast<std::size_t>(n) * static_cast<std::size_t>(LayoutOf(field).width) <=
+            heldKeyBytes) {
+        SortKeyTable keys;
+        keys.Create(n);
+        std::vector<std::int32_t> items;
+        SortItems(inventory, field, keys, items);
+        return items;
+    }
     if (order == ListOrder::Natural) {
         const FieldLayout layout = LayoutOf(field);
         std::vector<std::string> keys(static_cast<std::size_t>(n));

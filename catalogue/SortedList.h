@@ -57,9 +57,14 @@ void SortItems(InventoryFile& inventory, Field field, SortKeyTable& keys,
                std::vector<std::int32_t>& items, const std::function<void()>& stepPoint = {},
                ListOrder order = ListOrder::Original);
 
+// The most bytes of keys the shell's sorted list holds whole: an inventory's keys up to
+// this are sorted in memory as the list view sorts them; beyond it (the shell's lists of
+// up to MaxRecords records) no key is held whole.
+inline constexpr std::size_t HeldKeyBytes = 8u << 20;
+
 // The record numbers of every item of the open inventory in the order of the list sorted
-// by the field, as SortItems leaves them, in memory bounded by the numbers: no key is held
-// whole (the shell's lists of up to MaxRecords records). The natural order holds each
-// key, its padding left off.
+// by the field, as SortItems leaves them, in memory bounded by the numbers and by
+// heldKeyBytes of keys. The natural order holds each key, its padding left off.
 std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field,
-                                         ListOrder order = ListOrder::Original);
+                                         ListOrder order = ListOrder::Original,
+                                         std::size_t heldKeyBytes = HeldKeyBytes);

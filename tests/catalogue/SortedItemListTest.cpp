@@ -1,3 +1,4 @@
+#include "catalogue/RecordSource.h"
 #include "catalogue/SortedList.h"
 #include "store/InventoryFile.h"
 #include "tests/support/Files.h"
@@ -66,9 +67,46 @@ TEST(SortedItemList, OrdersAsTheListViewsSortOnRandomInventoriesWithTies) {
             SortItems(inventory, field.field, keys, reference);
             EXPECT_EQ(SortedItemList(inventory, field.field), reference)
                 << "round " << round << ", " << count << " items, sorted by " << field.name;
+            // Held to no key at all, the list is the keys' ranks sorted: the same order.
+            EXPECT_EQ(SortedItemList(inventory, field.field, ListOrder::Original, 0), reference)
+                << "round " << round << ", " << count << " items, sorted by " << field.name
+                << ", no key held whole";
         }
         inventory.Close();
     }
+}
+
+// Some records in an order of their own come out the same whether the file is read whole
+// once or in runs of consecutive numbers.
+TEST(FileRecords, SomeRecordsAreTheSameReadWholeOrInRuns) {
+    std::mt19937 random(29);
+    std::vector<InventoryRecord> records;
+    for (int r = 0; r < 700; ++r)
+        records.push_back(MakeRecord({{Field::ShowTitle, "item " + std::to_string(r + 1)}}));
+    TempDir directory;
+    WriteFileBytes(directory.Path() / DefaultDataFileName, RecordBytes(records));
+    const OpenDirectory opened(directory.Path());
+    InventoryFile inventory(SystemFileSystem(), opened.fd);
+    ASSERT_TRUE(inventory.OpenForReading());
+    for (int round = 0; round < 30; ++round) {
+        std::vector<std::int32_t> numbers;
+        const int count = static_cast<int>(random() % 800);
+        for (int i = 0; i < count; ++i)
+            numbers.push_back(random() % 4 == 0 || numbers.empty()
+                                  ? static_cast<std::int32_t>(random() % 700 + 1)
+                                  : numbers.back() % 700 + 1);
+        for (const std::size_t held : {HeldRecordBytes, std::size_t{0}}) {
+            std::vector<InventoryRecord> seen;
+            FileRecords(inventory, numbers, held).ForEach([&](const InventoryRecord& record) {
+                seen.push_back(record);
+            });
+            ASSERT_EQ(seen.size(), numbers.size()) << "round " << round << ", held " << held;
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                EXPECT_EQ(seen[i], records[static_cast<std::size_t>(numbers[i] - 1)])
+                    << "round " << round << ", place " << i << ", held " << held;
+        }
+    }
+    inventory.Close();
 }
 
 } // namespace
