@@ -52,10 +52,7 @@ const ByteFold* FoldOf(const Selection& selection) {
 }
 
 std::string FindFieldList() {
-    std::vector<std::string> names;
-    for (const FieldRow& row : FieldTable) names.push_back(row.shellName);
-    names.push_back(AnyFieldName);
-    return JoinedWith(names, "or");
+    return JoinedWith(FindFieldNames(), "or");
 }
 
 // One --find looked for in record after record: in its field, or in one field or another.
@@ -162,6 +159,13 @@ class MatchingRecords final : public RecordSource {
 };
 
 } // namespace
+
+std::vector<std::string> FindFieldNames() {
+    std::vector<std::string> names;
+    for (const FieldRow& row : FieldTable) names.emplace_back(row.shellName);
+    names.emplace_back(AnyFieldName);
+    return names;
+}
 
 void SelectionOptions::AddTo(CLI::App& command, OptionChoices& choices) {
     // In the order of the screen's menu; the first is the default.

@@ -36,6 +36,10 @@ struct Selection {
     ListOrder order = ListOrder::Original;
 };
 
+// The names --find takes before = or ==: every field's shell name in record order, then
+// "any" for all of them.
+std::vector<std::string> FindFieldNames();
+
 // The options that choose the items of a list or a listing.
 struct SelectionOptions {
     std::string sort;

@@ -142,7 +142,8 @@ TEST(BashCompletion, OffersEveryCommandsOptionsAndTheirValues) {
     }
 }
 
-// --sort and --find complete to the shell names the field table gives the menus' fields.
+// --sort completes to the shell names the field table gives the sort menu's fields, --find
+// to every field's and any.
 TEST(BashCompletion, OffersTheFieldTablesShellNamesForEachMenu) {
     if (::access(BashCompletion, R_OK) != 0)
         GTEST_SKIP() << BashCompletion << " is missing (Debian package bash-completion)";
@@ -155,9 +156,10 @@ TEST(BashCompletion, OffersTheFieldTablesShellNamesForEachMenu) {
         return text;
     };
     EXPECT_EQ(Offered("tapolog list --sort "), offered(SortListFields, ""));
-    EXPECT_EQ(Offered("tapolog print --find "), offered(MatchListFields, "="));
-    std::vector<std::string> every;
+    std::vector<std::string> every, finds = {"any="};
     for (const FieldRow& row : FieldTable) every.push_back(row.shellName);
+    for (const FieldRow& row : FieldTable) finds.push_back(row.shellName + std::string("="));
+    EXPECT_EQ(Offered("tapolog print --find "), AsOffered(finds));
     EXPECT_EQ(Offered("tapolog duplicates --by "), AsOffered(every));
 }
 

@@ -4,8 +4,8 @@
 //
 //   tapolog_make_completion TEMPLATE OUTPUT
 
-#include "catalogue/MatchList.h"
 #include "cli/CommandLineDefinition.h"
+#include "cli/Selection.h"
 #include "store/InventoryRecord.h"
 
 #include <cstdio>
@@ -61,10 +61,9 @@ std::map<std::string, std::string> Lists(const CommandLineDefinition& line) {
                                 Joined({values.begin(), values.end()}, " ") + "\" ;;");
         }
     }
-    std::vector<std::string> fields, findFields;
+    std::vector<std::string> fields;
     for (const FieldRow& row : FieldTable) fields.push_back(row.shellName);
-    for (const ListField& field : MatchListFields)
-        findFields.push_back(RowOf(field.field).shellName);
+    const std::vector<std::string> findFields = FindFieldNames();
     return {
         {"commands", Joined(commands, " ")},
         {"command-pattern", Joined(commands, " | ")},
