@@ -2,7 +2,9 @@
 // same with the same CSV: .import into a table of a fresh database file, SELECT of every
 // row to CSV, and SELECT ... ORDER BY the show title to CSV. Every run is a fresh process
 // started in its directory, timed from the fork to its exit; the ratios are printed at the
-// end (aim: each at most 0.5 x sqlite3).
+// end (aim: each at most 0.5 x sqlite3). Import of the same items from the other formats
+// other programs write (Tellico's .tc, GCstar's .gcs, JSON Lines) is timed beside our CSV
+// import (aim: each at most 2 x).
 
 #include <benchmark/benchmark.h>
 #include "bench/ChildRun.h"
@@ -32,14 +34,45 @@ class Workbench {
         std::ofstream csv(directory / "tapes.csv", std::ios::binary);
         csv << "Show Title,Episode Title,(c) Date/Year,Starring,Tape Label/#,Tape Counter,"
                "Length (min),Key Phrases,Comments\r\n";
+        std::ofstream jsonl(directory / "tapes.jsonl", std::ios::binary);
+        std::ofstream gcs(directory / "tapes.gcs", std::ios::binary);
+        gcs << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection type=\"GCfilms\" items=\""
+            << ItemCount << "\" version=\"1.7.3\">\n <information>\n  <maxId>" << ItemCount
+            << "</maxId>\n </information>\n";
         unsigned seed = 12345;
         const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 100000; };
-        for (int i = 0; i < ItemCount; ++i)
-            csv << "Show " << next() << " of the week,"
-                << "Episode " << i << ",19" << 50 + i % 50 << ",\"Ames, Ann; Bell, Bo "
-                << next() % 97 << "\",T-" << i % 400 << "," << next() % 10000 << "," << 30 + i % 150
-                << ",heist; Paris; caper " << i % 31 << ",Taped off the air on channel " << i % 12
-                << "; the ending is cut\r\n";
+        for (int i = 0; i < ItemCount; ++i) {
+            const std::string show = "Show " + std::to_string(next()) + " of the week";
+            const std::string episode = "Episode " + std::to_string(i);
+            const std::string year = "19" + std::to_string(50 + i % 50);
+            const std::string bo = "Bo " + std::to_string(next() % 97);
+            const std::string label = "T-" + std::to_string(i % 400);
+            const std::string counter = std::to_string(next() % 10000);
+            const std::string length = std::to_string(30 + i % 150);
+            const std::string caper = "caper " + std::to_string(i % 31);
+            const std::string comments =
+                "Taped off the air on channel " + std::to_string(i % 12) + "; the ending is cut";
+            csv << show << "," << episode << "," << year << ",\"Ames, Ann; Bell, " << bo << "\","
+                << label << "," << counter << "," << length << ",heist; Paris; " << caper << ","
+                << comments << "\r\n";
+            jsonl << "{\"Show Title\": \"" << show << "\", \"Episode Title\": \"" << episode
+                  << "\", \"(c) Date/Year\": " << year << ", \"Starring\": [\"Ames, Ann\", \"Bell, "
+                  << bo << "\"], \"Tape Label/#\": \"" << label
+                  << "\", \"Tape Counter\": " << counter << ", \"Length (min)\": " << length
+                  << ", \"Key Phrases\": [\"heist\", \"Paris\", \"" << caper
+                  << "\"], \"Comments\": \"" << comments << "\"}\n";
+            gcs << " <item\n  id=\"" << i + 1 << "\"\n  title=\"" << episode << "\"\n  serie=\""
+                << show << "\"\n  date=\"01/01/" << year << "\"\n  time=\"" << length
+                << " min\"\n  place=\"" << label << "\"\n  format=\"VHS\"\n  borrower=\"none\"\n"
+                << "  seen=\"0\"\n >\n  <comment>" << comments << "</comment>\n  <actors>\n"
+                << "   <line>\n    <col>Ames, Ann</col>\n    <col>Ann</col>\n   </line>\n"
+                << "   <line>\n    <col>Bell, " << bo << "</col>\n    <col></col>\n   </line>\n"
+                << "  </actors>\n  <genre>\n   <line>\n    <col>heist</col>\n   </line>\n  "
+                   "</genre>\n"
+                << "  <tags>\n   <line>\n    <col>Paris</col>\n   </line>\n   <line>\n    <col>"
+                << caper << "</col>\n   </line>\n  </tags>\n </item>\n";
+        }
+        gcs << "</collection>\n";
     }
     ~Workbench() { fs::remove_all(directory); }
     const fs::path& Directory() const { return directory; }
@@ -84,6 +117,7 @@ void Prepare() {
         fs::remove(dir / "Tapolog.Dat");
         fs::remove(dir / "tapes.db");
         return RunOnce({TAPOLOG_EXECUTABLE, "import", "--quiet", "tapes.csv"}, dir / "out") >= 0 &&
+               RunOnce({TAPOLOG_EXECUTABLE, "export", "--quiet", "tapes.tc"}, dir / "out") >= 0 &&
                RunOnce({"sqlite3", "tapes.db", ".mode csv", ".import tapes.csv tapes"},
                        dir / "out") >= 0;
     }();
@@ -117,12 +151,30 @@ void ListSortedSqlite(benchmark::State& state) {
     Measure(state, {"sqlite3", "-csv", "-header", "tapes.db", SelectSorted});
 }
 
+// The same items from another program's file, into no inventory.
+void ImportFrom(benchmark::State& state, const char* file) {
+    Prepare();
+    Measure(state, {TAPOLOG_EXECUTABLE, "import", "--quiet", file}, "Tapolog.Dat");
+}
+void ImportTellicoTapolog(benchmark::State& state) {
+    ImportFrom(state, "tapes.tc");
+}
+void ImportGcstarTapolog(benchmark::State& state) {
+    ImportFrom(state, "tapes.gcs");
+}
+void ImportJsonLinesTapolog(benchmark::State& state) {
+    ImportFrom(state, "tapes.jsonl");
+}
+
 PROGRAM_BENCHMARK(ImportTapolog);
 PROGRAM_BENCHMARK(ImportSqlite);
 PROGRAM_BENCHMARK(ExportTapolog);
 PROGRAM_BENCHMARK(ExportSqlite);
 PROGRAM_BENCHMARK(ListSortedTapolog);
 PROGRAM_BENCHMARK(ListSortedSqlite);
+PROGRAM_BENCHMARK(ImportTellicoTapolog);
+PROGRAM_BENCHMARK(ImportGcstarTapolog);
+PROGRAM_BENCHMARK(ImportJsonLinesTapolog);
 
 // The console report, then each task's ratio to sqlite3.
 class ComparingReporter : public MedianReporter {
@@ -131,6 +183,12 @@ class ComparingReporter : public MedianReporter {
         for (const char* task : {"Import", "Export", "ListSorted"}) {
             const double ratio = Ratio(std::string(task) + "Tapolog", std::string(task) + "Sqlite");
             if (ratio >= 0) std::printf("%s: %.2f x sqlite3 (aim: at most 0.5 x)\n", task, ratio);
+        }
+        for (const char* format : {"Tellico", "Gcstar", "JsonLines"}) {
+            const double ratio = Ratio(std::string("Import") + format + "Tapolog", "ImportTapolog");
+            if (ratio >= 0)
+                std::printf("Import from %s: %.2f x the CSV import (aim: at most 2 x)\n", format,
+                            ratio);
         }
     }
 };

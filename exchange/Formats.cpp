@@ -124,21 +124,17 @@ TextItems ReadCsvFile(std::string_view bytes, const ImportOptions& options) {
         read);
 }
 
-TextItems ReadJsonFile(std::string_view bytes, const ImportOptions& options) {
+// JSON's text decoded, then read by the reader of its layout.
+template <TextItems (*Read)(std::string_view, const ColumnRules&, const ImportOptions*)>
+TextItems ReadDecodedJson(std::string_view bytes, const ImportOptions& options) {
     TextItems read;
     std::string converted;
     const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
     if (!text) return read;
-    return AfterDecoding(ReadJsonItems(*text, options.columns, &options), read);
+    return AfterDecoding(Read(*text, options.columns, &options), read);
 }
-
-TextItems ReadJsonLinesFile(std::string_view bytes, const ImportOptions& options) {
-    TextItems read;
-    std::string converted;
-    const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
-    if (!text) return read;
-    return AfterDecoding(ReadJsonLines(*text, options.columns, &options), read);
-}
+constexpr auto ReadJsonFile = ReadDecodedJson<ReadJsonItems>;
+constexpr auto ReadJsonLinesFile = ReadDecodedJson<ReadJsonLines>;
 
 TextItems ReadTellicoFile(std::string_view bytes, const ImportOptions& options) {
     return ReadTellico(bytes, &options);

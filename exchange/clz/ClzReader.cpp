@@ -1,6 +1,6 @@
 #include "exchange/clz/ClzReader.h"
 
-#include "exchange/TextLines.h"
+#include "exchange/XmlTree.h"
 
 #include <pugixml.hpp>
 #include <set>
@@ -130,13 +130,7 @@ bool LooksLikeClz(std::string_view opening) {
 TextItems ReadClz(std::string_view bytes, const ImportOptions* store) {
     TextItems result;
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
-    if (!parsed) {
-        LineCounter lines(bytes);
-        result.problems.push_back(
-            {lines.LineOf(parsed.offset), std::string("not valid XML: ") + parsed.description()});
-        return result;
-    }
+    if (!LoadXmlTree(bytes, document, result)) return result;
     const pugi::xml_node root = document.document_element();
     if (std::string_view(root.name()) != "movieinfo") {
         LineCounter lines(bytes);

@@ -1,6 +1,6 @@
 #include "exchange/gcstar/GcstarReader.h"
 
-#include "exchange/TextLines.h"
+#include "exchange/XmlTree.h"
 
 #include <pugixml.hpp>
 #include <set>
@@ -92,13 +92,8 @@ bool LooksLikeGcstar(std::string_view opening) {
 TextItems ReadGcstar(std::string_view bytes, const ImportOptions* store) {
     TextItems result;
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
+    if (!LoadXmlTree(bytes, document, result)) return result;
     LineCounter lines(bytes);
-    if (!parsed) {
-        result.problems.push_back(
-            {lines.LineOf(parsed.offset), std::string("not valid XML: ") + parsed.description()});
-        return result;
-    }
     const pugi::xml_node root = document.document_element();
     const std::string type = root.attribute("type").value();
     if (std::string_view(root.name()) != "collection" || !type.starts_with("GC")) {

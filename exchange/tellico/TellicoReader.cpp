@@ -2,6 +2,7 @@
 
 #include "exchange/Encodings.h"
 #include "exchange/TextLines.h"
+#include "exchange/XmlTree.h"
 #include "exchange/tellico/ExpatLibrary.h"
 #include "exchange/tellico/TellicoFields.h"
 
@@ -518,14 +519,9 @@ TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool
     std::size_t entries = 0;
     TextItems result;
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(
-        bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata);
-    LineCounter lines(bytes);
-    if (!parsed) {
-        result.problems.push_back(
-            {lines.LineOf(parsed.offset), std::string("not valid XML: ") + parsed.description()});
+    if (!LoadXmlTree(bytes, document, result, pugi::parse_default | pugi::parse_ws_pcdata))
         return result;
-    }
+    LineCounter lines(bytes);
     const pugi::xml_node root = document.document_element();
     if (std::string_view(root.name()) != "tellico") {
         result.problems.push_back(
