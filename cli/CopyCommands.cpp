@@ -44,7 +44,7 @@ class CopiedCommand : public ShellCommand {
         const std::string shown = AsTried(underDirectory, file);
         {
             // Refused before the hours a large file's hash may take.
-            const TapeShelf shelf(underDirectory);
+            const TapeShelf shelf(underDirectory, Access::Writing);
             if (!shelf.Known(label))
                 throw CommandFailure("no item is on tape " + label + " and " + shelf.Shown() +
                                      " does not name it: nothing was recorded");
@@ -53,7 +53,7 @@ class CopiedCommand : public ShellCommand {
             std::filesystem::absolute(std::filesystem::path(file)).lexically_normal().string();
         const FileFingerprint print = HashFile(path, shown);
         // The directory is held again only to write what the hash found.
-        TapeShelf shelf(underDirectory);
+        TapeShelf shelf(underDirectory, Access::Writing);
         TapeDetails facts = shelf.tapes.Tape(label).value_or(TapeDetails{});
         DigitalCopy* copy = nullptr;
         for (DigitalCopy& each : facts.copies)
@@ -91,7 +91,7 @@ class VerifyCommand : public ShellCommand {
     int Run() override {
         std::vector<std::pair<std::string, DigitalCopy>> copies;
         {
-            const TapeShelf shelf(underDirectory);
+            const TapeShelf shelf(underDirectory, Access::Reading);
             const std::vector<std::string> all = shelf.tapes.Labels();
             for (const std::string& label : labels.empty() ? all : labels) {
                 const auto facts = shelf.tapes.Tape(label);

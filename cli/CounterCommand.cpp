@@ -74,7 +74,7 @@ class CounterCommand : public ShellCommand {
     }
 
     int Run() override {
-        TapeShelf shelf(underDirectory);
+        TapeShelf shelf(underDirectory, Access::Writing);
         if (!revolutions && !time) {
             const auto profile = shelf.tapes.Counter(name);
             if (!profile)

@@ -50,7 +50,7 @@ ExportedItems ExportInventory(FileSystem& files, int directory, const ExportRequ
     InventoryFile inventory(files, directory);
     if (!standard && NamesADataFileHere(files, file))
         throw CommandFailure(file + " is the data file's name here; export to another file");
-    if (inventory.OpenForReading()) {
+    if (inventory.OpenShared()) {
         // Writing the text over the data file would leave no inventory to import it into.
         struct stat data, target;
         if (!standard && files.FStat(inventory.Descriptor(), &data) == 0 &&

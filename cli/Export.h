@@ -34,9 +34,9 @@ struct ExportedItems {
 // The file's name ends in the extension (".tsv"), case ignored.
 bool NamedWith(const std::string& file, const char* extension);
 
-// Writes every item of the inventory of the directory (a descriptor, its lock held by the
-// caller) through files; a file named is replaced only once the whole export is written.
-// Throws CommandFailure for a file that is the data file (by its name here or the same
+// Writes every item of the inventory of the directory (a descriptor) through files, the data
+// file held shared while it is read; a file named is replaced only once the whole export is
+// written. Throws CommandFailure for a file that is the data file (by its name here or the same
 // inode), FileError when the data file cannot be read or the output written; for the
 // catalogue page, TapeFileRefused when the tape file cannot be read as one.
 ExportedItems ExportInventory(FileSystem& files, int directory, const ExportRequest& request);

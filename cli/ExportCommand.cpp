@@ -99,7 +99,7 @@ class ExportCommand : public ShellCommand {
         request.transliterate = transliterate;
         request.page = page;
         request.shownDirectory = underDirectory;
-        const LockedDirectory directory;
+        const WorkingDirectory directory;
         const ExportedItems exported =
             ExportInventory(SystemFileSystem(), directory.Descriptor(), request);
         const WrittenItems& written = exported.written;

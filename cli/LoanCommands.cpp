@@ -63,7 +63,7 @@ class LendCommand : public ShellCommand {
     }
 
     int Run() override {
-        TapeShelf shelf(underDirectory);
+        TapeShelf shelf(underDirectory, Access::Writing);
         const IsoDate today = Today();
         if (days > 0) due = AddDays(today, days);
         for (const std::string& label : labels) {
@@ -104,7 +104,7 @@ class ReturnCommand : public ShellCommand {
     void Check() override { labels = Labels(typed); }
 
     int Run() override {
-        TapeShelf shelf(underDirectory);
+        TapeShelf shelf(underDirectory, Access::Writing);
         for (const std::string& label : labels) {
             const auto facts = shelf.tapes.Tape(label);
             if (!facts || !facts->OpenLoan())
@@ -137,7 +137,7 @@ class LoansCommand : public ShellCommand {
     }
 
     int Run() override {
-        TapeShelf shelf(underDirectory);
+        TapeShelf shelf(underDirectory, Access::Reading);
         const IsoDate today = Today();
         std::string text = "Tape        To                    Since       Due\n";
         nlohmann::ordered_json list = nlohmann::ordered_json::array();

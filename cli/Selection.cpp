@@ -259,7 +259,7 @@ Selection SelectionOptions::Parse() const {
 
 SelectedItems::SelectedItems(const Selection& selection)
     : inventory(SystemFileSystem(), directory.Descriptor()) {
-    inventory.OpenForReading();
+    inventory.OpenShared();
     if (!selection.finds.empty() && !selection.sortBy) {
         title = MatchListTitle(selection.finds.front().field);
         records = std::make_unique<MatchingRecords>(inventory, selection);

@@ -55,9 +55,10 @@ struct SelectionOptions {
 };
 
 // The items of a selection in the order the list view would show them, read from the
-// working directory's inventory as they are gone over, under the directory's lock for as
-// long as this lives; and the title of that list. A sort keeps the record numbers, a
-// search without one nothing: its matches are found again as each pass goes by.
+// working directory's inventory as they are gone over, the data file held shared for as
+// long as this lives (so beside a running Tapolog, never between two of its writes); and the title
+// of that list. A sort keeps the record numbers, a search without one nothing: its matches are
+// found again as each pass goes by.
 class SelectedItems {
   public:
     explicit SelectedItems(const Selection& selection);
@@ -69,7 +70,7 @@ class SelectedItems {
     const std::string& Title() const { return title; }
 
   private:
-    LockedDirectory directory;
+    WorkingDirectory directory;
     InventoryFile inventory;
     std::string title;
     std::unique_ptr<RecordSource> records;

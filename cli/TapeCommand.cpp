@@ -133,7 +133,7 @@ class TapeCommand : public ShellCommand {
     }
 
     int Run() override {
-        TapeShelf shelf(underDirectory);
+        TapeShelf shelf(underDirectory, changes.empty() ? Access::Reading : Access::Writing);
         TapeDetails facts = shelf.tapes.Tape(label).value_or(TapeDetails{});
         if (!changes.empty()) return Change(shelf, facts);
         const auto recordings = shelf.Recordings(label);

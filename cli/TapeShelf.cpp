@@ -45,8 +45,8 @@ std::vector<std::string> ShelvedLabels(const TapeFile& tapes) {
     return labels;
 }
 
-TapeShelf::TapeShelf(const std::string& underDirectory)
-    : shown(TapeFileShown(inventory.File(), underDirectory)) {
+TapeShelf::TapeShelf(const std::string& underDirectory, Access access)
+    : inventory(access), shown(TapeFileShown(inventory.File(), underDirectory)) {
     tapes = LoadTapeFile(SystemFileSystem(), inventory.File().RealDirectory(), shown);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The shelf as the tape commands see it: the inventory's items and the tape file beside the
-// data file (where a link to the data file leads), read under the directory's lock and
-// written back whole under it.
+// data file (where a link to the data file leads). A command that only reads them holds the
+// data file shared, beside a running Tapolog; one that writes the tape file back whole holds
+// the directory's lock from the reading to the writing.
 
 #include "catalogue/TapeTotals.h"
 #include "cli/WholeInventory.h"
@@ -27,10 +28,10 @@ std::vector<std::string> ShelvedLabels(const TapeFile& tapes);
 
 class TapeShelf {
   public:
-    // Reads the tape file, with the items at hand, and holds the directory until the object
-    // goes. underDirectory is the -C DIR, for naming the tape file. Throws TapeFileRefused,
-    // FileError, DataFileRefused, DirectoryInUse.
-    explicit TapeShelf(const std::string& underDirectory);
+    // Reads the tape file, with the items at hand, holding the data file (or, to write, the
+    // directory) until the object goes. underDirectory is the -C DIR, for naming the tape
+    // file. Throws TapeFileRefused, FileError, DataFileRefused, DirectoryInUse.
+    TapeShelf(const std::string& underDirectory, Access access);
 
     // Whether an item is on the tape or the tape file has it.
     bool Known(const std::string& label) const;
@@ -41,7 +42,8 @@ class TapeShelf {
     // The tape file's lengths and labels, as KeptLengths and ShelvedLabels give them.
     void KeptLengths(TapeLengths& lengths) const { ::KeptLengths(tapes, lengths); }
     std::vector<std::string> Labels() const { return ShelvedLabels(tapes); }
-    // Writes the tape file whole; returns warnings. Throws FileError.
+    // Writes the tape file whole (a shelf opened for Writing); returns warnings. Throws
+    // FileError.
     std::vector<std::string> Save();
     // The tape file as messages name it.
     const std::string& Shown() const { return shown; }

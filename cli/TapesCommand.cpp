@@ -254,7 +254,7 @@ class TapesCommand : public ShellCommand {
     void Check() override { lengths = lengthOptions.Parse(); }
 
     int Run() override {
-        const TapeShelf shelf(underDirectory);
+        const TapeShelf shelf(underDirectory, Access::Reading);
         const FileRecords& records = shelf.Records();
         shelf.KeptLengths(lengths);
         const std::vector<std::string> shelved = shelf.Labels();

@@ -62,6 +62,14 @@ ssize_t FileSystem::ReadLinkAt(int directory, const char* name, char* buffer, si
 int FileSystem::Flock(int fd, int operation) {
     return ::flock(fd, operation);
 }
+int FileSystem::LockByte(int fd, short type, off_t at) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = at;
+    range.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &range);
+}
 
 FileSystem& SystemFileSystem() {
     static FileSystem system;

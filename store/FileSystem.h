@@ -36,6 +36,10 @@ class FileSystem {
     virtual ssize_t ReadLinkAt(int directory, const char* name, char* buffer, size_t size);
     // flock(2): LOCK_EX | LOCK_NB and the like.
     virtual int Flock(int fd, int operation);
+    // An open file description's lock on one byte (fcntl(2) F_OFD_SETLK, never waiting):
+    // type is F_RDLCK, F_WRLCK or F_UNLCK. -1 with errno EAGAIN (or EACCES) when another
+    // description holds a lock in the way.
+    virtual int LockByte(int fd, short type, off_t at);
 };
 
 // The real system calls.

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/NewEmptyFile.h"
 #include "platform/RetryIo.h"
+#include "store/ContentLock.h"
 #include "store/RewriteWithout.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <strings.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -19,6 +21,10 @@ namespace {
 
 // As many links in a row as the system itself follows.
 constexpr int MaxLinkHops = 40;
+
+// The byte a run's claim on the data file locks: far beyond any inventory, so that it is never
+// a byte of the file, and apart from the lock on the content that readers take.
+constexpr off_t ClaimByte = std::numeric_limits<off_t>::max() - 1;
 
 } // namespace
 
@@ -142,11 +148,28 @@ void InventoryFile::LockRealDirectory() {
 }
 
 // A data file with other hard links, in another directory, is reached by runs that lock
-// different directories: the file itself is locked too, so that two of them never append
-// over each other. A file system without locks has nothing to say.
+// different directories: the file itself is claimed too, so that two of them never append
+// over each other. A run that may write claims it alone; one that only reads (a read-only
+// file, the reading before an import) beside others that only read. The claim is a lock of
+// its own on one byte, so that readers beside the run are not kept out. A file system
+// without locks has nothing to say.
 void InventoryFile::LockDataFile() {
-    if (files.Flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+    if (files.LockByte(fd.Get(), writable ? F_WRLCK : F_RDLCK, ClaimByte) == 0 ||
+        (errno != EAGAIN && errno != EACCES))
+        return;
     throw DirectoryInUse("another Tapolog is already using " + ShownName() + " under another name");
+}
+
+// The data file's name (where its links lead) is still the open file's: nothing was renamed
+// over it since it was opened.
+bool InventoryFile::NameLeadsToOpenFile() {
+    struct stat open, named;
+    if (files.FStat(fd.Get(), &open) != 0) throw FileError(ShownName(), "examine", errno);
+    if (files.StatAt(RealDirectory(), realName.c_str(), &named) != 0) {
+        if (errno == ENOENT) return false;
+        throw FileError(ShownName(), "examine", errno);
+    }
+    return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 // The open failed, errno saying why. What was put in the file's place after the look at its
@@ -240,6 +263,25 @@ bool InventoryFile::OpenForReading() {
     return true;
 }
 
+bool InventoryFile::OpenShared() {
+    for (;;) {
+        if (!OpenReadOnly()) return false;
+        try {
+            WaitForContentLock(files, fd.Get(), LOCK_SH);
+            // A deletion renames its new file over the name while this one was waited for:
+            // that one is the inventory now.
+            if (NameLeadsToOpenFile()) {
+                CountRecordsOfOpenFile();
+                return true;
+            }
+        } catch (...) {
+            Close();
+            throw;
+        }
+        Close();
+    }
+}
+
 bool InventoryFile::OpenToLook(struct stat& info) {
     if (!OpenReadOnly()) return false;
     if (files.FStat(fd.Get(), &info) != 0) throw FileError(ShownName(), "examine", errno);
@@ -308,6 +350,8 @@ void InventoryFile::WriteAndFlushRecords(int first, const std::uint8_t* from, in
         if (read.error != 0) throw FileError(ShownName(), "read", read.error);
         over.resize(read.done);
     }
+    // Readers wait until the write is whole; what they hold is waited for.
+    const ExclusiveWrite hold(files, fd.Get());
     const TransferResult written = WriteFully(total, [&](std::size_t done, std::size_t left) {
         return files.PWrite(fd.Get(), from + done, left, offset + static_cast<off_t>(done));
     });

@@ -2,7 +2,8 @@
 // store/ holds the record and the one table of every fact of its fields (InventoryRecord),
 // the data file (InventoryFile), its rewrite for a deletion or an import with the backup
 // (RewriteWithout) and the new file it and the shell write
-// (ReplacementFile), the run's lock (DirectoryLock), owned descriptors (UniqueFd) and the
+// (ReplacementFile), the run's lock (DirectoryLock), the lock readers and writes of the
+// data file share (ContentLock), owned descriptors (UniqueFd) and the
 // seam of system calls under them (FileSystem). It stands on platform/ alone: no screen.
 //
 // The inventory file: Tapolog.Dat in the working directory, a plain sequence of 340-byte
@@ -49,10 +50,18 @@ class InventoryFile {
     // removes it too.
     void Open();
     // Opens the data file for reading only, when there is one (false, with ItemCount 0,
-    // when there is none), so that looking at an inventory never creates one. Links are
+    // when there is none), so that looking at an inventory never creates one: the reading of
+    // a command that writes (an import), claiming the file as a run does. Links are
     // followed, refused and locked as by Open. Throws FileError, DataFileRefused or
     // DirectoryInUse.
     bool OpenForReading();
+    // Opens the data file for reading beside a run that may write it: no directory and no
+    // run's claim is taken, but the file is held shared until it is closed, so that the
+    // records counted and read are the whole inventory between two of the run's writes (which
+    // hold it exclusively). Waits for a write under way; a file renamed over the name meanwhile
+    // (a deletion's new file) is opened in its place. Links are followed and refused as by
+    // Open. Throws FileError or DataFileRefused.
+    bool OpenShared();
     // Opens the data file for reading as OpenForReading does, links followed and refused
     // alike, only to look at it: no lock is taken and the records are not counted, so that
     // a file too large to be an inventory is opened too. info is what the file is.
@@ -146,6 +155,7 @@ class InventoryFile {
     void CloseRealDirectory();
     void LockRealDirectory();
     void LockDataFile();
+    bool NameLeadsToOpenFile();
 
     FileSystem& files;
     int directory;

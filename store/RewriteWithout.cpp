@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/RetryIo.h"
+#include "store/ContentLock.h"
 #include "store/InventoryFile.h"
 #include "store/ReplacementFile.h"
 #include "store/UniqueFd.h"
@@ -219,6 +220,10 @@ RewriteResult Rewrite(FileSystem& files, int directory, const std::string& dataF
         copy.Write(change.appended->front().data(), change.appended->size() * RecordSize, written);
     RewriteResult result;
     copy.Finish(result.warnings);
+    // The old file is held exclusively from the last look at it until the new one has its
+    // name: a reader that waited for it then finds the name leads elsewhere and reads the
+    // new file.
+    const ExclusiveWrite hold(files, source.Get());
     CheckStillTheSame(files, directory, dataFileName, source.Get(), info);
     result.noBackup =
         RenameKeepingBackup(files, directory, dataFileName, info, copy, change.outcome);

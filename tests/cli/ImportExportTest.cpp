@@ -930,24 +930,51 @@ TEST(ExportImport, EveryCommandSaysADataFileIsNoRegularFileAndNeverWaitsOnIt) {
     }
 }
 
-TEST(ExportImport, ARunningTapologRefusesEveryCommand) {
+// A running Tapolog holds the directory: the commands that write refuse to, with the one
+// line they have always said; those that only read answer beside it.
+TEST(ExportImport, ARunningTapologRefusesTheWritersAndNotTheReaders) {
     TempDir dir;
-    const std::string before = Bytes({TitledRecord("First")});
+    const std::string before =
+        Bytes({MakeRecord({{Field::ShowTitle, "First"}, {Field::TapeLabel, "T1"}})});
     WriteFileBytes(dir.Path() / "Tapolog.Dat", before);
     WriteFileBytes(dir.Path() / "in.csv", "Show Title\nMars\n");
     const int directory = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
     {
         DirectoryLock running;
         running.Acquire(directory);
-        for (const char* arguments : {"import in.csv", "export", "list", "print", "undo"}) {
+        for (const char* arguments :
+             {"import in.csv", "undo", "tape T1 --set length=120", "lend T1 --to Ann", "return T1",
+              "counter deck --revolutions 3140=151.8 6280=303.6"}) {
             const ProgramOutcome outcome = RunTapologIn(dir.Path(), arguments);
             EXPECT_EQ(outcome.status, 1) << arguments;
             EXPECT_TRUE(outcome.out.empty()) << arguments;
-            EXPECT_EQ(LineCount(outcome.err), 1) << outcome.err;
+            EXPECT_EQ(LineCount(outcome.err), 1) << arguments << ": " << outcome.err;
             EXPECT_NE(outcome.err.find("another Tapolog is already running"), std::string::npos)
-                << outcome.err;
+                << arguments << ": " << outcome.err;
+        }
+        // Each reader's own answer on this inventory.
+        const struct {
+            const char* arguments;
+            int status;
+            const char* says;
+        } readers[] = {
+            {"export", 0, "First"},
+            {"list", 0, "First"},
+            {"tapes", 0, "T1"},
+            {"stats", 0, "1"},
+            {"duplicates", 1, "no duplicates"},
+            {"loans", 1, "no tape is lent"},
+            {"verify", 1, "no tape has a copy"},
+            {"tape T1", 0, "First"},
+        };
+        for (const auto& reader : readers) {
+            const ProgramOutcome outcome = RunTapologIn(dir.Path(), reader.arguments);
+            EXPECT_EQ(outcome.status, reader.status) << reader.arguments << ": " << outcome.err;
+            EXPECT_NE((outcome.out + outcome.err).find(reader.says), std::string::npos)
+                << reader.arguments << ": " << outcome.out << outcome.err;
         }
         EXPECT_EQ(ReadFileBytes(dir.Path() / "Tapolog.Dat"), before);
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tapolog.Tap"));
     }
     ::close(directory);
     EXPECT_EQ(RunTapologIn(dir.Path(), "import in.csv").status, 0) << "the lock is gone";

@@ -213,7 +213,12 @@ TEST(LinkedDataFile, TwoRunsReachingTheSameFileByHardLinksAreOneInventory) {
                   "another Tapolog is already using Tapolog.Dat under another name");
     }
     EXPECT_FALSE(second.IsOpen());
-    EXPECT_THROW(second.OpenForReading(), DirectoryInUse) << "the shell's reading too";
+    EXPECT_THROW(second.OpenForReading(), DirectoryInUse) << "the reading before an import too";
+    // A reader beside the run is no second run.
+    InventoryFile reader(SystemFileSystem(), twoFd.fd);
+    EXPECT_TRUE(reader.OpenShared());
+    EXPECT_EQ(reader.ItemCount, 2);
+    reader.Close();
     // Once the first run is over the file is free again.
     first.Close();
     second.Open();

@@ -360,16 +360,19 @@ TEST(DirectoryLockTest, SecondRunInTheSameDirectoryIsRefusedUntilTheFirstEnds) {
     EXPECT_NO_THROW(second.Acquire(d.fd));
 }
 
-// A file layer that fails the locks or the reading of links with the error given.
+// A file layer that fails the locks (the directory's, the claim on the file) or the
+// reading of links with the error given.
 class LockAndLinkFaults : public FileSystem {
   public:
     int directoryLockError = 0, fileLockError = 0, linkError = 0;
     int Flock(int fd, int operation) override {
-        struct stat info;
-        FileSystem::FStat(fd, &info);
-        const int error = S_ISDIR(info.st_mode) ? directoryLockError : fileLockError;
-        if (error == 0) return FileSystem::Flock(fd, operation);
-        errno = error;
+        if (directoryLockError == 0) return FileSystem::Flock(fd, operation);
+        errno = directoryLockError;
+        return -1;
+    }
+    int LockByte(int fd, short type, off_t at) override {
+        if (fileLockError == 0) return FileSystem::LockByte(fd, type, at);
+        errno = fileLockError;
         return -1;
     }
     ssize_t ReadLinkAt(int directory, const char* name, char* buffer, size_t size) override {
@@ -389,7 +392,8 @@ TEST(DirectoryLockTest, TheLocksAndTheLinksFailThroughTheFileLayer) {
     const Case cases[] = {
         {"the directory is locked", EWOULDBLOCK, 0, 0, Outcome::InUse},
         {"the directory cannot be locked", EIO, 0, 0, Outcome::LockFails},
-        {"the file is locked under another name", 0, EWOULDBLOCK, 0, Outcome::InUse},
+        {"the file is claimed under another name", 0, EAGAIN, 0, Outcome::InUse},
+        {"the file is claimed, as some systems say it", 0, EACCES, 0, Outcome::InUse},
         // A file system without locks has nothing to say of the file's other names.
         {"the file cannot be locked", 0, ENOLCK, 0, Outcome::Opens},
         {"the link cannot be read", 0, 0, EIO, Outcome::LinkFails},
