@@ -17,41 +17,7 @@ using namespace XtermKeys;
 constexpr const char* PasteStart = "\x1b[200~";
 constexpr const char* PasteEnd = "\x1b[201~";
 
-constexpr const char* Prompts[9] = {
-    "Enter the title of the movie, show, presentation, etc.",
-    "Enter the particular episode name or subject, if applicable",
-    "Enter the copyright date of release",
-    "Enter the names of prominent actors, hosts, etc.",
-    "Enter the label/# by which you identify your tape, if applicable",
-    "Enter the tape counter number of this recording, if applicable",
-    "Enter the length of the recording in total minutes",
-    "Enter any key words or phrases for later associative indexing",
-    "Enter any comments here...",
-};
-
-class AddItemThroughTheTerminal : public TapologInTerminal {
-  protected:
-    // Chooses the highlighted "Add item to inventory" and types each field's keys once its
-    // prompt is up (keys typed before a field opens are discarded, as they should be).
-    void AddItem(const std::vector<std::string>& keys) {
-        session->Send(Enter);
-        ASSERT_TRUE(session->WaitForText(1, 28, "Add an Item to Inventory"))
-            << session->ScreenText();
-        for (std::size_t i = 0; i < 9; ++i) {
-            ASSERT_TRUE(session->WaitForText(25, 2, Prompts[i])) << "field " << i + 1 << "\n"
-                                                                 << session->ScreenText();
-            session->Send((i < keys.size() ? keys[i] : std::string()) + Enter);
-        }
-        ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
-    }
-
-    // Moves the main-menu highlight down to the row; the menu discards keys typed ahead of
-    // its next key read, so the move is seen before the next key goes.
-    void MoveDownTo(int row) {
-        session->Send("\x1b[B");
-        ASSERT_TRUE(WaitForHighlightAt(row, 30)) << session->ScreenText();
-    }
-};
+class AddItemThroughTheTerminal : public TapologInTerminal {};
 
 TEST_F(AddItemThroughTheTerminal, TwoItemsTypedAreStoredByteForByte) {
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
@@ -89,14 +55,14 @@ TEST_F(AddItemThroughTheTerminal, APasteLongerThanTheFieldKeepsItsFirstCellsAndL
     std::string pasted;
     for (int i = 0; i < 300; ++i) pasted.push_back(static_cast<char>('a' + i % 26));
     session->Send(Enter);
-    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText(25, 2, AddFormPrompts[0])) << session->ScreenText();
     session->Send(pasted);
     const std::string expected = pasted.substr(0, 49) + pasted.back();
     // Every replaced last cell rings the bell, so allow for a slow bell; a hang still fails.
     ASSERT_TRUE(session->WaitForText(4, 17, expected, std::chrono::seconds(20)))
         << session->ScreenText();
     session->Send(Enter);
-    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[1])) << "the editor still takes keys";
+    ASSERT_TRUE(session->WaitForText(25, 2, AddFormPrompts[1])) << "the editor still takes keys";
     EXPECT_EQ(session->Text(4, 17, 50), expected);
     EXPECT_TRUE(session->Running());
 }
@@ -108,14 +74,15 @@ TEST_F(AddItemThroughTheTerminal, APasteLongerThanTheFieldIsCutAtItsEnd) {
     std::string line;
     for (int i = 0; i < 300; ++i) line.push_back(static_cast<char>('a' + i % 26));
     session->Send(Enter);
-    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText(25, 2, AddFormPrompts[0])) << session->ScreenText();
     session->WaitQuiet();
     const int bells = session->Bells();
     session->Send(PasteStart + line + "\rThe Pilot" + PasteEnd);
     ASSERT_TRUE(session->WaitForText(5, 17, "The Pilot")) << session->ScreenText();
     EXPECT_EQ(session->Text(4, 17, 50), line.substr(0, 50));
     EXPECT_EQ(session->Bells(), bells + 1);
-    EXPECT_EQ(session->Text(25, 2, static_cast<int>(std::strlen(Prompts[1]))), Prompts[1]);
+    EXPECT_EQ(session->Text(25, 2, static_cast<int>(std::strlen(AddFormPrompts[1]))),
+              AddFormPrompts[1]);
 }
 
 // An accented name typed as UTF-8 and pasted: stored as code page 437 bytes, shown as
@@ -123,18 +90,18 @@ TEST_F(AddItemThroughTheTerminal, APasteLongerThanTheFieldIsCutAtItsEnd) {
 TEST_F(AddItemThroughTheTerminal, AnAccentedNameTypedAndPastedIsStoredAsItsCodePageBytes) {
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
     session->Send(Enter);
-    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText(25, 2, AddFormPrompts[0])) << session->ScreenText();
     session->Send("Amélie");
     ASSERT_TRUE(session->WaitForText(4, 17, "Amélie ")) << session->ScreenText();
     EXPECT_EQ(session->CursorPosition(), std::make_pair(4, 23));
     session->Send(Enter);
-    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[1])) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText(25, 2, AddFormPrompts[1])) << session->ScreenText();
     session->Send(PasteStart + std::string("Amélie") + PasteEnd);
     ASSERT_TRUE(session->WaitForText(5, 17, "Amélie ")) << session->ScreenText();
     EXPECT_EQ(session->CursorPosition(), std::make_pair(5, 23));
     EXPECT_EQ(session->Cell(5, 19).background, 7) << "still the bar being edited";
     for (int i = 1; i < 9; ++i) {
-        ASSERT_TRUE(session->WaitForText(25, 2, Prompts[i])) << session->ScreenText();
+        ASSERT_TRUE(session->WaitForText(25, 2, AddFormPrompts[i])) << session->ScreenText();
         session->Send(Enter);
     }
     ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
@@ -147,7 +114,7 @@ TEST_F(AddItemThroughTheTerminal, AnAccentedNameTypedAndPastedIsStoredAsItsCodeP
 TEST_F(AddItemThroughTheTerminal, ANineLinePasteFillsTheForm) {
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
     session->Send(Enter);
-    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText(25, 2, AddFormPrompts[0])) << session->ScreenText();
     session->Send(PasteStart +
                   std::string("Amélie\r\nPilot\r\n2001\r\nA. Crew\r\nT-7\r\n"
                               "0042\r\n122\r\n\r\nçà et là £3\r\n") +
@@ -170,7 +137,7 @@ TEST_F(AddItemThroughTheTerminal, ANineLinePasteFillsTheForm) {
 TEST_F(AddItemThroughTheTerminal, ASpreadsheetRowPastedFillsTheFormCellByCell) {
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
     session->Send(Enter);
-    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText(25, 2, AddFormPrompts[0])) << session->ScreenText();
     const int bells = session->Bells();
     session->Send(PasteStart +
                   std::string("Mars \xE2\x80\x93 \xE2\x80\x9CPilot\xE2\x80\x9D\tLanding\t1987\t"
@@ -201,10 +168,10 @@ TEST_F(AddItemThroughTheTerminal, AFailedWriteEndsTheRunCleanlyAndLeavesTheFileW
     // With items on file the menu opens on "See current inventory".
     ASSERT_NO_FATAL_FAILURE(MoveDownTo(10));
     session->Send(Enter);
-    ASSERT_TRUE(session->WaitForText(25, 2, Prompts[0])) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText(25, 2, AddFormPrompts[0])) << session->ScreenText();
     session->Send("Lost");
     for (int i = 0; i < 9; ++i) {
-        ASSERT_TRUE(session->WaitForText(25, 2, Prompts[i])) << session->ScreenText();
+        ASSERT_TRUE(session->WaitForText(25, 2, AddFormPrompts[i])) << session->ScreenText();
         session->Send(Enter);
     }
     const SessionExit exit = session->WaitExit();

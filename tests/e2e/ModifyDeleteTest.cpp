@@ -23,17 +23,7 @@ std::string Record(const std::string& title, const std::string& comments) {
     return RecordBytes({MakeRecord({{Field::ShowTitle, title}, {Field::Comments, comments}})});
 }
 
-class ModifyDelete : public TapologInTerminal {
-  protected:
-    // F8: the question shows, then two beeps; a key typed during them is discarded like
-    // any type-ahead, so the answer waits until they are over.
-    void AskToDelete() {
-        const int bells = session->Bells();
-        Press(F8, 25, 2, "DELETE- Are you sure you want to delete this item?   y/n");
-        ASSERT_TRUE(session->WaitUntil([&] { return session->Bells() >= bells + 2; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    }
-};
+class ModifyDelete : public TapologInTerminal {};
 
 TEST_F(ModifyDelete, OneItemModifiedAnotherDeletedAndTheFileHoldsExactlyThat) {
     const std::string mars = Record("Mars", "red"), venus = Record("Venus", "hot"),

@@ -1,5 +1,6 @@
 // The shell's commands beside the full-screen program on the same data: the same order,
-// the same listing on the same printer, and the directory lock between them.
+// the same listing on the same printer, the directory lock between the program and the
+// commands that write, and whole inventories read by those that only read.
 
 #include "platform/Cp437.h"
 #include "tests/cli/RunTapolog.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -76,6 +80,65 @@ TEST_F(ShellBeside, ListIsInTheListViewsOrderAndARunningProgramHoldsTheDirectory
     EXPECT_NE(refused.err.find("another Tapolog is already running"), std::string::npos)
         << refused.err;
     EXPECT_EQ(ReadFileBytes(DataFile()), RecordBytes(records));
+}
+
+// Exports run one after another while the program adds, changes and deletes: each is the
+// export of one of the inventories the session went through, never a mix of two.
+TEST_F(ShellBeside, ExportsBesideASessionThatWritesAreEachAWholeInventory) {
+    std::vector<InventoryRecord> records;
+    for (int r = 1; r <= 300; ++r)
+        records.push_back(MakeRecord({{Field::ShowTitle, "Item " + std::to_string(1000 + r)},
+                                      {Field::Comments, "#" + std::to_string(r)}}));
+    WriteRecords(records);
+    std::vector<std::string> states{ReadFileBytes(DataFile())};
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+
+    std::atomic<bool> done{false};
+    std::vector<ProgramOutcome> exports;
+    std::thread exporting([&] {
+        while (!done) exports.push_back(RunTapologIn(dir.Path(), "export --quiet"));
+    });
+    // The list view sorted by title: Item 1001 first.
+    ListAllItemsByTitle("   1 of  300");
+    Press(F4, 25, 2, "Highlight the field you wish to modify and press ");
+    Press(Enter, 23, 2, "Enter the modified data below--");
+    session->Send("Changed");
+    ASSERT_TRUE(session->WaitForText(25, 4, "Changed ")) << session->ScreenText();
+    Press(Enter, 23, 6, "Note:  This list has been modified");
+    states.push_back(ReadFileBytes(DataFile()));
+    Press(Down, 1, 68, "   2 of  300");
+    ASSERT_NO_FATAL_FAILURE(AskToDelete());
+    Press("y", 1, 36, "Main Menu");
+    states.push_back(ReadFileBytes(DataFile()));
+    ASSERT_NO_FATAL_FAILURE(MoveDownTo(10));
+    ASSERT_NO_FATAL_FAILURE(AddItem({"Added"}));
+    states.push_back(ReadFileBytes(DataFile()));
+    // While it still runs, the writers stay refused.
+    const ProgramOutcome refused = RunTapologIn(dir.Path(), "undo");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("another Tapolog is already running"), std::string::npos)
+        << refused.err;
+    done = true;
+    exporting.join();
+    ASSERT_NO_FATAL_FAILURE(QuitFromMainMenu(Down));
+    ASSERT_EQ(std::set<std::string>(states.begin(), states.end()).size(), 4u)
+        << "each step changed the file";
+
+    // Each state's own export, made in a directory of its own.
+    std::set<std::string> wholes;
+    for (const std::string& state : states) {
+        TempDir alone;
+        WriteFileBytes(alone.Path() / "Tapolog.Dat", state);
+        const ProgramOutcome exported = RunTapologIn(alone.Path(), "export --quiet");
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        wholes.insert(exported.out);
+    }
+    ASSERT_GT(exports.size(), 4u);
+    for (std::size_t i = 0; i < exports.size(); ++i) {
+        SCOPED_TRACE("export " + std::to_string(i + 1) + " of " + std::to_string(exports.size()));
+        EXPECT_EQ(exports[i].status, 0) << exports[i].err;
+        EXPECT_TRUE(wholes.count(exports[i].out)) << exports[i].out.substr(0, 400);
+    }
 }
 
 TEST_F(ShellBeside, PrintSendsTheListingThatF2Sends) {

@@ -3,7 +3,9 @@
 #include "tests/e2e/XtermKeys.h"
 #include "tests/support/Records.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 void TapologInTerminal::WriteRecords(const std::vector<InventoryRecord>& records) const {
@@ -83,4 +85,27 @@ void TapologInTerminal::QuitFromMainMenu(std::string_view move, std::string_view
     const SessionExit exit = session->WaitExit();
     ASSERT_TRUE(exit.ended);
     EXPECT_EQ(exit.status, 0);
+}
+
+void TapologInTerminal::AddItem(const std::vector<std::string>& keys) {
+    session->Send(XtermKeys::Enter);
+    ASSERT_TRUE(session->WaitForText(1, 28, "Add an Item to Inventory")) << session->ScreenText();
+    for (std::size_t i = 0; i < 9; ++i) {
+        ASSERT_TRUE(session->WaitForText(25, 2, AddFormPrompts[i])) << "field " << i + 1 << "\n"
+                                                                    << session->ScreenText();
+        session->Send((i < keys.size() ? keys[i] : std::string()) + XtermKeys::Enter);
+    }
+    ASSERT_TRUE(session->WaitForText(1, 36, "Main Menu")) << session->ScreenText();
+}
+
+void TapologInTerminal::MoveDownTo(int row) {
+    session->Send("\x1b[B");
+    ASSERT_TRUE(WaitForHighlightAt(row, 30)) << session->ScreenText();
+}
+
+void TapologInTerminal::AskToDelete() {
+    const int bells = session->Bells();
+    Press(XtermKeys::F8, 25, 2, "DELETE- Are you sure you want to delete this item?   y/n");
+    ASSERT_TRUE(session->WaitUntil([&] { return session->Bells() >= bells + 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
 }

@@ -16,6 +16,19 @@
 #include <string_view>
 #include <vector>
 
+// The add form's prompts on row 25, field by field.
+inline constexpr const char* AddFormPrompts[9] = {
+    "Enter the title of the movie, show, presentation, etc.",
+    "Enter the particular episode name or subject, if applicable",
+    "Enter the copyright date of release",
+    "Enter the names of prominent actors, hosts, etc.",
+    "Enter the label/# by which you identify your tape, if applicable",
+    "Enter the tape counter number of this recording, if applicable",
+    "Enter the length of the recording in total minutes",
+    "Enter any key words or phrases for later associative indexing",
+    "Enter any comments here...",
+};
+
 class TapologInTerminal : public testing::Test {
   protected:
     std::filesystem::path DataFile() const { return dir.Path() / "Tapolog.Dat"; }
@@ -48,6 +61,15 @@ class TapologInTerminal : public testing::Test {
     // From the main menu: the key that moves the highlight onto "Quit program...", Enter,
     // the answer to "Are you sure?", and the run ends with status 0.
     void QuitFromMainMenu(std::string_view move, std::string_view answer = "y");
+    // Chooses the highlighted "Add item to inventory" and types each field's keys once its
+    // prompt is up (keys typed before a field opens are discarded, as they should be).
+    void AddItem(const std::vector<std::string>& keys);
+    // Moves the main-menu highlight down to the row; the menu discards keys typed ahead of
+    // its next key read, so the move is seen before the next key goes.
+    void MoveDownTo(int row);
+    // F8 in the list view: the question shows, then two beeps; a key typed during them is
+    // discarded like any type-ahead, so this returns once they are over.
+    void AskToDelete();
 
     TempDir dir;
     std::unique_ptr<TerminalSession> session;
