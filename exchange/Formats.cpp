@@ -107,31 +107,32 @@ std::optional<std::string_view> DecodedFile(std::string_view bytes, const Import
     return converted;
 }
 
-// The items read from the decoded text, after what the decoding noted.
-TextItems AfterDecoding(TextItems items, const TextItems& decoding) {
+// The items a reader finds in the file's text once it is decoded, after what the decoding
+// noted; what makes the bytes no text is the reading's one problem.
+template <class Reader>
+TextItems ReadDecoded(std::string_view bytes, const ImportOptions& options, Reader&& reader) {
+    TextItems decoding;
+    std::string converted;
+    const std::optional<std::string_view> text = DecodedFile(bytes, options, decoding, converted);
+    if (!text) return decoding;
+    TextItems items = reader(*text);
     items.notes.insert(items.notes.begin(), decoding.notes.begin(), decoding.notes.end());
     return items;
 }
 
 TextItems ReadCsvFile(std::string_view bytes, const ImportOptions& options) {
-    TextItems read;
-    std::string converted;
-    const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
-    if (!text) return read;
-    return AfterDecoding(
-        ReadCsvItems(*text, options.delimiter != 0 ? options.delimiter : SniffDelimiter(*text),
-                     options.columns, &options),
-        read);
+    return ReadDecoded(bytes, options, [&](std::string_view text) {
+        return ReadCsvItems(text, options.delimiter != 0 ? options.delimiter : SniffDelimiter(text),
+                            options.columns, &options);
+    });
 }
 
 // JSON's text decoded, then read by the reader of its layout.
 template <TextItems (*Read)(std::string_view, const ColumnRules&, const ImportOptions*)>
 TextItems ReadDecodedJson(std::string_view bytes, const ImportOptions& options) {
-    TextItems read;
-    std::string converted;
-    const std::optional<std::string_view> text = DecodedFile(bytes, options, read, converted);
-    if (!text) return read;
-    return AfterDecoding(Read(*text, options.columns, &options), read);
+    return ReadDecoded(bytes, options, [&](std::string_view text) {
+        return Read(text, options.columns, &options);
+    });
 }
 constexpr auto ReadJsonFile = ReadDecodedJson<ReadJsonItems>;
 constexpr auto ReadJsonLinesFile = ReadDecodedJson<ReadJsonLines>;

@@ -24,17 +24,6 @@ const std::string Before = RecordBytes({TitledRecord("First")});
 // The first bytes of a PNG picture: no text.
 const std::string Picture("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20);
 
-// The text in another encoding, as iconv(1) converts it.
-std::string Converted(const std::string& text, const char* encoding) {
-    TempDir dir;
-    WriteFileBytes(dir.Path() / "in", text);
-    const std::string command = "iconv -f UTF-8 -t " + std::string(encoding) + " '" +
-                                (dir.Path() / "in").string() + "' > '" +
-                                (dir.Path() / "out").string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return ReadFileBytes(dir.Path() / "out");
-}
-
 TEST(ForeignFiles, SpreadsheetFilesOfEveryLocaleComeIn) {
     struct Case {
         const char* name; // what the case stands for

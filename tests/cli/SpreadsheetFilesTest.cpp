@@ -68,17 +68,6 @@ std::string Delimited(const std::vector<std::string>& header, const std::vector<
     return text;
 }
 
-// The UTF-8 text in another encoding, as iconv(1) converts it.
-std::string Converted(const std::string& text, const char* encoding) {
-    TempDir dir;
-    WriteFileBytes(dir.Path() / "in", text);
-    const std::string command = "iconv -f UTF-8 -t " + std::string(encoding) + " '" +
-                                (dir.Path() / "in").string() + "' > '" +
-                                (dir.Path() / "out").string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return ReadFileBytes(dir.Path() / "out");
-}
-
 const std::vector<std::string> German = {
     "Titel", "Folge",      "Jahr", "Darsteller", "Band", "Z\xC3\xA4hlwerk", "L\xC3\xA4nge (Min.)",
     "Genre", "Bemerkungen"};

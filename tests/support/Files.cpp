@@ -76,3 +76,13 @@ void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes)
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+std::string Converted(const std::string& utf8, const char* encoding) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "in", utf8);
+    const std::string command = "iconv -f UTF-8 -t " + std::string(encoding) + " '" +
+                                (dir.Path() / "in").string() + "' > '" +
+                                (dir.Path() / "out").string() + "'";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+    return ReadFileBytes(dir.Path() / "out");
+}

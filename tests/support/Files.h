@@ -48,3 +48,7 @@ extern const NotRegularFile NotRegularFiles[4];
 std::string ReadFileBytes(const std::filesystem::path& file);
 // Creates or replaces the file with exactly the bytes.
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// The UTF-8 text in another encoding, as iconv(1) converts it, for files as other programs
+// write them. Throws std::runtime_error when iconv cannot.
+std::string Converted(const std::string& utf8, const char* encoding);
