@@ -24,6 +24,19 @@ const std::string Before = RecordBytes({TitledRecord("First")});
 // The first bytes of a PNG picture: no text.
 const std::string Picture("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20);
 
+// The item the rows of headers in other words give, with its key phrases and comments.
+InventoryRecord MarsWithEveryField(const std::string& phrases, const std::string& comments) {
+    return TypedRecord({{Field::ShowTitle, "Mars"},
+                        {Field::EpisodeTitle, "Pilot"},
+                        {Field::DateYear, "1987"},
+                        {Field::Starring, "Ann"},
+                        {Field::TapeLabel, "T-1"},
+                        {Field::TapeCounter, "0042"},
+                        {Field::LengthMin, "95"},
+                        {Field::KeyPhrases, phrases},
+                        {Field::Comments, comments}});
+}
+
 TEST(ForeignFiles, SpreadsheetFilesOfEveryLocaleComeIn) {
     struct Case {
         const char* name; // what the case stands for
@@ -74,28 +87,13 @@ TEST(ForeignFiles, SpreadsheetFilesOfEveryLocaleComeIn) {
          "Title;Episode;Year;Cast;Tape #;Counter;Minutes;Keywords;Notes\r\n"
          "Mars;Pilot;1987;Ann;T-1;0042;95;space;good\r\n",
          "",
-         {TypedRecord({{Field::ShowTitle, "Mars"},
-                       {Field::EpisodeTitle, "Pilot"},
-                       {Field::DateYear, "1987"},
-                       {Field::Starring, "Ann"},
-                       {Field::TapeLabel, "T-1"},
-                       {Field::TapeCounter, "0042"},
-                       {Field::LengthMin, "95"},
-                       {Field::KeyPhrases, "space"},
-                       {Field::Comments, "good"}})}},
+         {MarsWithEveryField("space", "good")}},
         {"headers in German, cp1252, and one no field's",
          "tapes.csv",
          "Titel;Folge;Jahr;Darsteller;Band;Z\xE4hlwerk;L\xE4nge (Min.);Genre;Bemerkungen\r\n"
          "Mars;Pilot;1987;Ann;T-1;0042;95;SF;gut\r\n",
          "--encoding cp1252",
-         {TypedRecord({{Field::ShowTitle, "Mars"},
-                       {Field::EpisodeTitle, "Pilot"},
-                       {Field::DateYear, "1987"},
-                       {Field::Starring, "Ann"},
-                       {Field::TapeLabel, "T-1"},
-                       {Field::TapeCounter, "0042"},
-                       {Field::LengthMin, "95"},
-                       {Field::Comments, "gut"}})},
+         {MarsWithEveryField("n/a", "gut")},
          "tapes.csv:1: unknown column \"Genre\" left out"},
         {"headers in French",
          "tapes.csv",
