@@ -167,6 +167,8 @@ PEAK_MEMORY(list_tsv, "list", "--format", "tsv");
 PEAK_MEMORY(list_sort_starring, "list", "--sort", "starring", "--format", "csv");
 PEAK_MEMORY(list_find, "list", "--find", "phrases=noir", "--format", "csv");
 PEAK_MEMORY(list_find_sort, "list", "--find", "phrases=noir", "-i", "--sort", "label");
+PEAK_MEMORY(list_sort_natural, "list", "--sort", "starring", "--order", "natural", "--format",
+            "csv");
 PEAK_MEMORY(tapes, "tapes");
 PEAK_MEMORY(tapes_room, "tapes", "--room", "10");
 PEAK_MEMORY(stats, "stats");

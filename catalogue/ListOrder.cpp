@@ -35,16 +35,20 @@ const ByteFold* SearchFoldOf(ListOrder order) {
     return order == ListOrder::Natural ? &CaseAndAccentFold() : nullptr;
 }
 
-std::string NaturalKey(std::string_view stored) {
+void NaturalKeys::Add(std::string_view stored) {
     const ByteFold& fold = CaseAndAccentFold();
-    std::string key(Trimmed(stored));
-    for (char& c : key) c = static_cast<char>(fold[static_cast<std::uint8_t>(c)]);
-    return key;
+    for (const char c : Trimmed(stored))
+        bytes.push_back(static_cast<char>(fold[static_cast<std::uint8_t>(c)]));
+    ends.push_back(static_cast<std::uint32_t>(bytes.size()));
 }
 
-void SortNaturally(std::vector<std::int32_t>& items, const std::vector<std::string>& keys) {
+std::string_view NaturalKeys::Key(std::int32_t record) const {
+    const std::uint32_t begin = ends[static_cast<std::size_t>(record - 1)];
+    return std::string_view(bytes).substr(begin, ends[static_cast<std::size_t>(record)] - begin);
+}
+
+void SortNaturally(std::vector<std::int32_t>& items, const NaturalKeys& keys) {
     std::stable_sort(items.begin(), items.end(), [&keys](std::int32_t a, std::int32_t b) {
-        return CompareNaturally(keys[static_cast<std::size_t>(a - 1)],
-                                keys[static_cast<std::size_t>(b - 1)]) < 0;
+        return CompareNaturally(keys.Key(a), keys.Key(b)) < 0;
     });
 }

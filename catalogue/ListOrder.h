@@ -45,10 +45,20 @@ const ByteFold& CaseAndAccentFold();
 // bytes as they are.
 const ByteFold* SearchFoldOf(ListOrder order);
 
-// The field's key in the natural order: folded as the natural search folds it, the blanks
-// and NULs around it left off.
-std::string NaturalKey(std::string_view stored);
+// The keys of records 1, 2, ... in the natural order, back to back in one block (a list of
+// a million keys takes their bytes and four more each): each field folded as the natural
+// search folds it, the blanks and NULs around it left off.
+class NaturalKeys {
+  public:
+    // Adds the key of the next record from its stored field.
+    void Add(std::string_view stored);
+    std::string_view Key(std::int32_t record) const;
 
-// Puts the record numbers in the natural order of their keys (keys[r - 1] is record r's
-// NaturalKey), equal keys in the order they came.
-void SortNaturally(std::vector<std::int32_t>& items, const std::vector<std::string>& keys);
+  private:
+    std::string bytes;
+    std::vector<std::uint32_t> ends{0}; // record r's key is bytes[ends[r - 1], ends[r])
+};
+
+// Puts the record numbers in the natural order of their keys, equal keys in the order they
+// came.
+void SortNaturally(std::vector<std::int32_t>& items, const NaturalKeys& keys);

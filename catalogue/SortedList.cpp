@@ -21,9 +21,8 @@ void SortItems(InventoryFile& inventory, Field field, SortKeyTable& keys,
         items[static_cast<std::size_t>(r - 1)] = r;
     });
     if (order == ListOrder::Natural) {
-        std::vector<std::string> natural(items.size());
-        for (int r = 1; r <= inventory.ItemCount; ++r)
-            natural[static_cast<std::size_t>(r - 1)] = NaturalKey(keys.KeyText(r));
+        NaturalKeys natural;
+        for (int r = 1; r <= inventory.ItemCount; ++r) natural.Add(keys.KeyText(r));
         SortNaturally(items, natural);
         if (stepPoint) stepPoint();
         return;
@@ -110,12 +109,11 @@ std::vector<std::int32_t> SortedItemList(InventoryFile& inventory, Field field, 
     }
     if (order == ListOrder::Natural) {
         const FieldLayout layout = LayoutOf(field);
-        std::vector<std::string> keys(static_cast<std::size_t>(n));
+        NaturalKeys keys;
         std::vector<std::int32_t> items(static_cast<std::size_t>(n));
         PassOverRecords(inventory, {}, [&](int r, const std::uint8_t* record) {
-            keys[static_cast<std::size_t>(r - 1)] =
-                NaturalKey({reinterpret_cast<const char*>(record) + layout.offset,
-                            static_cast<std::size_t>(layout.width)});
+            keys.Add({reinterpret_cast<const char*>(record) + layout.offset,
+                      static_cast<std::size_t>(layout.width)});
             items[static_cast<std::size_t>(r - 1)] = r;
         });
         SortNaturally(items, keys);
