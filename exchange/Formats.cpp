@@ -128,14 +128,21 @@ TextItems ReadCsvFile(std::string_view bytes, const ImportOptions& options) {
 }
 
 // JSON's text decoded, then read by the reader of its layout.
-template <TextItems (*Read)(std::string_view, const ColumnRules&, const ImportOptions*)>
-TextItems ReadDecodedJson(std::string_view bytes, const ImportOptions& options) {
+TextItems ReadDecodedJson(std::string_view bytes, const ImportOptions& options,
+                          TextItems (*Read)(std::string_view, const ColumnRules&,
+                                            const ImportOptions*)) {
     return ReadDecoded(bytes, options, [&](std::string_view text) {
         return Read(text, options.columns, &options);
     });
 }
-constexpr auto ReadJsonFile = ReadDecodedJson<ReadJsonItems>;
-constexpr auto ReadJsonLinesFile = ReadDecodedJson<ReadJsonLines>;
+
+TextItems ReadJsonFile(std::string_view bytes, const ImportOptions& options) {
+    return ReadDecodedJson(bytes, options, ReadJsonItems);
+}
+
+TextItems ReadJsonLinesFile(std::string_view bytes, const ImportOptions& options) {
+    return ReadDecodedJson(bytes, options, ReadJsonLines);
+}
 
 TextItems ReadTellicoFile(std::string_view bytes, const ImportOptions& options) {
     return ReadTellico(bytes, &options);

@@ -1,7 +1,8 @@
-// Any bytes as a file to import, in every format import reads (CSV, JSON, Tellico's XML or
-// archive, another data file) and with every way of reading it (an encoding, a delimiter,
-// strict columns, stand-ins, cutting, duplicates left out): either a clear report and the
-// data file exactly as it was, or every item appended whole after the items already there.
+// Any bytes as a file to import, in every format import reads (CSV, JSON, JSON Lines,
+// Tellico's XML or archive, GCstar's and CLZ Movies' XML, another data file) and with every
+// way of reading it (an encoding, a delimiter, strict columns, stand-ins, cutting,
+// duplicates left out): either a clear report and the data file exactly as it was, or
+// every item appended whole after the items already there.
 
 #include "FuzzDirectory.h"
 #include "cli/Import.h"

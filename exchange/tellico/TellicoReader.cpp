@@ -62,6 +62,9 @@ struct Destination {
     Field field;
     bool own = false;      // the field's own Tellico field, whose values come first
     bool episodes = false; // a TV series' episode table: an item each
+    // The medium or the location: kept as the tape's facts, not in a record (and so noted
+    // as not imported).
+    std::string TapeFacts::*fact = nullptr;
 };
 
 // The destination of an element of one value: the map's field for its name first, then
@@ -77,6 +80,9 @@ std::optional<Destination> DestinationOf(std::string_view name, const ColumnName
     if (own != nullptr) return Destination{own->field, true, false};
     if (name == "genre") return Destination{Field::KeyPhrases};
     if (name == "episode") return Destination{Field::EpisodeTitle, false, true};
+    if (name == "medium") return Destination{Field::TapeLabel, false, false, &TapeFacts::kind};
+    if (name == "location")
+        return Destination{Field::TapeLabel, false, false, &TapeFacts::location};
     return std::nullopt;
 }
 
@@ -104,6 +110,11 @@ std::optional<Destination> DestinationOf(std::string_view name, const ColumnName
 class EntryValues {
   public:
     void Add(const Destination& to, std::string value) {
+        if (to.fact != nullptr) {
+            std::string& into = facts.*to.fact;
+            into.append(into.empty() ? "" : Separator).append(value);
+            return;
+        }
         if (to.episodes) {
             episodes.push_back(std::move(value));
             return;
@@ -145,8 +156,11 @@ class EntryValues {
         }
         *this = EntryValues{};
     }
+    // The tape's facts the entry gives, for each of its items.
+    const TapeFacts& Facts() const { return facts; }
 
   private:
+    TapeFacts facts;
     std::array<std::optional<std::string>, FieldCount> own, more;
     std::vector<std::string> episodes;
 };
@@ -410,6 +424,7 @@ class TellicoStream {
         case Role::Value:
             // Joined as they come, so that countless values cost no more than their text.
             values.Add(*element.to, firstColumn ? *firstColumn : text);
+            if (element.to->fact != nullptr && !text.empty()) Note(element.singular, nullptr);
             if (Parent() == Role::Entry && moreColumns) Note("", ColumnsNote(*element.to));
             break;
         case Role::Wrapper:
@@ -434,6 +449,7 @@ class TellicoStream {
 
     void TakeEntry() {
         values.Items(std::move(item), ++entries, archived, [&](TextItem one) {
+            KeepTapeFacts(result, items++, one, values.Facts());
             if (!stored) {
                 std::get<ItemValues>(result.items).push_back(std::move(one));
                 return true;
@@ -486,6 +502,7 @@ class TellicoStream {
     const ColumnNames* map;
     bool archived;
     std::size_t entries = 0;
+    std::size_t items = 0;
     // The entry being read.
     TextItem item;
     EntryValues values;
@@ -516,7 +533,7 @@ bool TellicoXml(std::string_view& bytes, std::string& unpacked, TextItems& resul
 
 TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool archived) {
     const ColumnNames* map = store ? &store->columns.names : nullptr;
-    std::size_t entries = 0;
+    std::size_t entries = 0, items = 0;
     TextItems result;
     pugi::xml_document document;
     if (!LoadXmlTree(bytes, document, result, pugi::parse_default | pugi::parse_ws_pcdata))
@@ -565,7 +582,12 @@ TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool
                 bool wrapped = false;
                 std::string singular;
                 const std::optional<Destination> to = DestinationOf(name, map, wrapped, singular);
-                if (to) {
+                if (to && to->fact != nullptr) {
+                    std::string value = ValueOf(child, moreColumns);
+                    if (!value.empty())
+                        note(titleOf(singular) + " (" + singular + ") was not imported");
+                    values.Add(*to, std::move(value));
+                } else if (to) {
                     if (!wrapped)
                         values.Add(*to, ValueOf(child, moreColumns));
                     else
@@ -583,6 +605,7 @@ TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool
                 if (moreColumns) note(ColumnsNote(*to));
             }
             values.Items(std::move(item), ++entries, archived, [&](TextItem one) {
+                KeepTapeFacts(result, items++, one, values.Facts());
                 if (!stored) {
                     std::get<ItemValues>(result.items).push_back(std::move(one));
                     return true;

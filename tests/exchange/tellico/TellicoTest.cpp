@@ -103,6 +103,12 @@ TEST(Tellico, ReadsAVideoCollectionAsTellicoWritesIt) {
     std::vector<std::string> noted;
     for (const TextProblem& note : read.notes) noted.push_back(note.message);
     EXPECT_EQ(noted, notes);
+    // The medium is kept beside the item for its tape, though no field of the record holds it.
+    ASSERT_EQ(read.tapeFacts.size(), 1u);
+    EXPECT_EQ(read.tapeFacts[0].item, 0u);
+    EXPECT_EQ(read.tapeFacts[0].facts.kind, "VHS");
+    EXPECT_EQ(
+        ReadTellicoThroughTree(ReadFileBytes(DataDir / "tellico/videos.xml")).tapeFacts.size(), 1u);
 }
 
 // The archive with its member named other.xml.
