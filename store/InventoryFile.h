@@ -56,11 +56,13 @@ class InventoryFile {
     // DirectoryInUse.
     bool OpenForReading();
     // Opens the data file for reading beside a run that may write it: no directory and no
-    // run's claim is taken, but the file is held shared until it is closed, so that the
-    // records counted and read are the whole inventory between two of the run's writes (which
-    // hold it exclusively). Waits for a write under way; a file renamed over the name meanwhile
-    // (a deletion's new file) is opened in its place. Links are followed and refused as by
-    // Open. Throws FileError or DataFileRefused.
+    // run's claim is taken, but the file is held shared, so that the records counted and read
+    // are the whole inventory between two of the run's writes (which hold it exclusively).
+    // Waits for a write under way; a file renamed over the name meanwhile (a deletion's new
+    // file) is opened in its place. An inventory of no more than MaxItemCount items is read
+    // whole at once and let go, so that a reader whose output waits (on a pager) never keeps
+    // the run's next change waiting; a larger one is held until it is closed. Links are
+    // followed and refused as by Open. Throws FileError or DataFileRefused.
     bool OpenShared();
     // Opens the data file for reading as OpenForReading does, links followed and refused
     // alike, only to look at it: no lock is taken and the records are not counted, so that
@@ -160,11 +162,12 @@ class InventoryFile {
     FileSystem& files;
     int directory;
     UniqueFd fd;
-    bool writable = false;  // opened by Open, not OpenForReading
-    bool created = false;   // made by Open
-    bool readOnly = false;  // opened by Open for reading only, as it cannot be written
-    struct stat opened {};  // the open file as last counted or written
-    UniqueFd realDirectory; // closed while the file is in the working directory
+    bool writable = false;           // opened by Open, not OpenForReading
+    bool created = false;            // made by Open
+    bool readOnly = false;           // opened by Open for reading only, as it cannot be written
+    struct stat opened {};           // the open file as last counted or written
+    std::vector<std::uint8_t> whole; // the records OpenShared read at once, or empty
+    UniqueFd realDirectory;          // closed while the file is in the working directory
     std::string realName = DefaultDataFileName;
     DirectoryLock realDirectoryLock;
 };

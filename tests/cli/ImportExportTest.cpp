@@ -1003,11 +1003,12 @@ class ReadFailsPastTheStart : public FileSystem {
     int writes = 0;
 };
 
-// An export is written as the data file is read: whole, it is the writer's text of all
-// the items at once; a read that fails halfway leaves the file it was to replace as it was.
+// An export is written as the data file is read (a file larger than the program's own
+// inventories, which are read at once): whole, it is the writer's text of all the items at
+// once; a read that fails halfway leaves the file it was to replace as it was.
 TEST(ExportImport, AnExportIsTheWholeTextOrLeavesTheOldFile) {
     std::vector<InventoryRecord> records;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < MaxItemCount + 1; ++i)
         records.push_back(MakeRecord({{Field::ShowTitle, "Show " + std::to_string(i)},
                                       {Field::Comments, std::string(74, 'c')}}));
     for (const bool failing : {false, true}) {

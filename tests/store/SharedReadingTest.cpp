@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -128,6 +129,40 @@ TEST(SharedReading, AReaderThatWaitedThroughARenameReadsTheNewFile) {
     writing.reset();
     EXPECT_EQ(RecordBytes(read.get()), RecordBytes(StampedRecords(2, 2)));
     ::close(old);
+}
+
+// The program's own inventories are read whole at once and let go, so that a reader whose
+// output waits keeps no change waiting; a larger file is held as it is read.
+TEST(SharedReading, AnInventoryOfTheProgramsSizeIsLetGoOnceReadALargerOneIsHeld) {
+    const struct {
+        int records;
+        bool held;
+    } cases[] = {{1, false}, {MaxItemCount, false}, {MaxItemCount + 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records");
+        TempDir dir;
+        const auto data = dir.Path() / "Tapolog.Dat";
+        const std::vector<InventoryRecord> records = StampedRecords(1, c.records);
+        // A piece of a record beyond the last whole one is no item, and reads as nothing.
+        WriteFileBytes(data, RecordBytes(records) + "tail");
+        const OpenDirectory directory(dir.Path());
+        InventoryFile reader(SystemFileSystem(), directory.fd);
+        ASSERT_TRUE(reader.OpenShared());
+        ASSERT_EQ(reader.ItemCount, c.records);
+        const int writer = ::open(data.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        const int locked = ::flock(writer, LOCK_EX | LOCK_NB);
+        EXPECT_EQ(locked != 0, c.held);
+        if (locked == 0) ::flock(writer, LOCK_UN);
+        ::close(writer);
+        // What is read is the file's, either way: the last record, and nothing beyond it.
+        InventoryRecord last, beyond;
+        reader.ReadRecords(c.records, 1, last.data());
+        EXPECT_EQ(last, records.back());
+        reader.ReadRecords(c.records + 1, 1, beyond.data());
+        EXPECT_EQ(std::string(beyond.begin(), beyond.begin() + 5), std::string("tail\0", 5));
+        reader.Close();
+    }
 }
 
 } // namespace
