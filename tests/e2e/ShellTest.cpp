@@ -71,7 +71,7 @@ TEST_F(ShellBeside, ListIsInTheListViewsOrderAndARunningProgramHoldsTheDirectory
     }
     EXPECT_EQ(shellOrder, screenOrder);
 
-    // While it runs, the shell's commands are refused and the data file stays as it is.
+    // While it runs, the shell's writers are refused and the data file stays as it is.
     WriteFileBytes(elsewhere.Path() / "in.csv", "Show Title\nMars\n");
     const ProgramOutcome refused =
         RunTapologIn(elsewhere.Path(), "-C '" + dir.Path().string() + "' import '" +
