@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "cli/Wording.h"
 #include "cli/Import.h"
+#include "cli/ImportTapes.h"
 #include "cli/LockedDirectory.h"
 #include "cli/ShellFiles.h"
 #include "cli/Summary.h"
@@ -12,6 +13,7 @@
 #include "exchange/Encodings.h"
 #include "exchange/ExportedFields.h"
 #include "platform/SafeText.h"
+#include "shelf/TapeFile.h"
 #include "store/InventoryFile.h"
 
 #include <algorithm>
@@ -130,7 +132,20 @@ class ImportCommand : public ShellCommand {
             return 1;
         }
         if (items.Ok()) {
-            if (!quiet) PrintErrorLine(Summary(items, standard));
+            // The items are in: what the file tells of their tapes goes to the tape file, and
+            // nothing of that can make the import a failure.
+            ShelvedTapes shelved;
+            if (!check)
+                shelved = ShelveTapeFacts(SystemFileSystem(), directory.Descriptor(),
+                                          items.tapeFacts, source);
+            PrintWarnings(shelved.warnings);
+            if (!quiet)
+                PrintErrorLine(Summary(items, standard) +
+                               (shelved.tapes == 0
+                                    ? std::string()
+                                    : "; " + Thousands(shelved.tapes) +
+                                          (shelved.tapes == 1 ? " tape's" : " tapes'") +
+                                          " kind, place or loan kept in " + TapeFileName));
             return items.stopSignal != 0 ? HonourStopSignal(items.stopSignal) : 0;
         }
         const int unreported = items.problemCount - static_cast<int>(items.problems.size());

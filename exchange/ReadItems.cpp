@@ -109,6 +109,7 @@ ReadItemsResult TakeItems(TextItems read, std::string_view source, const StoreOp
     result.problemCount += read.moreProblems;
     warnings = std::move(read.notes);
     result.columns = std::move(read.columns);
+    result.tapeFacts = std::move(read.tapeFacts);
     // Values are stored here; whole records need no storing, and nothing of theirs can fail.
     StoredItems stored;
     std::vector<InventoryRecord> records;

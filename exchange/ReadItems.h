@@ -33,6 +33,8 @@ struct ReadItemsResult {
     int inventoryCount = 0;         // the items on file after the import (before, unwritten)
     bool stopped = false;           // the reading stopped at the first item beyond the room
     std::string dataFileName = DefaultDataFileName; // the data file's name in its directory
+    // What the file tells of the items' tapes beyond their fields, for the tape file.
+    std::vector<ItemTapeFacts> tapeFacts;
     // The file's columns and their fields, as the reading found them (TextItems::columns).
     std::vector<std::pair<std::string, std::optional<Field>>> columns;
     bool Ok() const { return problemCount == 0; }
