@@ -368,4 +368,34 @@ TEST(TapeFileOnDisk, InfoCountsTheTapesTheLoansAndThoseOverdue) {
     EXPECT_NE(broken.out.find(", not readable: Tapolog.Tap:1:"), std::string::npos) << broken.out;
 }
 
+TEST(TapeFileOnDisk, AnImportKeepsWhatItsFileTellsOfTheTapes) {
+    TempDir dir;
+    WriteFileBytes(dir.Path() / "videos.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
+                   " <collection title=\"Videos\" type=\"3\">\n"
+                   "  <fields><field name=\"_default\"/></fields>\n"
+                   "  <entry id=\"1\"><title>Northern Skies</title><medium>VHS</medium>"
+                   "<labels><label>T-1</label></labels><location>Shelf 3</location></entry>\n"
+                   "  <entry id=\"2\"><title>Garden</title><medium>Betamax</medium>"
+                   "<labels><label>T-2</label></labels></entry>\n"
+                   " </collection>\n"
+                   "</tellico>\n");
+    const auto imported = RunTapologIn(dir.Path(), "import videos.xml");
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.err.find("; 2 tapes' kind, place or loan kept in Tapolog.Tap"),
+              std::string::npos)
+        << imported.err;
+    const auto tapes = nlohmann::json::parse(RunTapologIn(dir.Path(), "tapes --format json").out);
+    ASSERT_EQ(tapes["tapes"].size(), 2u);
+    EXPECT_EQ(tapes["tapes"][0]["kind"], "VHS");
+    EXPECT_EQ(tapes["tapes"][0]["location"], "Shelf 3");
+    EXPECT_EQ(tapes["tapes"][1]["kind"], "Betamax");
+    // --check writes nothing, the tape file neither.
+    TempDir checked;
+    std::filesystem::copy_file(dir.Path() / "videos.xml", checked.Path() / "videos.xml");
+    EXPECT_EQ(RunTapologIn(checked.Path(), "import --check videos.xml").status, 0);
+    EXPECT_FALSE(std::filesystem::exists(checked.Path() / "Tapolog.Tap"));
+}
+
 } // namespace
