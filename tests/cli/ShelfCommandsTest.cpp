@@ -248,6 +248,7 @@ TEST(StatsCommand, KnownSumsAsTextAndJson) {
     EXPECT_EQ(text.out, "Items                 8 of 9,999\n"
                         "Tapes                 3\n"
                         "Recorded              7 h 39 min\n"
+                        "Free on the tapes     1 h 10 min\n"
                         "Without a length      1 item\n"
                         "Items per decade\n"
                         "  1930s               2\n"
@@ -270,6 +271,8 @@ TEST(StatsCommand, KnownSumsAsTextAndJson) {
     EXPECT_EQ(document["items"], 8);
     EXPECT_EQ(document["most_items"], 9999);
     EXPECT_EQ(document["minutes"], 459);
+    EXPECT_EQ(document["free"], 70) << "T-1's 70 of 120; T-2 and T-10 are full";
+    EXPECT_EQ(document["blank_tapes"], 0);
     EXPECT_EQ(document["decades"][2], nlohmann::json({{"decade", 1980}, {"items", 3}}));
     EXPECT_EQ(document["left_unknown"][0], nlohmann::json({{"field", "Starring"}, {"items", 8}}));
 

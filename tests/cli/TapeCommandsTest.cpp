@@ -398,4 +398,17 @@ TEST(TapeFileOnDisk, AnImportKeepsWhatItsFileTellsOfTheTapes) {
     EXPECT_FALSE(std::filesystem::exists(checked.Path() / "Tapolog.Tap"));
 }
 
+TEST(TapesWithTheTapeFile, StatsCountsTheBlankTapesAndTheTimeFreeOnEveryTape) {
+    ShelfDir shelf;
+    WriteFileBytes(shelf.TapeFile(),
+                   "[tapes.\"T-1\"]\nlength = 300\n[tapes.\"T-9\"]\nlength = 180\n");
+    const auto json = nlohmann::json::parse(shelf.Run("stats --format json").out);
+    EXPECT_EQ(json["tapes"], 2) << "the tapes the items are on";
+    EXPECT_EQ(json["blank_tapes"], 1);
+    EXPECT_EQ(json["free"], 150 + 90 + 180);
+    const auto text = shelf.Run("stats --length 'T-9=70'");
+    EXPECT_NE(text.out.find("Blank tapes           1\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Free on the tapes     5 h 10 min\n"), std::string::npos) << text.out;
+}
+
 } // namespace

@@ -285,6 +285,10 @@ Expected ModelAnswer(const Records& records, const Request& request) {
         return {groups.empty() ? 1 : 0, "", groups};
     }
     const model::Stats stats = model::Count(records);
+    // Every tape is 120 minutes long here: no tape file, no --length.
+    int free = 0;
+    for (const model::Tape& tape : model::Tapes(records, {}))
+        if (tape.label) free += tape.Free();
     nlohmann::json decades = nlohmann::json::array(), unknown = nlohmann::json::array();
     for (const auto& [decade, items] : stats.decades)
         decades.push_back({{"decade", decade}, {"items", items}});
@@ -294,7 +298,9 @@ Expected ModelAnswer(const Records& records, const Request& request) {
             nlohmann::json{{"items", stats.items},
                            {"most_items", 9999},
                            {"tapes", stats.tapes},
+                           {"blank_tapes", 0},
                            {"minutes", stats.minutes},
+                           {"free", free},
                            {"no_length", stats.noLength},
                            {"decades", decades},
                            {"no_year", stats.noYear},
