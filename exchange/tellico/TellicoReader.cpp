@@ -165,6 +165,64 @@ class EntryValues {
     std::vector<std::string> episodes;
 };
 
+// The loans a file's <borrowers> tell of, each naming an entry by its id: the borrowers
+// come after the entries, so the items of each entry with a tape label are remembered by
+// the entry's id until then. A loan returned is no longer in the file.
+class EntryLoans {
+  public:
+    // The index-th item read is one of the entry of this id.
+    void Item(std::string_view id, std::size_t index, const TextItem& item) {
+        const std::optional<std::string>& label =
+            item.values[static_cast<std::size_t>(Field::TapeLabel)];
+        if (id.empty() || !label || label->empty()) return;
+        if (!entries.empty() && entries.back().id == id && entries.back().last + 1 == index)
+            entries.back().last = index;
+        else
+            entries.push_back({std::string(id), index, index, *label});
+    }
+    void Loan(std::string_view entry, std::string_view to, std::string_view since,
+              std::string_view due) {
+        if (!entry.empty() && !to.empty())
+            loans.push_back({std::string(entry),
+                             {{}, {}, std::string(to), std::string(since), std::string(due)}});
+    }
+    // Each lent entry's items take their loan beside the other facts of their tape (the
+    // first loan of an entry, where the file tells of more).
+    void Lend(TextItems& result) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.id < b.id; });
+        std::set<std::string> lent;
+        for (const auto& [id, loan] : loans) {
+            if (!lent.insert(id).second) continue;
+            const auto found = std::lower_bound(
+                entries.begin(), entries.end(), id,
+                [](const Entry& entry, const std::string& key) { return entry.id < key; });
+            for (auto at = found; at != entries.end() && at->id == id; ++at)
+                for (std::size_t item = at->first; item <= at->last; ++item)
+                    Lend(result.tapeFacts, item, at->label, loan);
+        }
+    }
+
+  private:
+    struct Entry {
+        std::string id;
+        std::size_t first, last; // its items
+        std::string label;
+    };
+    static void Lend(std::vector<ItemTapeFacts>& facts, std::size_t item, const std::string& label,
+                     const TapeFacts& loan) {
+        auto at = std::lower_bound(
+            facts.begin(), facts.end(), item,
+            [](const ItemTapeFacts& told, std::size_t index) { return told.item < index; });
+        if (at == facts.end() || at->item != item) at = facts.insert(at, {item, label, {}});
+        at->facts.loanTo = loan.loanTo;
+        at->facts.loanSince = loan.loanSince;
+        at->facts.loanDue = loan.loanDue;
+    }
+    std::vector<Entry> entries;
+    std::vector<std::pair<std::string, TapeFacts>> loans;
+};
+
 // The note on the columns of a table left out.
 const char* ColumnsNote(const Destination& to) {
     return to.episodes ? "the seasons and numbers of the episodes were not imported"
@@ -287,6 +345,7 @@ class TellicoStream {
             return;
         }
         if (inVideo) ResolveNotes();
+        loans.Lend(result);
         if (!anyCollection)
             result.problems.push_back({rootLine, "a Tellico file without a collection in it"});
     }
@@ -303,6 +362,8 @@ class TellicoStream {
         Wrapper,    // an entry's field of several values
         Column,     // a column of a table's value
         Unknown,    // an entry's element that names no field of ours
+        Borrowers,  // the loans, of the file or of a video collection
+        Borrower,   // one borrower's loans
     };
     struct Open {
         Role role = Role::Other;
@@ -362,6 +423,16 @@ class TellicoStream {
             element.role = Role::Entry;
             item = TextItem{};
             item.line = Line();
+            entryId = Attribute(attributes, "id");
+        } else if ((Parent() == Role::Root || Parent() == Role::Collection) &&
+                   name == "borrowers") {
+            element.role = Role::Borrowers;
+        } else if (Parent() == Role::Borrowers && name == "borrower") {
+            element.role = Role::Borrower;
+            borrower = Attribute(attributes, "name");
+        } else if (Parent() == Role::Borrower && name == "loan") {
+            loans.Loan(Attribute(attributes, "entryRef"), borrower,
+                       Attribute(attributes, "loanDate"), Attribute(attributes, "dueDate"));
         } else if (Parent() == Role::Entry) {
             StartEntryChild(name, element);
         } else if (Parent() == Role::Wrapper && name == open.back().singular) {
@@ -449,6 +520,7 @@ class TellicoStream {
 
     void TakeEntry() {
         values.Items(std::move(item), ++entries, archived, [&](TextItem one) {
+            loans.Item(entryId, items, one);
             KeepTapeFacts(result, items++, one, values.Facts());
             if (!stored) {
                 std::get<ItemValues>(result.items).push_back(std::move(one));
@@ -505,12 +577,15 @@ class TellicoStream {
     std::size_t items = 0;
     // The entry being read.
     TextItem item;
+    std::string entryId;
     EntryValues values;
     std::string text;                       // of the value or column being read
     std::optional<std::string> firstColumn; // of the table value being read
     bool moreColumns = false;
     std::string unknownName;
     bool unknownHasContent = false;
+    std::string borrower; // whose loans are being read
+    EntryLoans loans;
 };
 
 // The document's XML, unpacked from its archive where it is one; false with the problem
@@ -552,6 +627,17 @@ TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool
     };
     StoredItems* stored = store ? &StoreAsRead(result, *store) : nullptr;
     bool anyCollection = false;
+    EntryLoans loans;
+    // As the streaming reading, which meets no loan once the items are full.
+    const auto lend = [&](const pugi::xml_node& parent) {
+        if (stored && stored->full) return;
+        for (const pugi::xml_node& borrowers : parent.children("borrowers"))
+            for (const pugi::xml_node& borrower : borrowers.children("borrower"))
+                for (const pugi::xml_node& loan : borrower.children("loan"))
+                    loans.Loan(
+                        loan.attribute("entryRef").value(), borrower.attribute("name").value(),
+                        loan.attribute("loanDate").value(), loan.attribute("dueDate").value());
+    };
     for (const pugi::xml_node& collection : root.children("collection")) {
         if (stored && stored->full) break;
         anyCollection = true;
@@ -605,6 +691,7 @@ TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool
                 if (moreColumns) note(ColumnsNote(*to));
             }
             values.Items(std::move(item), ++entries, archived, [&](TextItem one) {
+                loans.Item(entry.attribute("id").value(), items, one);
                 KeepTapeFacts(result, items++, one, values.Facts());
                 if (!stored) {
                     std::get<ItemValues>(result.items).push_back(std::move(one));
@@ -614,7 +701,10 @@ TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool
                 return !stored->full;
             });
         }
+        lend(collection);
     }
+    lend(root);
+    loans.Lend(result);
     if (!anyCollection)
         result.problems.push_back(
             {lines.LineOf(root.offset_debug()), "a Tellico file without a collection in it"});

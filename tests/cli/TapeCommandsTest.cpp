@@ -379,18 +379,37 @@ TEST(TapeFileOnDisk, AnImportKeepsWhatItsFileTellsOfTheTapes) {
                    "<labels><label>T-1</label></labels><location>Shelf 3</location></entry>\n"
                    "  <entry id=\"2\"><title>Garden</title><medium>Betamax</medium>"
                    "<labels><label>T-2</label></labels></entry>\n"
+                   "  <entry id=\"3\"><title>Harbour</title>"
+                   "<labels><label>T-3</label></labels></entry>\n"
                    " </collection>\n"
+                   " <borrowers>\n"
+                   "  <borrower name=\"Anna B\" uid=\"b1\">\n"
+                   "   <loan uid=\"l1\" entryRef=\"2\" loanDate=\"2026-12-01\" "
+                   "dueDate=\"2026-12-15\"/>\n"
+                   "   <loan uid=\"l2\" entryRef=\"3\" loanDate=\"2026-12-20\"/>\n"
+                   "  </borrower>\n"
+                   " </borrowers>\n"
                    "</tellico>\n");
     const auto imported = RunTapologIn(dir.Path(), "import videos.xml");
     ASSERT_EQ(imported.status, 0) << imported.err;
-    EXPECT_NE(imported.err.find("; 2 tapes' kind, place or loan kept in Tapolog.Tap"),
+    EXPECT_NE(imported.err.find("; 3 tapes' kind, place or loan kept in Tapolog.Tap"),
               std::string::npos)
         << imported.err;
     const auto tapes = nlohmann::json::parse(RunTapologIn(dir.Path(), "tapes --format json").out);
-    ASSERT_EQ(tapes["tapes"].size(), 2u);
+    ASSERT_EQ(tapes["tapes"].size(), 3u);
     EXPECT_EQ(tapes["tapes"][0]["kind"], "VHS");
     EXPECT_EQ(tapes["tapes"][0]["location"], "Shelf 3");
     EXPECT_EQ(tapes["tapes"][1]["kind"], "Betamax");
+    // The borrowers' loans, each on the tape of the entry it names.
+    const auto loans = nlohmann::json::parse(RunTapologIn(dir.Path(), "loans --format json").out);
+    ASSERT_EQ(loans["loans"].size(), 2u) << loans.dump();
+    EXPECT_EQ(loans["loans"][0]["label"], "T-2");
+    EXPECT_EQ(loans["loans"][0]["to"], "Anna B");
+    EXPECT_EQ(loans["loans"][0]["since"], "2026-12-01");
+    EXPECT_EQ(loans["loans"][0]["due"], "2026-12-15");
+    EXPECT_EQ(loans["loans"][1]["label"], "T-3");
+    EXPECT_EQ(loans["loans"][1]["since"], "2026-12-20");
+    EXPECT_EQ(RunTapologIn(dir.Path(), "loans --overdue").status, 0);
     // --check writes nothing, the tape file neither.
     TempDir checked;
     std::filesystem::copy_file(dir.Path() / "videos.xml", checked.Path() / "videos.xml");

@@ -161,6 +161,10 @@ std::string Described(const TextItems& read) {
         for (const auto& value : item.values) text += value ? " [" + *value + "]" : " -";
         text += "\n";
     }
+    for (const ItemTapeFacts& told : read.tapeFacts)
+        text += "tape of item " + std::to_string(told.item) + " [" + told.label + "] [" +
+                told.facts.kind + "] [" + told.facts.location + "] [" + told.facts.loanTo + "] [" +
+                told.facts.loanSince + "] [" + told.facts.loanDue + "]\n";
     return text;
 }
 
@@ -189,6 +193,19 @@ std::string RandomTellico(std::mt19937& random) {
         for (int c = std::uniform_int_distribution(0, 3)(random); c > 0; --c)
             row += value("column");
         return row;
+    };
+    // Loans of entries that are or are not there, of borrowers named or not.
+    const auto borrowers = [&] {
+        std::string loans = "<borrowers>";
+        for (int b = std::uniform_int_distribution(0, 2)(random); b > 0; --b) {
+            loans += "<borrower name=\"" + pick("Ann", "Bo", "") + "\">";
+            for (int l = std::uniform_int_distribution(0, 2)(random); l > 0; --l)
+                loans += "<loan entryRef=\"" + pick("1", "2", "3", "9", "") +
+                         "\" loanDate=\"2026-12-0" + pick("1", "2") + "\"" +
+                         pick("", " dueDate=\"2027-01-15\"") + ">note</loan>";
+            loans += "</borrower>";
+        }
+        return loans + "</borrowers>\n";
     };
     std::string xml = pick("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "", "<!-- made -->\n");
     xml += "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n";
@@ -228,8 +245,10 @@ std::string RandomTellico(std::mt19937& random) {
             xml += "</entry>\n";
         }
         if (!fieldsFirst && chance(50)) xml += fields;
+        if (chance(40)) xml += borrowers();
         xml += "</collection>\n";
     }
+    if (chance(40)) xml += borrowers();
     xml += "</tellico>\n";
     // Now and then a document cut short or spoilt.
     if (chance(5)) xml.resize(xml.size() / 2);
@@ -315,6 +334,73 @@ TEST(Tellico, EpisodesGenresAndTheMapTakeTellicosFields) {
 }
 
 // In an archive the lines are inside it: a problem names the entry by its place and title.
+// Four entries, their loans in the borrowers' section at BORROWERS: one with a medium, a
+// series of two episodes, one without a label and one not lent; loans of an entry not in the
+// file and a second loan of the first entry besides.
+const std::string LentCollection =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
+    " <collection title=\"My Videos\" type=\"3\">\n"
+    "  <fields><field name=\"_default\"/></fields>\n"
+    "  <entry id=\"1\"><title>Alien</title><medium>VHS</medium>"
+    "<labels><label>T-1</label></labels></entry>\n"
+    "  <entry id=\"2\"><title>Twin Peaks</title><labels><label>T-2</label></labels>"
+    "<episodes><episode><column>Pilot</column></episode>"
+    "<episode><column>Traces</column></episode></episodes></entry>\n"
+    "  <entry id=\"3\"><title>Unlabelled</title></entry>\n"
+    "  <entry id=\"4\"><title>Home</title><labels><label>T-4</label></labels></entry>\n"
+    "INSIDE"
+    " </collection>\n"
+    "OUTSIDE"
+    "</tellico>\n";
+const std::string LentBorrowers =
+    " <borrowers>\n"
+    "  <borrower name=\"Ann\" uid=\"a\">\n"
+    "   <loan uid=\"1\" entryRef=\"1\" loanDate=\"2026-12-01\" dueDate=\"2027-01-15\" "
+    "calendar=\"true\">her brother's</loan>\n"
+    "   <loan uid=\"2\" entryRef=\"3\" loanDate=\"2026-12-01\"/>\n"
+    "   <loan uid=\"3\" entryRef=\"9\" loanDate=\"2026-12-01\"/>\n"
+    "  </borrower>\n"
+    "  <borrower name=\"Bo\" uid=\"b\">\n"
+    "   <loan uid=\"4\" entryRef=\"2\" loanDate=\"2026-12-24\"/>\n"
+    "   <loan uid=\"5\" entryRef=\"1\" loanDate=\"2026-12-25\"/>\n"
+    "  </borrower>\n"
+    " </borrowers>\n";
+
+TEST(Tellico, TheBorrowersLoansGoToTheirEntriesTapes) {
+    // The borrowers after the collection, or inside it after the entries.
+    for (const char* at : {"OUTSIDE", "INSIDE"}) {
+        std::string xml = LentCollection;
+        xml.replace(xml.find(at), std::string_view(at).size(), LentBorrowers);
+        for (const std::string_view other : {"OUTSIDE", "INSIDE"})
+            if (const auto left = xml.find(other); left != std::string::npos)
+                xml.erase(left, other.size());
+        for (const bool tree : {false, true}) {
+            SCOPED_TRACE(std::string(at) + (tree ? ", through the tree" : ", streaming"));
+            const TextItems read = tree ? ReadTellicoThroughTree(xml) : ReadTellico(xml);
+            ASSERT_TRUE(read.problems.empty()) << read.problems.front().message;
+            ASSERT_EQ(std::get<ItemValues>(read.items).size(), 5u);
+            struct Told {
+                std::size_t item;
+                std::string label, kind, to, since, due;
+            };
+            const std::vector<Told> expected{{0, "T-1", "VHS", "Ann", "2026-12-01", "2027-01-15"},
+                                             {1, "T-2", "", "Bo", "2026-12-24", ""},
+                                             {2, "T-2", "", "Bo", "2026-12-24", ""}};
+            ASSERT_EQ(read.tapeFacts.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const ItemTapeFacts& got = read.tapeFacts[i];
+                EXPECT_EQ(got.item, expected[i].item);
+                EXPECT_EQ(got.label, expected[i].label);
+                EXPECT_EQ(got.facts.kind, expected[i].kind);
+                EXPECT_EQ(got.facts.loanTo, expected[i].to);
+                EXPECT_EQ(got.facts.loanSince, expected[i].since);
+                EXPECT_EQ(got.facts.loanDue, expected[i].due);
+            }
+        }
+    }
+}
+
 TEST(Tellico, ProblemsOfAnArchiveNameTheEntry) {
     std::string xml = SeriesCollection;
     xml.replace(xml.find("COMMENTS"), 8, std::string(75, 'c'));
