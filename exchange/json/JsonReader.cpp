@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,10 +99,10 @@ class JsonItemsReader {
         return Scalar([&] { return Json(value).dump(); });
     }
     bool number_integer(Json::number_integer_t value) {
-        return Scalar([&] { return Json(value).dump(); });
+        return Scalar([&] { return std::to_string(value); });
     }
     bool number_unsigned(Json::number_unsigned_t value) {
-        return Scalar([&] { return Json(value).dump(); });
+        return Scalar([&] { return std::to_string(value); });
     }
     bool number_float(Json::number_float_t value, const std::string& written) {
         if (!std::isfinite(value)) {
@@ -125,7 +126,7 @@ class JsonItemsReader {
         }
         if (depth != itemDepth + 1) return true;
         keyLine = Line();
-        field = rules.names.FieldOf(name);
+        field = FieldOfKey(name);
         if (!field) {
             if (rules.strict) {
                 Problem(keyLine, [&] { return UnknownColumn(name, true, "field"); });
@@ -158,6 +159,18 @@ class JsonItemsReader {
   private:
     enum class Kind { Null, String, Scalar, Object, Array, Other };
     static constexpr int NoDepth = 1000; // the items' depth before it is known
+
+    // The field a key names. Every item names the same few keys, so the answers for the
+    // first few names met are kept rather than matched against the headers again; a text of
+    // ever new keys is looked up each time, and costs no more memory.
+    std::optional<Field> FieldOfKey(const std::string& name) {
+        for (const auto& [known, answer] : keyFields)
+            if (known == name) return answer;
+        const std::optional<Field> answer = rules.names.FieldOf(name);
+        if (keyFields.size() < MaxKeptKeys) keyFields.emplace_back(name, answer);
+        return answer;
+    }
+    static constexpr std::size_t MaxKeptKeys = 32;
 
     int Line() {
         for (; counted < reached; ++counted)
@@ -334,6 +347,7 @@ class JsonItemsReader {
     int depth = 0;
     int skipFrom = -1; // events at this depth and deeper are skipped; -1 for none
     std::set<std::string> noted;
+    std::vector<std::pair<std::string, std::optional<Field>>> keyFields;
     std::size_t items = 0; // the items met so far
     int openingLine = 0;   // of the array's opening, then of the item before
     // The item being read.

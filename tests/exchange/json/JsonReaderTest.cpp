@@ -120,6 +120,12 @@ TEST(JsonItems, ListsWrappersAndLinesAreReadAsOtherProgramsWriteThem) {
          {"A | - | -"},
          {"the items are those of the array \"movies\"",
           "the array \"shows\" was not imported: only one is"}},
+        {"numbers as written, at the edges of their ranges",
+         true,
+         "{\"Show Title\": -12, \"Starring\": [0, -9223372036854775808, 9223372036854775807, "
+         "18446744073709551615], \"Key Phrases\": [1.5, -0.25]}",
+         {"-12 | 0; -9223372036854775808; 9223372036854775807; 18446744073709551615 | 1.5; -0.25"},
+         {}},
         {"one object a line, blank lines and CRLF among them",
          true,
          "{\"Show Title\": \"A\"}\r\n\n  \r\n{\"Show Title\": \"B\", \"Key Phrases\": [\"x\", "
@@ -138,6 +144,19 @@ TEST(JsonItems, ListsWrappersAndLinesAreReadAsOtherProgramsWriteThem) {
         for (const TextProblem& note : read.notes) notes.push_back(note.message);
         EXPECT_EQ(notes, c.notes);
     }
+}
+
+// Keys other than the fields' are many in some texts: each line's fields are found however
+// many other keys came before them, and each other key is noted once.
+TEST(JsonItems, FieldsAreFoundAmongManyOtherKeys) {
+    std::string line = "{";
+    for (int i = 0; i < 40; ++i) line += "\"k" + std::to_string(i) + "\": 1, ";
+    const std::string text = line + "\"Show Title\": \"A\", \"Starring\": \"Ann\"}\n" + line +
+                             "\"Show Title\": \"B\"}\n";
+    const TextItems read = ReadJsonLines(text, ColumnRules{});
+    ASSERT_TRUE(read.problems.empty()) << read.problems[0].message;
+    EXPECT_EQ(ShownValues(read), (std::vector<std::string>{"A | Ann | -", "B | - | -"}));
+    EXPECT_EQ(read.notes.size(), 40u);
 }
 
 // Items that share a line are told by their place among the items; in JSON Lines the line
