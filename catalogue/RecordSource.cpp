@@ -21,6 +21,22 @@ std::size_t FileRecords::Count() const {
 
 void FileRecords::ForEach(const std::function<void(const InventoryRecord&)>& visit) const {
     InventoryRecord record;
+    // Records the inventory holds already are visited where they are.
+    const std::span<const std::uint8_t> held = inventory.Held();
+    const auto heldRecord = [&](std::int32_t n) {
+        const std::size_t from = static_cast<std::size_t>(n - 1) * RecordSize;
+        const std::size_t have = std::min<std::size_t>(RecordSize, held.size() - from);
+        std::memcpy(record.data(), held.data() + from, have);
+        std::fill(record.begin() + static_cast<std::ptrdiff_t>(have), record.end(), 0);
+        visit(record);
+    };
+    if (!held.empty()) {
+        if (every)
+            for (std::int32_t n = 1; n <= inventory.ItemCount; ++n) heldRecord(n);
+        else
+            for (const std::int32_t n : numbers) heldRecord(n);
+        return;
+    }
     if (every) {
         PassOverRecords(inventory, {}, [&](int, const std::uint8_t* bytes) {
             std::memcpy(record.data(), bytes, RecordSize);

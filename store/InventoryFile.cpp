@@ -275,9 +275,10 @@ bool InventoryFile::OpenShared() {
                 if (ItemCount > 0 && ItemCount <= MaxItemCount) {
                     // Every byte of the file, a piece of a record after the last one too.
                     const int pieces = ItemCount + 1;
-                    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pieces) * RecordSize);
-                    ReadRecords(1, pieces, bytes.data());
-                    bytes.resize(static_cast<std::size_t>(opened.st_size));
+                    HeldBytes bytes;
+                    bytes.Allocate(static_cast<std::size_t>(pieces) * RecordSize);
+                    ReadRecords(1, pieces, bytes.Data());
+                    bytes.Keep(static_cast<std::size_t>(opened.st_size));
                     whole = std::move(bytes);
                     files.Flock(fd.Get(), LOCK_UN);
                 }
@@ -322,10 +323,11 @@ void InventoryFile::CountRecordsOfOpenFile() {
 void InventoryFile::ReadRecords(int first, int count, std::uint8_t* into) {
     const std::size_t total = static_cast<std::size_t>(count) * RecordSize;
     const off_t start = static_cast<off_t>(first - 1) * RecordSize;
-    if (!whole.empty()) {
-        const std::size_t from = std::min(static_cast<std::size_t>(start), whole.size());
-        const std::size_t have = std::min(total, whole.size() - from);
-        std::copy_n(whole.begin() + static_cast<std::ptrdiff_t>(from), have, into);
+    if (!whole.Empty()) {
+        const std::span<const std::uint8_t> held = whole.View();
+        const std::size_t from = std::min(static_cast<std::size_t>(start), held.size());
+        const std::size_t have = std::min(total, held.size() - from);
+        std::copy_n(held.begin() + static_cast<std::ptrdiff_t>(from), have, into);
         std::fill(into + have, into + total, 0);
         return;
     }
@@ -408,8 +410,7 @@ void InventoryFile::CheckUnchanged(int n, const std::uint8_t* shown) {
 }
 
 void InventoryFile::Close() {
-    whole.clear();
-    whole.shrink_to_fit();
+    whole.Clear();
     if (!fd.IsOpen()) return;
     ForgetNewEmptyFile(fd.Get());
     // Every write was flushed before it was reported done: what the close says can only be

@@ -13,11 +13,13 @@
 
 #include "store/DirectoryLock.h"
 #include "store/FileSystem.h"
+#include "store/HeldBytes.h"
 #include "store/InventoryRecord.h"
 #include "store/UniqueFd.h"
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -143,6 +145,10 @@ class InventoryFile {
     // The real directory as messages name it: the working directory, or its path.
     std::string RealDirectoryName() const;
 
+    // The bytes OpenShared read at once (the records, a piece of one after the last too), or
+    // none when the file is read where it is.
+    std::span<const std::uint8_t> Held() const { return whole.View(); }
+
     // The item count of a file of this many bytes: the nearest whole number of records,
     // an exact half going to the even neighbour.
     static int CountRecords(std::int64_t bytes);
@@ -162,12 +168,12 @@ class InventoryFile {
     FileSystem& files;
     int directory;
     UniqueFd fd;
-    bool writable = false;           // opened by Open, not OpenForReading
-    bool created = false;            // made by Open
-    bool readOnly = false;           // opened by Open for reading only, as it cannot be written
-    struct stat opened {};           // the open file as last counted or written
-    std::vector<std::uint8_t> whole; // the records OpenShared read at once, or empty
-    UniqueFd realDirectory;          // closed while the file is in the working directory
+    bool writable = false;  // opened by Open, not OpenForReading
+    bool created = false;   // made by Open
+    bool readOnly = false;  // opened by Open for reading only, as it cannot be written
+    struct stat opened {};  // the open file as last counted or written
+    HeldBytes whole;        // the records OpenShared read at once, or none
+    UniqueFd realDirectory; // closed while the file is in the working directory
     std::string realName = DefaultDataFileName;
     DirectoryLock realDirectoryLock;
 };

@@ -1,0 +1,31 @@
+#include "store/HeldBytes.h"
+
+#include <new>
+#include <sys/mman.h>
+#include <utility>
+
+HeldBytes& HeldBytes::operator=(HeldBytes&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        bytes = std::exchange(other.bytes, nullptr);
+        held = std::exchange(other.held, 0);
+        mapped = std::exchange(other.mapped, 0);
+    }
+    return *this;
+}
+
+void HeldBytes::Allocate(std::size_t size) {
+    Clear();
+    if (size == 0) return;
+    void* made = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (made == MAP_FAILED) throw std::bad_alloc();
+    bytes = static_cast<std::uint8_t*>(made);
+    held = mapped = size;
+}
+
+void HeldBytes::Clear() {
+    if (bytes) ::munmap(bytes, mapped);
+    bytes = nullptr;
+    held = mapped = 0;
+}
