@@ -92,7 +92,10 @@ bool LooksLikeGcstar(std::string_view opening) {
 TextItems ReadGcstar(std::string_view bytes, const ImportOptions* store) {
     TextItems result;
     pugi::xml_document document;
-    if (!LoadXmlTree(bytes, document, result)) return result;
+    // A text alone in its element is kept as the element's value, not as a node of its own:
+    // most of GCstar's elements hold one, and the tree is the greater part of the reading.
+    if (!LoadXmlTree(bytes, document, result, pugi::parse_default | pugi::parse_embed_pcdata))
+        return result;
     LineCounter lines(bytes);
     const pugi::xml_node root = document.document_element();
     const std::string type = root.attribute("type").value();
@@ -142,8 +145,7 @@ TextItems ReadGcstar(std::string_view bytes, const ImportOptions* store) {
         for (const pugi::xml_node& child : element.children())
             if (child.type() == pugi::node_element && !taken.count(child.name()) &&
                 !BookKeeping(child.name()) &&
-                (child.first_child().type() != pugi::node_pcdata || !Unset(child.text().get())) &&
-                child.first_child())
+                (*child.value() ? !Unset(child.value()) : bool(child.first_child())))
                 note(child.name());
         TapeFacts facts{ValueOf(element, "format"), ValueOf(element, "place"), {}, {}, {}};
         if (const std::string borrower = ValueOf(element, "borrower"); !Unset(borrower)) {

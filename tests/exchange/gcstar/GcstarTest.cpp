@@ -86,6 +86,34 @@ TEST(Gcstar, ReadsTheOlderFilesOfElements) {
     EXPECT_EQ(read.tapeFacts[0].facts.kind, "Betamax");
 }
 
+// An element left out is named where it holds something: a text other than GCstar's
+// defaults, a list, or character data.
+TEST(Gcstar, NamesTheElementsLeftOutThatHoldAValue) {
+    struct Case {
+        const char* inside;
+        bool named;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"0", false},
+        {"none", false},
+        {"  ", false},
+        {"Ridley Scott", true},
+        {"<line><col>Ridley Scott</col></line>", true},
+        {"<![CDATA[Ridley Scott]]>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inside);
+        const TextItems read = ReadGcstar(std::string("<collection type=\"GCfilms\">\n"
+                                                      "<item title=\"Alien\"><director>") +
+                                          c.inside + "</director></item>\n</collection>\n");
+        ASSERT_TRUE(read.problems.empty()) << read.problems.front().message;
+        EXPECT_EQ(NotesOf(read), c.named ? std::vector<std::string>{"field \"director\" was not "
+                                                                    "imported"}
+                                         : std::vector<std::string>{});
+    }
+}
+
 TEST(Gcstar, RefusesWhatIsNoCollectionOfFilms) {
     struct Case {
         std::string text;
