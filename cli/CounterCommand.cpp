@@ -42,9 +42,8 @@ class CounterCommand : public ShellCommand {
         command.add_option("READING", readings,
                            "COUNTER=MINUTES: a counter reading and the minutes\n"
                            "from the start of the tape it was found at");
-        auto* revolutionsFlag =
-            command.add_flag("--revolutions", revolutions,
-                             "a counter of reel revolutions, fitted from two or more\nREADINGs");
+        command.add_flag("--revolutions", revolutions,
+                         "a counter of reel revolutions, fitted from two or more\nREADINGs");
         command.add_flag("--time", time, "a counter that shows h:mm:ss");
         command.add_flag("-q,--quiet", quiet, "no summary line at the end");
     }

@@ -273,11 +273,11 @@ class TapeCommand : public ShellCommand {
             row["length"] = minutes ? nlohmann::ordered_json(*minutes) : nullptr;
             row["show"] = Value(record, Field::ShowTitle);
             row["episode"] = Value(record, Field::EpisodeTitle);
-            if (start) {
-                row["start"] = std::round(*start * 10) / 10;
-                row["end"] = minutes
-                                 ? nlohmann::ordered_json(std::round((*start + *minutes) * 10) / 10)
-                                 : nullptr;
+            if (start.has_value()) {
+                const double at = start.value_or(0);
+                row["start"] = std::round(at * 10) / 10;
+                row["end"] = minutes ? nlohmann::ordered_json(std::round((at + *minutes) * 10) / 10)
+                                     : nullptr;
             }
             tape["recordings"].push_back(std::move(row));
         }

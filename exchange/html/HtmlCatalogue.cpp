@@ -284,6 +284,11 @@ std::optional<std::string> PageAddressProblem(std::string_view address) {
     return std::nullopt;
 }
 
+std::string HtmlCatalogue(std::span<const InventoryRecord> records) {
+    static const CataloguePage none;
+    return HtmlCatalogue(records, none);
+}
+
 std::string HtmlCatalogue(std::span<const InventoryRecord> records, const CataloguePage& page) {
     TextSink whole;
     WriteHtmlCatalogue(RecordSpan(records), page, whole);

@@ -48,7 +48,9 @@ struct CataloguePage {
 // Written to out as it is made, with two passes over the records (the tapes, the items).
 // Throws Failure when the page has an address and its QR code cannot be made.
 void WriteHtmlCatalogue(const RecordSource& records, const CataloguePage& page, TextSink& out);
-std::string HtmlCatalogue(std::span<const InventoryRecord> records, const CataloguePage& page = {});
+std::string HtmlCatalogue(std::span<const InventoryRecord> records, const CataloguePage& page);
+// The page of the records alone, nothing of the shelf's own beside them.
+std::string HtmlCatalogue(std::span<const InventoryRecord> records);
 
 // Why the text cannot be the page's title (empty, a control character, not UTF-8), or
 // nothing when it can.

@@ -52,9 +52,16 @@ std::string QrCodeSvg(const QrModules& code, std::string_view title) {
             }
             int run = 1;
             while (column + run < code.width && code.Dark(row, column + run)) ++run;
-            svg += "M" + std::to_string(column + QuietZone) + " " +
-                   std::to_string(row + QuietZone) + "h" + std::to_string(run) + "v1h-" +
-                   std::to_string(run) + "z";
+            // Appended piece by piece: GCC 12 warns of an overlap it imagines in "M" + text.
+            svg += 'M';
+            svg += std::to_string(column + QuietZone);
+            svg += ' ';
+            svg += std::to_string(row + QuietZone);
+            svg += 'h';
+            svg += std::to_string(run);
+            svg += "v1h-";
+            svg += std::to_string(run);
+            svg += 'z';
             column += run;
         }
     svg += "\"/></svg>";

@@ -134,7 +134,9 @@ TEST_F(ModifyDelete, AnotherCopyPutInTheDataFilesPlaceIsNeverWrittenInto) {
             for (int field = 1; field < 9; ++field) {
                 ASSERT_TRUE(session->WaitForText(25, 2, "Enter ")) << session->ScreenText();
                 const std::string prompt = session->Text(25, 2, 40);
-                session->Send("x" + std::string(Enter));
+                std::string keys(1, 'x');
+                keys += Enter;
+                session->Send(keys);
                 ASSERT_TRUE(session->WaitUntil([&] { return session->Text(25, 2, 40) != prompt; }))
                     << session->ScreenText();
             }

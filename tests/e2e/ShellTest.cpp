@@ -43,7 +43,7 @@ TEST_F(ShellBeside, ListIsInTheListViewsOrderAndARunningProgramHoldsTheDirectory
     for (int r = 1; r <= 11; ++r)
         records.push_back(MakeRecord({{Field::ShowTitle, "Item " + std::to_string(r)},
                                       {Field::Starring, stars[r - 1]},
-                                      {Field::Comments, "#" + std::to_string(r)}}));
+                                      {Field::Comments, std::to_string(r).insert(0, 1, '#')}}));
     WriteRecords(records);
     const ProgramOutcome listed = RunTapologIn(
         elsewhere.Path(), "-C '" + dir.Path().string() + "' list --sort starring --format csv");
@@ -88,7 +88,7 @@ TEST_F(ShellBeside, ExportsBesideASessionThatWritesAreEachAWholeInventory) {
     std::vector<InventoryRecord> records;
     for (int r = 1; r <= 300; ++r)
         records.push_back(MakeRecord({{Field::ShowTitle, "Item " + std::to_string(1000 + r)},
-                                      {Field::Comments, "#" + std::to_string(r)}}));
+                                      {Field::Comments, std::to_string(r).insert(0, 1, '#')}}));
     WriteRecords(records);
     std::vector<std::string> states{ReadFileBytes(DataFile())};
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());

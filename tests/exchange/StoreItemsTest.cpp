@@ -64,7 +64,9 @@ TEST(StoreValue, StoresWhatFitsAndNamesTheWayForwardForTheRest) {
          Field::Comments, nearest, std::nullopt, 0, 0, "holds a control character (U+0001)"},
         // A letter the code page lacks as its base; one it holds as itself.
         {"Dvo\xC5\x99\xC3\xA1k", Field::Starring, nearest, "Dvor\xA0k", 1},
-        {"\xC5\x81\xC3\xB3d\xC5\xBA", Field::Starring, plain, std::nullopt, 0, 0,
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         Field::Starring, plain, std::nullopt, 0, 0,
          "holds U+0141, which code page 437 cannot hold (\xC5\x81); --transliterate puts"},
         // Lines the code page holds stay lines.
         {"\xE2\x94\x80", Field::ShowTitle, nearest, "\xC4"},

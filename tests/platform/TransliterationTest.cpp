@@ -44,12 +44,15 @@ TEST(Transliteration, EveryLatinLetterBecomesLettersOfTheCodePage) {
         for (const char byte : bytes) {
             const auto code = static_cast<std::uint8_t>(byte);
             letter = letter || Cp437Letter(code);
-            if (sign)
+            if (sign) {
                 EXPECT_TRUE(code > 0x20 && code < 0x7F) << Hex(c);
-            else
+            } else {
                 EXPECT_TRUE(Cp437Letter(code) || code == 0xFA || code == '\'') << Hex(c);
+            }
         }
-        if (!sign) EXPECT_TRUE(letter) << Hex(c) << " as " << *standIn;
+        if (!sign) {
+            EXPECT_TRUE(letter) << Hex(c) << " as " << *standIn;
+        }
     }
 }
 
