@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result.Ok()) {
         Require(!result.problems.empty());
         Require(result.problemCount >= static_cast<int>(result.problems.size()));
-        for (const std::string& problem : result.problems) Require(problem.starts_with("fuzz:"));
+        // Each names the file first: at a place in it, or as a whole ("fuzz is not UTF-8").
+        for (const std::string& problem : result.problems)
+            Require(problem.starts_with("fuzz:") || problem.starts_with("fuzz "));
         Require(after == before);
         return 0;
     }
