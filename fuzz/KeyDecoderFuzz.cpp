@@ -32,13 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     decoder.Flush(keys);
     if (decoder.Pending()) std::abort();
-    // Every key comes from at least one byte.
-    if (keys.size() > size) std::abort();
+    // Keys are bounded by the bytes: a character the code page lacks stands in as a few of its
+    // own (þ as "th"), none as more than eight.
+    if (keys.size() > 8 * size) std::abort();
     for (const KeyEvent& key : keys) {
-        // An extended key always has its scan code.
-        if (key.character == 0 && key.scan == 0 && !key.ctrl) std::abort();
-        // A pasted key is text or Enter: never Esc, F1 or any other key that acts.
-        if (key.pasted &&
+        // An extended key always has its scan code; only a character the code page lacks and
+        // a mouse report come without either.
+        if (key.character == 0 && key.scan == 0 && !key.ctrl && !key.lacking && !key.Mouse())
+            std::abort();
+        // A pasted key is text or Enter (or a character refused): never Esc, F1 or any other
+        // key that acts.
+        if (key.pasted && !key.lacking &&
             (key.Extended() || key.character == 127 || (key.character < 32 && key.character != 13)))
             std::abort();
     }
