@@ -70,11 +70,7 @@ bool RefusedAsReadOnly(Tapolog& t) {
 }
 
 Screen DataFileChangedOnDisk(Tapolog& t) {
-    AlarmSound(t);
-    ClearKeyLegend(t);
-    ShowNoticeAndWait(t, t.inventory.DataFileName + " changed on disk: nothing written--   ",
-                      Role::Refusal);
-    ClearKeyLegend(t);
+    RefuseOnRow25(t, t.inventory.DataFileName + " changed on disk: nothing written--   ");
     t.inventory.Open();
     t.shell.MenuChoice = MainMenuItem::SeeInventory;
     return Screen{ShowMainMenu};

@@ -67,10 +67,7 @@ Screen DeleteItem(Tapolog& t) {
         noBackup = DeleteFinishingFirst(t, record);
     } catch (const RewriteNotMade& notMade) {
         // Nothing changed: the list is still true.
-        AlarmSound(t);
-        ClearKeyLegend(t);
-        ShowNoticeAndWait(t, notMade.Notice() + "--   ", Role::Refusal);
-        ClearKeyLegend(t);
+        RefuseOnRow25(t, notMade.Notice() + "--   ");
         return Screen{ResumeListView};
     } catch (const DataFileChanged&) {
         return DataFileChangedOnDisk(t);
