@@ -1,7 +1,6 @@
 #include "store/FileSystem.h"
 
 #include <cstdio>
-#include <stdio.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
