@@ -320,17 +320,6 @@ TEST(DeleteItem, ADataFileTheRewriteCannotReplaceIsRefusedOnRow25) {
     }
 }
 
-// A file layer whose links fail with one error.
-class LinksFail : public FileSystem {
-  public:
-    explicit LinksFail(int error) : error(error) {}
-    int LinkAt(int, const char*, const char*) override {
-        errno = error;
-        return -1;
-    }
-    int error;
-};
-
 TEST(DeleteItem, ABackupThatCannotBeMadeIsSaidOnRow25) {
     const auto records = Titled({"Mars", "Venus", "Earth"});
     const std::string previous = RecordBytes(Titled({"Pluto"}));

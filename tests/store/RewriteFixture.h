@@ -6,6 +6,7 @@
 #include "store/InventoryRecord.h"
 #include "tests/support/TestRun.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -95,6 +96,17 @@ bool KillAtPoint(int point, const std::function<int(FileSystem&)>& work, int& st
 class DirectoryCannotFlush : public FileSystem {
   public:
     int FSync(int fd) override;
+};
+
+// A file layer whose links all fail with one error.
+class LinksFail : public FileSystem {
+  public:
+    explicit LinksFail(int error) : error(error) {}
+    int LinkAt(int, const char*, const char*) override {
+        errno = error;
+        return -1;
+    }
+    int error;
 };
 
 struct RewriteDir {

@@ -520,21 +520,6 @@ TEST(RewriteWithout, AFailureAtAnyCallLeavesTheOldFileOrTheNewOneAndNoTempDat) {
     EXPECT_EQ(faulted.size(), total);
 }
 
-} // namespace
-
-namespace {
-
-// A file layer whose links all fail with one error.
-class LinksFail : public FileSystem {
-  public:
-    explicit LinksFail(int error) : error(error) {}
-    int LinkAt(int, const char*, const char*) override {
-        errno = error;
-        return -1;
-    }
-    int error;
-};
-
 TEST(RewriteWithout, WithoutHardLinksTheDeletionIsMadeWithNoBackupAndOtherwiseNotAtAll) {
     const struct {
         int error;
