@@ -11,3 +11,7 @@ ByteFold ComposeFolds(const ByteFold& first, const ByteFold& second) {
     for (std::size_t c = 0; c < fold.size(); ++c) fold[c] = second[first[c]];
     return fold;
 }
+
+void FoldInPlace(std::string& text, const ByteFold& fold) {
+    for (char& c : text) c = static_cast<char>(fold[static_cast<std::uint8_t>(c)]);
+}

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 using ByteFold = std::array<std::uint8_t, 256>;
 
@@ -13,3 +14,6 @@ ByteFold IdentityFold();
 
 // The fold that puts a byte through first, then through second.
 ByteFold ComposeFolds(const ByteFold& first, const ByteFold& second);
+
+// Puts every byte of the text through the fold, in place.
+void FoldInPlace(std::string& text, const ByteFold& fold);

@@ -15,8 +15,7 @@ bool PatternOccurs(std::string_view field, std::string_view pattern) {
 
 FieldMatcher::FieldMatcher(Field field, std::string_view pattern, const ByteFold* fold)
     : layout(LayoutOf(field)), fold(fold), pattern(pattern) {
-    if (fold)
-        for (char& c : this->pattern) c = static_cast<char>((*fold)[static_cast<std::uint8_t>(c)]);
+    if (fold) FoldInPlace(this->pattern, *fold);
 }
 
 bool FieldMatcher::Matches(const std::uint8_t* record) {
@@ -24,7 +23,7 @@ bool FieldMatcher::Matches(const std::uint8_t* record) {
                           static_cast<std::size_t>(layout.width));
     if (fold) {
         folded.assign(text);
-        for (char& c : folded) c = static_cast<char>((*fold)[static_cast<std::uint8_t>(c)]);
+        FoldInPlace(folded, *fold);
         text = folded;
     }
     return PatternOccurs(text, pattern);

@@ -66,8 +66,7 @@ class FindMatcher {
             for (const FieldRow& row : FieldTable)
                 if (find.anyField || row.field == find.field.field)
                     contains.emplace_back(row.field, find.pattern, fold);
-        if (fold)
-            for (char& c : pattern) c = static_cast<char>((*fold)[static_cast<std::uint8_t>(c)]);
+        if (fold) FoldInPlace(pattern, *fold);
     }
 
     // The record (RecordSize bytes) has the pattern in a field, or as a field's value.
@@ -78,8 +77,7 @@ class FindMatcher {
         for (const FieldLayout& layout : fields) {
             value.assign(Trimmed({reinterpret_cast<const char*>(record) + layout.offset,
                                   static_cast<std::size_t>(layout.width)}));
-            if (fold)
-                for (char& c : value) c = static_cast<char>((*fold)[static_cast<std::uint8_t>(c)]);
+            if (fold) FoldInPlace(value, *fold);
             if (value == pattern) return true;
         }
         return false;
