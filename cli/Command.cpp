@@ -4,8 +4,7 @@
 
 void ShellCommand::AddReportFormat(CLI::App& command, std::string& format,
                                    std::vector<std::string> names) {
-    std::vector<std::string> told = names;
-    if (!told.empty()) told.front() += " (the default)";
-    choices.Allow(command.add_option("--format", format, JoinedWith(told, "or")), std::move(names))
+    const std::string told = ChoicesWithDefault(names);
+    choices.Allow(command.add_option("--format", format, told), std::move(names))
         ->option_text("FORMAT");
 }

@@ -167,21 +167,14 @@ std::vector<std::string> FindFieldNames() {
 
 void SelectionOptions::AddTo(CLI::App& command, OptionChoices& choices) {
     // In the order of the screen's menu; the first is the default.
-    std::vector<std::string> sorts, sortsTold, orders, ordersTold;
-    for (const auto& [name, field] : SortNames) {
-        sorts.push_back(name);
-        sortsTold.push_back(sortsTold.empty() ? name + " (the default)" : name);
-    }
-    for (const ListOrderName& known : ListOrderNames) {
-        orders.emplace_back(known.name);
-        ordersTold.push_back(ordersTold.empty() ? orders.back() + " (the default)" : orders.back());
-    }
+    std::vector<std::string> sorts, orders;
+    for (const auto& [name, field] : SortNames) sorts.push_back(name);
+    for (const ListOrderName& known : ListOrderNames) orders.emplace_back(known.name);
     choices
-        .Allow(
-            command.add_option(
-                "--sort", sort,
-                WrappedAt("all items sorted by FIELD: " + JoinedWith(sortsTold, "or"), HelpWidth)),
-            sorts)
+        .Allow(command.add_option(
+                   "--sort", sort,
+                   WrappedAt("all items sorted by FIELD: " + ChoicesWithDefault(sorts), HelpWidth)),
+               sorts)
         ->option_text("FIELD");
     CLI::Option* findOption =
         command
@@ -206,7 +199,7 @@ void SelectionOptions::AddTo(CLI::App& command, OptionChoices& choices) {
         .Allow(
             command.add_option(
                 "--order", order,
-                WrappedAt("how --sort orders and --find compares: " + JoinedWith(ordersTold, "or") +
+                WrappedAt("how --sort orders and --find compares: " + ChoicesWithDefault(orders) +
                               "; natural takes case and accents alike and numbers by value "
                               "(T-2 before T-10), equal keys in record order; by default "
                               "what " +

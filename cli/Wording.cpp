@@ -1,5 +1,7 @@
 #include "cli/Wording.h"
 
+#include <vector>
+
 std::string JoinedWith(std::span<const std::string> names, std::string_view last) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -42,4 +44,10 @@ std::string WrappedAt(std::string_view text, std::size_t width) {
         at = end;
     }
     return wrapped;
+}
+
+std::string ChoicesWithDefault(std::span<const std::string> names) {
+    std::vector<std::string> told(names.begin(), names.end());
+    if (!told.empty()) told.front() += " (the default)";
+    return JoinedWith(told, "or");
 }
