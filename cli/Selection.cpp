@@ -60,12 +60,14 @@ class FindMatcher {
   public:
     FindMatcher(const FindPattern& find, const ByteFold* fold)
         : whole(find.whole), fold(fold), pattern(find.pattern) {
-        for (const FieldRow& row : FieldTable)
-            if (find.anyField || row.field == find.field.field) fields.push_back(row.layout);
-        if (!whole)
-            for (const FieldRow& row : FieldTable)
-                if (find.anyField || row.field == find.field.field)
-                    contains.emplace_back(row.field, find.pattern, fold);
+        // A whole value is compared here; a contained pattern by a matcher for each field.
+        for (const FieldRow& row : FieldTable) {
+            if (!find.anyField && row.field != find.field.field) continue;
+            if (whole)
+                fields.push_back(row.layout);
+            else
+                contains.emplace_back(row.field, find.pattern, fold);
+        }
         if (fold) FoldInPlace(pattern, *fold);
     }
 
