@@ -25,10 +25,7 @@ bool FindAll(void* library, ExpatLibrary& xml) {
 
 const ExpatLibrary* LoadExpatLibrary() {
     static ExpatLibrary xml{};
-    static bool loaded = false;
-    static bool tried = false;
-    if (tried) return loaded ? &xml : nullptr;
-    tried = true;
-    loaded = LoadLibrary(LibraryName, [](void* library) { return FindAll(library, xml); });
+    static const bool loaded =
+        LoadLibrary(LibraryName, [](void* library) { return FindAll(library, xml); });
     return loaded ? &xml : nullptr;
 }
