@@ -1,13 +1,13 @@
 #include "cli/ImportTapes.h"
 
+#include "cli/TapeShelf.h"
+
 #include "platform/Cp437.h"
 #include "platform/Errors.h"
 #include "shelf/TapeFile.h"
 #include "store/InventoryFile.h"
 
-#include <climits>
 #include <map>
-#include <unistd.h>
 
 namespace {
 
@@ -30,16 +30,6 @@ std::optional<IsoDate> DateOf(const std::string& text) {
     if (text.size() == 10 && text[2] == '/' && text[5] == '/')
         return ParseIsoDate(text.substr(6, 4) + "-" + text.substr(3, 2) + "-" + text.substr(0, 2));
     return std::nullopt;
-}
-
-// The directory's path as messages name a file in it, where the data file's link leads.
-std::string Shown(const InventoryFile& inventory, int directory) {
-    if (!inventory.Linked() || inventory.RealDirectory() == directory) return TapeFileName;
-    char path[PATH_MAX];
-    const std::string self = "/proc/self/fd/" + std::to_string(inventory.RealDirectory());
-    const ssize_t length = ::readlink(self.c_str(), path, sizeof path);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) + "/" + TapeFileName
-                      : TapeFileName;
 }
 
 } // namespace
@@ -73,7 +63,7 @@ ShelvedTapes ShelveTapeFacts(FileSystem& files, int directory,
     try {
         InventoryFile inventory(files, directory);
         inventory.OpenForReading();
-        const std::string shown = Shown(inventory, directory);
+        const std::string shown = TapeFileShown(inventory, "");
         TapeFile tapes = LoadTapeFile(files, inventory.RealDirectory(), shown);
         const IsoDate today = Today();
         for (const std::string& label : order) {
