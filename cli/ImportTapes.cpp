@@ -41,9 +41,13 @@ ShelvedTapes ShelveTapeFacts(FileSystem& files, int directory,
     // The first item of each tape tells of it; the others only where they say otherwise.
     std::map<std::string, const ItemTapeFacts*> first;
     std::vector<std::string> order;
+    std::size_t unlabelled = 0;
     for (const ItemTapeFacts& item : facts) {
         const std::string label = LabelOf(item.label);
-        if (label.empty()) continue;
+        if (label.empty()) {
+            ++unlabelled;
+            continue;
+        }
         const auto [at, added] = first.emplace(label, &item);
         if (added) {
             order.push_back(label);
@@ -60,6 +64,14 @@ ShelvedTapes ShelveTapeFacts(FileSystem& files, int directory,
                                        std::to_string(at->second->item + 1) +
                                        ": the first is kept in " + TapeFileName);
     }
+    // The tape file knows a tape by its label: what an item without one tells is lost, and
+    // said so once.
+    if (unlabelled > 0)
+        shelved.warnings.push_back(
+            source + ": the medium, place or loan of " +
+            (unlabelled == 1 ? std::string("1 item") : std::to_string(unlabelled) + " items") +
+            " without a tape label " + (unlabelled == 1 ? "was" : "were") + " not kept");
+    if (order.empty()) return shelved;
     try {
         InventoryFile inventory(files, directory);
         inventory.OpenForReading();

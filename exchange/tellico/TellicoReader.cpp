@@ -62,8 +62,8 @@ struct Destination {
     Field field;
     bool own = false;      // the field's own Tellico field, whose values come first
     bool episodes = false; // a TV series' episode table: an item each
-    // The medium or the location: kept as the tape's facts, not in a record (and so noted
-    // as not imported).
+    // The medium or the location: kept as the tape's facts, not in a record; the tape file
+    // takes them where the item has a tape label.
     std::string TapeFacts::*fact = nullptr;
 };
 
@@ -495,7 +495,6 @@ class TellicoStream {
         case Role::Value:
             // Joined as they come, so that countless values cost no more than their text.
             values.Add(*element.to, firstColumn ? *firstColumn : text);
-            if (element.to->fact != nullptr && !text.empty()) Note(element.singular, nullptr);
             if (Parent() == Role::Entry && moreColumns) Note("", ColumnsNote(*element.to));
             break;
         case Role::Wrapper:
@@ -669,10 +668,7 @@ TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool
                 std::string singular;
                 const std::optional<Destination> to = DestinationOf(name, map, wrapped, singular);
                 if (to && to->fact != nullptr) {
-                    std::string value = ValueOf(child, moreColumns);
-                    if (!value.empty())
-                        note(titleOf(singular) + " (" + singular + ") was not imported");
-                    values.Add(*to, std::move(value));
+                    values.Add(*to, ValueOf(child, moreColumns));
                 } else if (to) {
                     if (!wrapped)
                         values.Add(*to, ValueOf(child, moreColumns));

@@ -441,8 +441,12 @@ TEST(ForeignFiles, TellicoGoesOutValidAndComesBackTheSame) {
                                to.Path() / "videos.xml");
     const ProgramOutcome tellico = RunTapologIn(to.Path(), "import videos.xml");
     EXPECT_EQ(tellico.status, 0) << tellico.err;
-    EXPECT_NE(tellico.err.find("videos.xml: Medium (medium) was not imported"), std::string::npos)
+    // Its medium would go to the tape file, which knows a tape by its label: it has none.
+    EXPECT_NE(tellico.err.find("videos.xml: the medium, place or loan of 1 item without a tape "
+                               "label was not kept"),
+              std::string::npos)
         << tellico.err;
+    EXPECT_EQ(tellico.err.find("Medium (medium)"), std::string::npos) << tellico.err;
     EXPECT_EQ(RecordsOf(ReadFileBytes(to.Path() / "Tapolog.Dat")),
               (std::vector<InventoryRecord>{
                   TypedRecord({{Field::ShowTitle, "Caf\x82 & Crime"},

@@ -40,13 +40,15 @@ TEST(ImportTapes, TheFirstItemOfATapeTellsOfItAndTheTapeFileKeepsWhatItHas) {
         Told(4, "n/a", {"VHS", "Loft", "", "", ""}),
     });
     EXPECT_EQ(shelved.tapes, 3);
-    ASSERT_EQ(shelved.warnings.size(), 2u);
+    ASSERT_EQ(shelved.warnings.size(), 3u);
     EXPECT_EQ(shelved.warnings[0],
               "films.gcs: item 2 tells otherwise of tape T-1 than item 1: the first is kept in "
               "Tapolog.Tap");
-    EXPECT_NE(shelved.warnings[1].find("tape T-2's medium 'DVD' is no kind of tape"),
+    EXPECT_EQ(shelved.warnings[1],
+              "films.gcs: the medium, place or loan of 1 item without a tape label was not kept");
+    EXPECT_NE(shelved.warnings[2].find("tape T-2's medium 'DVD' is no kind of tape"),
               std::string::npos)
-        << shelved.warnings[1];
+        << shelved.warnings[2];
 
     const TapeFile tapes =
         LoadTapeFile(SystemFileSystem(), OpenDirectory(shelf.dir.Path()).fd, TapeFileName);

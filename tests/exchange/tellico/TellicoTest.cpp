@@ -97,7 +97,7 @@ TEST(Tellico, ReadsAVideoCollectionAsTellicoWritesIt) {
     EXPECT_EQ(value(items[1], Field::ShowTitle), "Zebra");
     EXPECT_EQ(value(items[1], Field::Starring), std::nullopt);
     const std::vector<std::string> notes{
-        "Medium (medium) was not imported", "the roles of the cast were not imported",
+        "the roles of the cast were not imported",
         "Director (director) was not imported", "Subtitle Languages (subtitle) was not imported",
         "Cover (cover) was not imported"};
     std::vector<std::string> noted;
