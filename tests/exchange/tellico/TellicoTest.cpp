@@ -97,9 +97,8 @@ TEST(Tellico, ReadsAVideoCollectionAsTellicoWritesIt) {
     EXPECT_EQ(value(items[1], Field::ShowTitle), "Zebra");
     EXPECT_EQ(value(items[1], Field::Starring), std::nullopt);
     const std::vector<std::string> notes{
-        "the roles of the cast were not imported",
-        "Director (director) was not imported", "Subtitle Languages (subtitle) was not imported",
-        "Cover (cover) was not imported"};
+        "the roles of the cast were not imported", "Director (director) was not imported",
+        "Subtitle Languages (subtitle) was not imported", "Cover (cover) was not imported"};
     std::vector<std::string> noted;
     for (const TextProblem& note : read.notes) noted.push_back(note.message);
     EXPECT_EQ(noted, notes);
