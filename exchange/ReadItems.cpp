@@ -1,6 +1,7 @@
 #include "exchange/ReadItems.h"
 
 #include "exchange/Duplicates.h"
+#include "store/HeldBytes.h"
 
 #include <algorithm>
 #include <variant>
@@ -90,6 +91,10 @@ StoredItems& StoreAsRead(TextItems& read, const ImportOptions& options, std::siz
     if (kept < std::numeric_limits<std::size_t>::max()) {
         stored.records.reserve(kept);
         stored.lines.reserve(kept);
+        // Where the file tells how many items it can hold, that room is written into at
+        // once: its pages made in one go cost less than a fault each.
+        if (most < std::numeric_limits<std::size_t>::max())
+            MakePagesAtOnce(stored.records.data(), kept * sizeof(InventoryRecord));
     }
     if (bounded && options.skipDuplicates) stored.skipping.emplace(options.onFile, kept);
     return stored;

@@ -24,6 +24,9 @@ ssize_t FileSystem::Write(int fd, const void* buffer, size_t count) {
 int FileSystem::FSync(int fd) {
     return ::fsync(fd);
 }
+int FileSystem::StartFlush(int fd, off_t offset, off_t count) {
+    return ::sync_file_range(fd, offset, count, SYNC_FILE_RANGE_WRITE);
+}
 int FileSystem::FTruncate(int fd, off_t length) {
     return ::ftruncate(fd, length);
 }

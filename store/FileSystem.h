@@ -17,6 +17,10 @@ class FileSystem {
     virtual ssize_t Read(int fd, void* buffer, size_t count);
     virtual ssize_t Write(int fd, const void* buffer, size_t count);
     virtual int FSync(int fd);
+    // Starts the range's way to the disk without waiting for it (sync_file_range(2) with
+    // SYNC_FILE_RANGE_WRITE), so that a flush later has less left to wait for. Only a hint:
+    // where it fails, nothing is lost.
+    virtual int StartFlush(int fd, off_t offset, off_t count);
     virtual int FTruncate(int fd, off_t length);
     virtual int FStat(int fd, struct stat* info);
     virtual int FChmod(int fd, mode_t mode);

@@ -1,6 +1,8 @@
 #include "store/HeldBytes.h"
 
+#include <cstdint>
 #include <new>
+#include <unistd.h>
 #include <sys/mman.h>
 #include <utility>
 
@@ -28,4 +30,13 @@ void HeldBytes::Clear() {
     if (bytes) ::munmap(bytes, mapped);
     bytes = nullptr;
     held = mapped = 0;
+}
+
+void MakePagesAtOnce(void* bytes, std::size_t size) {
+    if (size == 0) return;
+    // Whole pages only: the first holds the start of the room, the last its end.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::uintptr_t first = start & ~(page - 1);
+    (void)::madvise(reinterpret_cast<void*>(first), start + size - first, MADV_POPULATE_WRITE);
 }

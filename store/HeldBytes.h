@@ -30,3 +30,8 @@ class HeldBytes {
     std::uint8_t* bytes = nullptr;
     std::size_t held = 0, mapped = 0;
 };
+
+// Has the system make the pages of memory allocated already (a vector's reserved room, say)
+// in one go, as HeldBytes does, rather than at a fault each as they are first written. Only a
+// hint: where the system cannot, the pages come as they are touched.
+void MakePagesAtOnce(void* bytes, std::size_t size);

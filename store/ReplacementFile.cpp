@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/RetryIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -102,10 +103,18 @@ ReplacementFile::~ReplacementFile() {
 }
 
 void ReplacementFile::Write(const std::uint8_t* bytes, std::size_t count, off_t offset) {
-    const TransferResult written = WriteFully(count, [&](std::size_t done, std::size_t left) {
-        return files.PWrite(fd.Get(), bytes + done, left, offset + static_cast<off_t>(done));
-    });
-    if (written.error != 0) throw FileError(shown, "write", written.error);
+    // Written in pieces, each sent on its way to the disk as the next is written: the flush
+    // that ends the file then waits for the last pieces only.
+    constexpr std::size_t Piece = 512 * 1024;
+    for (std::size_t at = 0; at < count; at += Piece) {
+        const std::size_t piece = std::min(Piece, count - at);
+        const off_t from = offset + static_cast<off_t>(at);
+        const TransferResult written = WriteFully(piece, [&](std::size_t done, std::size_t left) {
+            return files.PWrite(fd.Get(), bytes + at + done, left, from + static_cast<off_t>(done));
+        });
+        if (written.error != 0) throw FileError(shown, "write", written.error);
+        (void)files.StartFlush(fd.Get(), from, static_cast<off_t>(piece));
+    }
 }
 
 void ReplacementFile::SetMode(mode_t mode) {

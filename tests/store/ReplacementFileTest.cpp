@@ -31,6 +31,10 @@ class FailOne : public FileSystem {
         if (Fails(S_ISDIR(info.st_mode) ? "flush directory" : "flush")) return -1;
         return FileSystem::FSync(fd);
     }
+    int StartFlush(int fd, off_t offset, off_t count) override {
+        if (Fails("start flush")) return -1;
+        return FileSystem::StartFlush(fd, offset, count);
+    }
     int Close(int fd) override {
         struct stat info;
         const bool file = FileSystem::FStat(fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -75,6 +79,8 @@ TEST(ReplaceFileWith, EachFailingCallLeavesTheOldFileOrTheWholeNewOne) {
         {"read link", false, "examine", true},
         {"write", false, "write"},
         {"set permissions", false, "write"},
+        // Sending the bytes on their way early is a hint: the flush at the end sends them all.
+        {"start flush", true, ""},
         {"flush", false, "flush"},
         // Flushed, the new file is safe: its close is a warning.
         {"close", true, ""},

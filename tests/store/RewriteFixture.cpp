@@ -122,6 +122,9 @@ ssize_t EveryCall::Write(int fd, const void* b, size_t n) {
 int EveryCall::FSync(int fd) {
     return Around("FSync", [&] { return FileSystem::FSync(fd); });
 }
+int EveryCall::StartFlush(int fd, off_t o, off_t n) {
+    return Around("StartFlush", [&] { return FileSystem::StartFlush(fd, o, n); });
+}
 int EveryCall::FTruncate(int fd, off_t n) {
     return Around("FTruncate", [&] { return FileSystem::FTruncate(fd, n); });
 }

@@ -33,6 +33,7 @@ class EveryCall : public FileSystem {
     ssize_t Read(int fd, void* b, size_t n) override;
     ssize_t Write(int fd, const void* b, size_t n) override;
     int FSync(int fd) override;
+    int StartFlush(int fd, off_t o, off_t n) override;
     int FTruncate(int fd, off_t n) override;
     int FStat(int fd, struct stat* s) override;
     int FChmod(int fd, mode_t mode) override;
