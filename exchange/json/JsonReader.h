@@ -20,5 +20,14 @@ TextItems ReadJsonItems(std::string_view text, const ColumnRules& rules,
 TextItems ReadJsonLines(std::string_view text, const ColumnRules& rules,
                         const ImportOptions* store = nullptr);
 
+// Both read the text through RapidJSON's events, which come fast; a text (or a line) it
+// refuses is read again by nlohmann::json, whose problem is the one told. These are the
+// same readings through nlohmann::json alone: the reference the fast reading is tested
+// against.
+TextItems ReadJsonItemsPlainly(std::string_view text, const ColumnRules& rules,
+                               const ImportOptions* store = nullptr);
+TextItems ReadJsonLinesPlainly(std::string_view text, const ColumnRules& rules,
+                               const ImportOptions* store = nullptr);
+
 // Whether UTF-8 text is JSON Lines: its first line one whole object, and more lines after.
 bool LooksLikeJsonLines(std::string_view text);

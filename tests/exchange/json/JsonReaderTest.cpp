@@ -2,6 +2,7 @@
 
 #include "exchange/json/JsonReader.h"
 #include "exchange/ReadItems.h"
+#include "tests/support/RandomChoices.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,182 @@ TEST(JsonItems, ProblemsNameTheItemWhereItsLineIsNotItsOwn) {
         ASSERT_EQ(result.problems.size(), c.problems.size());
         for (std::size_t i = 0; i < c.problems.size(); ++i)
             EXPECT_EQ(result.problems[i].rfind(c.problems[i], 0), 0u) << result.problems[i];
+    }
+}
+
+// All a reading gives, as text: its problems, notes and items (or the items as stored).
+std::string Described(const TextItems& read) {
+    std::string text;
+    for (const TextProblem& problem : read.problems)
+        text += "problem " + std::to_string(problem.line) + ": " + problem.message + "\n";
+    text += "more problems: " + std::to_string(read.moreProblems) + "\n";
+    for (const TextProblem& note : read.notes)
+        text += "note " + std::to_string(note.line) + ": " + note.message + "\n";
+    if (const auto* items = std::get_if<ItemValues>(&read.items)) {
+        for (const TextItem& item : *items) {
+            text += "item " + std::to_string(item.line) + " [" + item.place + "]:";
+            for (std::size_t f = 0; f < item.values.size(); ++f) {
+                if (!item.values[f]) {
+                    text += " -";
+                    continue;
+                }
+                text += ' ';
+                text += std::to_string(item.fieldLines[f]) + "[" + *item.values[f] + "]";
+            }
+            text += "\n";
+        }
+    } else if (const auto* stored = std::get_if<StoredItems>(&read.items)) {
+        for (std::size_t i = 0; i < stored->records.size(); ++i)
+            text += "stored " + std::to_string(stored->lines[i]) + ": " +
+                    std::string(stored->records[i].begin(), stored->records[i].end()) + "\n";
+        for (const TextProblem& problem : stored->problems)
+            text += "unstored " + std::to_string(problem.line) + ": " + problem.message + "\n";
+        text += stored->full ? "full\n" : "";
+    }
+    return text;
+}
+
+// A random text of items in one of the layouts: values of every kind JSON has, strings with
+// escapes (surrogate pairs and lone halves among them), UTF-8 good and bad, numbers of every
+// shape and range, lists, nesting to beyond the limit, keys known, unknown and twice; now
+// and then spoilt by a character taken out or put in, or cut short.
+std::string RandomJson(std::mt19937& random, bool lines) {
+    RandomChoices choose(random);
+    // Blanks between tokens; no line end within a line of JSON Lines.
+    const auto blank = [&] {
+        return lines ? choose.Pick("", " ", "\t") : choose.Pick("", " ", "\n", "\r\n  ");
+    };
+    // Now and then a piece JSON does not allow.
+    const auto spoilt = [&] { return choose.Chance(2); };
+    const auto string = [&] {
+        std::string text = "\"";
+        for (int piece = choose.UpTo(3); piece > 0; --piece)
+            text +=
+                spoilt()
+                    ? choose.Pick("\\uD800", "\\uDC00", "\\uD800\\u0041", "\\u12", "\\x", "\xC3(",
+                                  "\xED\xA0\x80", "\xC0\xAF", "\x01", "\t", std::string(1, '\0'))
+                    : choose.Pick("Mars", "", " a b ", "\\\"", "\\\\", "\\/", "\\b\\f\\n\\r\\t",
+                                  "\\u00e9", "\\u0000", "\\uD83D\\uDE00", "\\ud83d\\ude00",
+                                  "Caf\xC3\xA9", "\xF0\x9F\x98\x80");
+        return text + "\"";
+    };
+    const auto number = [&] {
+        if (spoilt())
+            return choose.Pick("1e309", "-1e999", "01", "1.", "-", ".5", "1e", "+1", "1x");
+        return choose.Pick("0", "-0", "12", "-12", "1.5", "-0.25", "2.50", "1e5", "1E+5", "1e-5",
+                           "0.1", "9223372036854775807", "9223372036854775808",
+                           "-9223372036854775808", "-9223372036854775809", "18446744073709551615",
+                           "18446744073709551616", "123456789012345678901234567890", "1e308",
+                           "0e400", "0.1e309", "1e-400", "4.9e-324");
+    };
+    const auto scalar = [&] {
+        switch (choose.UpTo(5)) {
+        case 0:
+        case 1:
+            return string();
+        case 2:
+        case 3:
+            return number();
+        default:
+            return spoilt() ? choose.Pick("tru", "nul", "True")
+                            : choose.Pick("true", "false", "null");
+        }
+    };
+    const auto key = [&] {
+        return choose.Pick("\"Show Title\"", "\"Starring\"", "\"Key Phrases\"", "\"Comments\"",
+                           "\"show title\"", "\"Show\\u0020Title\"", "\"Director\"", "\"x\"",
+                           "\"\"", "\"Length (min)\"", "\"Tape Counter\"",
+                           spoilt() ? "\"\\uDC00\"" : "\"y\"", spoilt() ? "1" : "\"z\"");
+    };
+    // A value nested levels deep, arrays and objects within each other.
+    const std::function<std::string(int)> nested = [&](int levels) -> std::string {
+        if (levels == 0) return scalar();
+        return choose.Chance(50) ? "[" + nested(levels - 1) + "]"
+                                 : "{" + key() + ":" + nested(levels - 1) + "}";
+    };
+    const auto value = [&]() -> std::string {
+        switch (choose.UpTo(9)) {
+        case 0: {
+            std::string list = "[" + blank();
+            for (int v = choose.UpTo(4); v > 0; --v)
+                list += scalar() + (v > 1 ? "," + blank() : "");
+            return list + "]";
+        }
+        case 1:
+            return "[" + string() + ", [" + string() + "], " + string() + "]";
+        case 2:
+            return "{\"a\": [1, 2], \"b\": {}}";
+        case 3:
+            return nested(choose.Chance(80) ? choose.UpTo(6) : 10 + choose.UpTo(6));
+        default:
+            return scalar();
+        }
+    };
+    const auto item = [&] {
+        if (choose.Chance(5)) return value();
+        std::string object = "{" + blank();
+        for (int f = choose.UpTo(6); f > 0; --f)
+            object += key() + blank() + ":" + blank() + value() + (f > 1 ? "," + blank() : "");
+        return object + blank() + "}";
+    };
+    std::string text = choose.Chance(5) ? "\xEF\xBB\xBF" : "";
+    if (lines) {
+        for (int i = choose.UpTo(5); i >= 0; --i)
+            text += item() + (spoilt() ? choose.Pick(" x", "{}") : choose.Pick("", " ", "\r")) +
+                    choose.Pick("\n", "\n\n", "\r\n", "\n \n");
+    } else {
+        std::string items = "[" + blank();
+        for (int i = choose.UpTo(5); i > 0; --i)
+            items += item() + (i > 1 ? "," + blank() : "") + blank();
+        items += "]";
+        switch (choose.UpTo(4)) {
+        case 0:
+            text += "{\"count\": 2, \"movies\": " + items + ", \"shows\": [1]}";
+            break;
+        case 1:
+            text += "{" + key() + ": " + items + "}";
+            break;
+        default:
+            text += items + (spoilt() ? choose.Pick(" x", "[]") : choose.Pick("", "\n"));
+        }
+    }
+    if (choose.Chance(10) && !text.empty()) {
+        const std::size_t at = choose.Place(text.size());
+        switch (choose.UpTo(2)) {
+        case 0:
+            text.erase(at, 1);
+            break;
+        case 1:
+            text.insert(at, choose.Pick("{", "}", "[", "]", ",", ":", "\"", "\\", "\n",
+                                        "\xEF\xBB\xBF", std::string(1, '\0')));
+            break;
+        default:
+            text.resize(at);
+        }
+    }
+    return text;
+}
+
+// The fast reading gives what the plain one gives: the same items, notes and problems, at
+// the same lines, in every layout and with either rule for unknown keys; and stored as they
+// are read, the same items stored and the same stop once the room is full.
+TEST(JsonItems, FastReadingGivesWhatThePlainReadingGives) {
+    std::mt19937 random(20270102);
+    ImportOptions options;
+    options.room = 3;
+    for (int round = 0; round < 3000; ++round) {
+        const bool lines = round % 2 == 1;
+        const std::string text = RandomJson(random, lines);
+        SCOPED_TRACE(text);
+        const auto fast = lines ? ReadJsonLines : ReadJsonItems;
+        const auto plain = lines ? ReadJsonLinesPlainly : ReadJsonItemsPlainly;
+        for (const bool strict : {false, true}) {
+            const ColumnRules rules{{}, strict};
+            ASSERT_EQ(Described(fast(text, rules, nullptr)),
+                      Described(plain(text, rules, nullptr)));
+        }
+        ASSERT_EQ(Described(fast(text, options.columns, &options)),
+                  Described(plain(text, options.columns, &options)));
     }
 }
 
