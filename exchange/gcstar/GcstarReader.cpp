@@ -1,7 +1,10 @@
 #include "exchange/gcstar/GcstarReader.h"
 
+#include "exchange/XmlElements.h"
 #include "exchange/XmlTree.h"
 
+#include <array>
+#include <cstring>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
@@ -9,64 +12,114 @@
 
 namespace {
 
-// What GCstar writes where nothing is set, and what it keeps for itself.
+// What GCstar writes where nothing is set.
 bool Unset(std::string_view value) {
     return value.empty() || value == "0" || value == "none";
 }
-bool BookKeeping(std::string_view name) {
-    for (const std::string_view own : {"id", "gcsautoid", "added", "borrowings", "image", "backpic",
-                                       "lendDate", "borrower", "place", "format"})
-        if (name == own) return true;
-    return false;
+
+// The values of an item that are read, and what GCstar keeps for itself (Own).
+enum class Part {
+    Serie,
+    Title,
+    Date,
+    Actors,
+    Time,
+    Genre,
+    Tags,
+    Comment,
+    Format,
+    Place,
+    Borrower,
+    LendDate,
+    Own,
+    Other
+};
+constexpr std::size_t PartCount = static_cast<std::size_t>(Part::Own);
+
+// Whether the name is the word: most names differ from it at their first character.
+bool Is(const char* name, const char* word) {
+    while (*word != 0 && *name == *word) {
+        ++name;
+        ++word;
+    }
+    return *name == *word;
 }
 
-// A value given as an attribute or, in older files, as an element of that name.
-std::string ValueOf(const pugi::xml_node& item, const char* name) {
-    if (const pugi::xml_attribute attribute = item.attribute(name)) return attribute.value();
-    return item.child(name).text().get();
+Part PartOf(const char* name) {
+    static const struct {
+        const char* name;
+        Part part;
+    } parts[] = {
+        {"serie", Part::Serie},    {"title", Part::Title},       {"date", Part::Date},
+        {"actors", Part::Actors},  {"time", Part::Time},         {"genre", Part::Genre},
+        {"tags", Part::Tags},      {"comment", Part::Comment},   {"format", Part::Format},
+        {"place", Part::Place},    {"borrower", Part::Borrower}, {"lendDate", Part::LendDate},
+        {"id", Part::Own},         {"gcsautoid", Part::Own},     {"added", Part::Own},
+        {"borrowings", Part::Own}, {"image", Part::Own},         {"backpic", Part::Own}};
+    for (const auto& [known, part] : parts)
+        if (Is(name, known)) return part;
+    return Part::Other;
 }
+
+// An item's values by their part, each given as an attribute or, in older files, as an
+// element of that name (the first of each), found in one pass over the item.
+struct ItemParts {
+    std::array<pugi::xml_attribute, PartCount> attributes;
+    std::array<pugi::xml_node, PartCount> elements;
+
+    const pugi::xml_node& Element(Part part) const {
+        return elements[static_cast<std::size_t>(part)];
+    }
+    std::string_view ValueOf(Part part) const {
+        if (const pugi::xml_attribute& attribute = attributes[static_cast<std::size_t>(part)])
+            return attribute.value();
+        return Element(part).text().get();
+    }
+};
 
 // The values of a list (<line><col>first</col><col>...</col></line> a value), or of a text
 // separated by commas; roles is set where a second column or a part in parentheses (the
 // actor's role) was left out.
-std::vector<std::string> ListOf(const pugi::xml_node& item, const char* name, bool& roles) {
-    std::vector<std::string> values;
-    const pugi::xml_node element = item.child(name);
-    if (element.child("line")) {
-        for (const pugi::xml_node& line : element.children("line")) {
-            pugi::xml_node column = line.child("col");
-            if (!*column.text().get()) continue;
-            values.push_back(column.text().get());
-            if (*column.next_sibling("col").text().get()) roles = true;
+void AppendListOf(const ItemParts& item, Part part, bool& roles, std::string& joined) {
+    const auto append = [&](std::string_view value) {
+        joined.append(joined.empty() ? "" : "; ").append(value);
+    };
+    // The first element of the name from node on.
+    const auto named = [](pugi::xml_node node, const char* name) {
+        while (node && !(node.type() == pugi::node_element && Is(node.name(), name)))
+            node = node.next_sibling();
+        return node;
+    };
+    const pugi::xml_node& element = item.Element(part);
+    if (pugi::xml_node line = named(element.first_child(), "line")) {
+        for (; line; line = named(line.next_sibling(), "line")) {
+            const pugi::xml_node column = named(line.first_child(), "col");
+            const std::string_view value = column.text().get();
+            if (value.empty()) continue;
+            append(value);
+            if (*named(column.next_sibling(), "col").text().get()) roles = true;
         }
-        return values;
+        return;
     }
-    const std::string text = ValueOf(item, name);
+    const std::string_view text = item.ValueOf(part);
     std::size_t at = 0;
     while (at <= text.size()) {
         const std::size_t end = std::min(text.find(',', at), text.size());
-        std::string value = text.substr(at, end - at);
-        if (const std::size_t open = value.find('('); open != std::string::npos) {
-            value.erase(open);
+        std::string_view value = text.substr(at, end - at);
+        if (const std::size_t open = value.find('('); open != std::string_view::npos) {
+            value = value.substr(0, open);
             roles = true;
         }
         const std::size_t first = value.find_first_not_of(' ');
         const std::size_t last = value.find_last_not_of(' ');
-        if (first != std::string::npos) values.push_back(value.substr(first, last - first + 1));
+        if (first != std::string_view::npos) append(value.substr(first, last - first + 1));
         at = end + 1;
     }
-    return values;
-}
-
-std::string Joined(const std::vector<std::string>& values) {
-    std::string joined;
-    for (const std::string& value : values) joined.append(joined.empty() ? "" : "; ").append(value);
-    return joined;
 }
 
 // The year of a date as GCstar writes it (01/02/1999, 1999-02-01, 1999), or the date as it
 // is where it holds no year.
-std::string YearOf(const std::string& date) {
+std::string_view YearOf(std::string_view date) {
     for (std::size_t i = 0; i + 4 <= date.size(); ++i) {
         std::size_t digits = 0;
         while (i + digits < date.size() && date[i + digits] >= '0' && date[i + digits] <= '9')
@@ -77,8 +130,8 @@ std::string YearOf(const std::string& date) {
     return date;
 }
 
-void Set(TextItem& item, Field field, std::string value) {
-    if (!value.empty()) item.values[static_cast<std::size_t>(field)] = std::move(value);
+void Set(TextItem& item, Field field, std::string_view value) {
+    if (!value.empty()) item.values[static_cast<std::size_t>(field)].emplace(value);
 }
 
 } // namespace
@@ -89,68 +142,88 @@ bool LooksLikeGcstar(std::string_view opening) {
            opening.substr(at, 200).find("type=\"GC") != std::string_view::npos;
 }
 
-TextItems ReadGcstar(std::string_view bytes, const ImportOptions* store) {
-    TextItems result;
-    pugi::xml_document document;
-    // A text alone in its element is kept as the element's value, not as a node of its own:
-    // most of GCstar's elements hold one, and the tree is the greater part of the reading.
-    if (!LoadXmlTree(bytes, document, result, pugi::parse_default | pugi::parse_embed_pcdata))
-        return result;
-    LineCounter lines(bytes);
-    const pugi::xml_node root = document.document_element();
-    const std::string type = root.attribute("type").value();
-    if (std::string_view(root.name()) != "collection" || !type.starts_with("GC")) {
-        result.problems.push_back(
-            {lines.LineOf(root.offset_debug()),
-             "not a GCstar collection: its root element is <" + std::string(root.name()) + ">"});
-        return result;
+namespace {
+
+// The items of a collection as its elements come, from the tree of the whole document or
+// one element at a time.
+class GcstarItems {
+  public:
+    // most: how many items the file can hold at most.
+    GcstarItems(TextItems& result, const ImportOptions* store, std::size_t most)
+        : result(result), store(store), most(most) {}
+
+    // The root: a collection of films, else the one problem.
+    bool Root(const pugi::xml_node& root, int line) {
+        const std::string type = root.attribute("type").value();
+        if (std::string_view(root.name()) != "collection" || !type.starts_with("GC")) {
+            result.problems.push_back({line, "not a GCstar collection: its root element is <" +
+                                                 std::string(root.name()) + ">"});
+            return false;
+        }
+        if (type != "GCfilms") {
+            result.problems.push_back(
+                {line, "a GCstar " + type +
+                           " collection; only collections of films (GCfilms) are "
+                           "imported"});
+            return false;
+        }
+        // Room made once for every item there can be, and for the facts of their tapes.
+        stored = store ? &StoreAsRead(result, *store, most) : nullptr;
+        result.tapeFacts.reserve(store ? std::min(most, store->room) : most);
+        return true;
     }
-    if (type != "GCfilms") {
-        result.problems.push_back(
-            {lines.LineOf(root.offset_debug()),
-             "a GCstar " + type + " collection; only collections of films (GCfilms) are imported"});
-        return result;
-    }
-    StoredItems* stored = store ? &StoreAsRead(result, *store) : nullptr;
-    std::set<std::string> noted;
-    bool roles = false;
-    const auto note = [&](const std::string& name) {
-        if (noted.insert(name).second)
-            result.notes.push_back({0, "field \"" + name + "\" was not imported"});
-    };
-    std::size_t index = 0;
-    for (const pugi::xml_node& element : root.children("item")) {
-        if (stored && stored->full) break;
+
+    bool Full() const { return stored && stored->full; }
+
+    void Item(const pugi::xml_node& element, int line) {
+        // The parts read; the rest, attributes and elements alike, is named once where it
+        // holds a value.
+        ItemParts parts;
+        for (const pugi::xml_attribute& attribute : element.attributes()) {
+            const Part part = PartOf(attribute.name());
+            if (part == Part::Other) {
+                if (!Unset(attribute.value())) Note(attribute.name());
+            } else if (part != Part::Own) {
+                pugi::xml_attribute& first = parts.attributes[static_cast<std::size_t>(part)];
+                if (!first) first = attribute;
+            }
+        }
+        for (const pugi::xml_node& child : element.children()) {
+            if (child.type() != pugi::node_element) continue;
+            const Part part = PartOf(child.name());
+            if (part == Part::Other) {
+                if (*child.value() ? !Unset(child.value()) : bool(child.first_child()))
+                    Note(child.name());
+            } else if (part != Part::Own) {
+                pugi::xml_node& first = parts.elements[static_cast<std::size_t>(part)];
+                if (!first) first = child;
+            }
+        }
         TextItem item;
-        item.line = lines.LineOf(element.offset_debug());
-        const std::string serie = ValueOf(element, "serie");
+        item.line = line;
+        const std::string_view serie = parts.ValueOf(Part::Serie);
         Set(item, serie.empty() ? Field::ShowTitle : Field::EpisodeTitle,
-            ValueOf(element, "title"));
+            parts.ValueOf(Part::Title));
         Set(item, Field::ShowTitle, serie);
-        Set(item, Field::DateYear, YearOf(ValueOf(element, "date")));
-        Set(item, Field::Starring, Joined(ListOf(element, "actors", roles)));
-        Set(item, Field::LengthMin, ValueOf(element, "time"));
+        Set(item, Field::DateYear, YearOf(parts.ValueOf(Part::Date)));
+        std::string list;
+        AppendListOf(parts, Part::Actors, roles, list);
+        Set(item, Field::Starring, list);
+        Set(item, Field::LengthMin, parts.ValueOf(Part::Time));
         bool unused = false;
-        std::vector<std::string> phrases = ListOf(element, "genre", unused);
-        for (std::string& tag : ListOf(element, "tags", unused)) phrases.push_back(std::move(tag));
-        Set(item, Field::KeyPhrases, Joined(phrases));
-        Set(item, Field::Comments, ValueOf(element, "comment"));
-        // The rest, attributes and elements alike, is named once where it holds a value.
-        static const std::set<std::string_view> taken{"serie", "title", "date", "actors",
-                                                      "time",  "genre", "tags", "comment"};
-        for (const pugi::xml_attribute& attribute : element.attributes())
-            if (!taken.count(attribute.name()) && !BookKeeping(attribute.name()) &&
-                !Unset(attribute.value()))
-                note(attribute.name());
-        for (const pugi::xml_node& child : element.children())
-            if (child.type() == pugi::node_element && !taken.count(child.name()) &&
-                !BookKeeping(child.name()) &&
-                (*child.value() ? !Unset(child.value()) : bool(child.first_child())))
-                note(child.name());
-        TapeFacts facts{ValueOf(element, "format"), ValueOf(element, "place"), {}, {}, {}};
-        if (const std::string borrower = ValueOf(element, "borrower"); !Unset(borrower)) {
+        list.clear();
+        AppendListOf(parts, Part::Genre, unused, list);
+        AppendListOf(parts, Part::Tags, unused, list);
+        Set(item, Field::KeyPhrases, list);
+        Set(item, Field::Comments, parts.ValueOf(Part::Comment));
+        TapeFacts facts{std::string(parts.ValueOf(Part::Format)),
+                        std::string(parts.ValueOf(Part::Place)),
+                        {},
+                        {},
+                        {}};
+        if (const std::string_view borrower = parts.ValueOf(Part::Borrower); !Unset(borrower)) {
             facts.loanTo = borrower;
-            facts.loanSince = ValueOf(element, "lendDate");
+            facts.loanSince = parts.ValueOf(Part::LendDate);
         }
         KeepTapeFacts(result, index++, item, std::move(facts));
         if (stored)
@@ -158,6 +231,93 @@ TextItems ReadGcstar(std::string_view bytes, const ImportOptions* store) {
         else
             std::get<ItemValues>(result.items).push_back(std::move(item));
     }
-    if (roles) result.notes.push_back({0, "the roles of the cast were not imported"});
+
+    void Finish() {
+        if (roles) result.notes.push_back({0, "the roles of the cast were not imported"});
+    }
+
+  private:
+    void Note(const std::string& name) {
+        if (noted.insert(name).second)
+            result.notes.push_back({0, "field \"" + name + "\" was not imported"});
+    }
+
+    TextItems& result;
+    const ImportOptions* store;
+    std::size_t most;
+    StoredItems* stored = nullptr;
+    std::set<std::string> noted;
+    bool roles = false;
+    std::size_t index = 0;
+};
+
+// A text alone in its element is kept as the element's value, not as a node of its own:
+// most of GCstar's elements hold one, and the tree is the greater part of the reading.
+constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
+
+// The collection's items, each <item> under the root parsed alone.
+class GcstarElements : public XmlElementReader {
+  public:
+    explicit GcstarElements(GcstarItems& items) : items(items) {}
+
+    XmlSplit Start(std::string_view, int depth) override {
+        return depth == 0 ? XmlSplit::Enter : XmlSplit::Whole;
+    }
+    bool Entered(const pugi::xml_node& root, int, int line) override {
+        // Where it is no collection of films, the rest is still read to its end, as the
+        // tree would read it, so that a malformed document is told as such.
+        refused = !items.Root(root, line);
+        return true;
+    }
+    bool Element(const pugi::xml_node& element, int, int line) override {
+        if (refused || std::string_view(element.name()) != "item") return true;
+        items.Item(element, line);
+        return !items.Full();
+    }
+    bool End(int) override { return true; }
+
+  private:
+    GcstarItems& items;
+    bool refused = false;
+};
+
+// At most one item an "<item" in the text.
+std::size_t MostItems(std::string_view bytes) {
+    std::size_t most = 0;
+    const char* const end = bytes.data() + bytes.size();
+    for (const char* at = bytes.data();
+         (at = static_cast<const char*>(
+              memmem(at, static_cast<std::size_t>(end - at), "<item", 5))) != nullptr;
+         at += 5)
+        ++most;
+    return most;
+}
+
+} // namespace
+
+TextItems ReadGcstarThroughTree(std::string_view bytes, const ImportOptions* store) {
+    TextItems result;
+    pugi::xml_document document;
+    if (!LoadXmlTree(bytes, document, result, ParseOptions)) return result;
+    LineCounter lines(bytes);
+    const pugi::xml_node root = document.document_element();
+    GcstarItems items(result, store, MostItems(bytes));
+    if (!items.Root(root, lines.LineOf(root.offset_debug()))) return result;
+    for (const pugi::xml_node& element : root.children("item")) {
+        if (items.Full()) break;
+        items.Item(element, lines.LineOf(element.offset_debug()));
+    }
+    items.Finish();
+    return result;
+}
+
+TextItems ReadGcstar(std::string_view bytes, const ImportOptions* store) {
+    TextItems result;
+    GcstarItems items(result, store, MostItems(bytes));
+    GcstarElements elements(items);
+    XmlSplitter splitter(elements, ParseOptions);
+    splitter.Feed(bytes);
+    if (!splitter.Finish() && splitter.Fault()) return ReadGcstarThroughTree(bytes, store);
+    items.Finish();
     return result;
 }

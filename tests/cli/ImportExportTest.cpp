@@ -447,6 +447,7 @@ TEST(ExportImport, ImportMemoryIsBoundedByItsInput) {
     const std::string item = "{\"show\": \"Mars\", \"episode\": \"Part one\", \"starring\": "
                              "\"Ann Ames, Bo Bell\", \"comments\": \"Taped off the air\"}";
     const std::string tellico = "<?xml version=\"1.0\"?><tellico><collection type=\"3\">";
+    const std::string gcstar = "<?xml version=\"1.0\"?>\n<collection type=\"GCfilms\">\n";
     constexpr std::size_t Small = 15u << 20, Large = 60u << 20;
     const struct {
         const char* what;
@@ -463,6 +464,11 @@ TEST(ExportImport, ImportMemoryIsBoundedByItsInput) {
         {"a Tellico entry of countless elements", tellico + "<entry>", "<year/><a/>",
          "</entry></collection></tellico>", Small, false},
         {"a problem on every row", "Show Title\r\n", "x,y\r\n", "", Small, false},
+        {"a GCstar file of countless items", gcstar,
+         "<item title=\"Mars\" format=\"VHS\"><actors><line><col>Ann</col><col>Ripley</col>"
+         "</line><line><col>Bo</col><col/></line></actors><tags><line><col>x</col></line>"
+         "</tags></item>\n",
+         "</collection>\n", Small, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,11 +4,13 @@
 #include "exchange/StoreItems.h"
 #include "exchange/gcstar/GcstarReader.h"
 #include "tests/support/Files.h"
+#include "tests/support/ReadItemsText.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,113 @@ TEST(Gcstar, RefusesWhatIsNoCollectionOfFilms) {
         EXPECT_EQ(read.problems[0].line, c.problem.line) << c.text;
         EXPECT_TRUE(read.problems[0].message.starts_with(c.problem.message))
             << read.problems[0].message;
+    }
+}
+
+// A random GCstar document: items of attributes or of elements, lists of lines, and what XML
+// may hold between and inside them (the declaration, a DOCTYPE with an internal subset,
+// comments, processing instructions, CDATA, entities and character references, '>' and the
+// other quote in a value, self-closing items, end tags with blanks); now and then spoilt.
+std::string RandomGcstar(std::mt19937& random) {
+    const auto pick = [&](auto&&... pieces) {
+        const std::string choices[] = {pieces...};
+        return choices[std::uniform_int_distribution<std::size_t>(0,
+                                                                  sizeof...(pieces) - 1)(random)];
+    };
+    const auto chance = [&](int percent) {
+        return std::uniform_int_distribution(0, 99)(random) < percent;
+    };
+    const auto count = [&](int most) { return std::uniform_int_distribution(0, most)(random); };
+    const auto between = [&] {
+        return pick("", "\n", "  ", "<!-- a -- b > -->", "<?gc x > y?>", "\n<!---->\n ");
+    };
+    const auto text = [&] {
+        return pick("Mars", "", " ", "0", "none", "Caf\xC3\xA9 &amp; Crime", "a<!-- no -->b",
+                    "<![CDATA[<raw> & ]]>", "&#x263A; &lt;x&gt;", "\n  two lines\n",
+                    "Ann (Ripley), Bo", "2026-12-01", "a<?pi?>b");
+    };
+    const auto name = [&] {
+        return pick("title", "serie", "date", "time", "actors", "genre", "tags", "comment",
+                    "format", "place", "borrower", "lendDate", "director", "id", "seen");
+    };
+    const auto attribute = [&] {
+        const std::string quote = pick("\"", "'");
+        const std::string other = quote == "\"" ? "'" : "\"";
+        std::string written(" ");
+        written += name();
+        written += pick("=", " = ", "=\n") + quote;
+        written += pick("Mars", "", "0", "none", "a > b", "it" + other + "s", "Caf&amp;e &#65;",
+                        "01/02/1999", "Ann, Bo (Cy)", "two\nlines");
+        return written + quote;
+    };
+    const auto list = [&](const std::string& of) {
+        std::string xml = "<" + of + ">" + between();
+        for (int l = count(3); l > 0; --l) {
+            xml += "<line>";
+            for (int c = count(2); c > 0; --c) xml += "<col>" + text() + "</col>";
+            xml += "</line>" + between();
+        }
+        return xml + "</" + of + ">";
+    };
+    std::string xml =
+        pick("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "", "<?xml version='1.0'?>\n",
+             "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n", "<!-- made -->\n");
+    xml += pick("",
+                "<!DOCTYPE collection [\n <!ELEMENT item ANY>\n <!-- ] > -->\n"
+                " <!ATTLIST item title CDATA \"x>y\">\n]>\n",
+                "<!DOCTYPE collection SYSTEM \"gc'>.dtd\">\n");
+    xml += between() + "<collection type=\"" + pick("GCfilms", "GCfilms", "GCbooks", "") + "\"" +
+           pick("", " items=\"3\"") + ">\n";
+    if (chance(30)) xml += " <information><maxId>3</maxId></information>\n";
+    for (int i = count(5); i > 0; --i) {
+        xml += between() + " <item";
+        for (int a = count(4); a > 0; --a) xml += attribute();
+        if (chance(15)) {
+            xml += pick("/>", " />");
+        } else {
+            xml += '>';
+            xml += between();
+            for (int c = count(5); c > 0; --c) {
+                const std::string child = name();
+                xml += chance(30) ? list(child) : "<" + child + ">" + text() + "</" + child + ">";
+                xml += between();
+            }
+            xml += "</item" + pick("", " ", "\n") + ">\n";
+        }
+    }
+    xml += "</collection" + pick("", " ") + ">" + pick("\n", "", "\n<!-- end -->\n");
+    // Now and then a document cut short, spoilt, or with more after its root.
+    const auto at = [&] {
+        return std::uniform_int_distribution<std::size_t>(0, xml.size())(random);
+    };
+    if (chance(5)) xml.resize(at());
+    if (chance(5)) xml.insert(at(), "<");
+    if (chance(5)) xml.erase(at(), 1);
+    if (chance(3)) xml += pick("junk", "<second/>", "<![CDATA[x]]>");
+    return xml;
+}
+
+// The reading one item at a time gives what the tree of the whole document gives: the same
+// items at the same lines, notes, tape facts, and the same refusal of a document unsound.
+TEST(Gcstar, ReadingItemByItemGivesWhatTheTreeGives) {
+    std::vector<std::string> documents{ReadFileBytes(DataDir / "gcstar/films.gcs"),
+                                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                       "<collection type=\"GCfilms\">\n<item title=\"Caf\xE9\"/>"
+                                       "\n</collection>\n",
+                                       "<collection type=\"GCfilms\"><item title=\"x\">"
+                                       "<!DOCTYPE x></item></collection>"};
+    std::mt19937 random(20270102);
+    for (int round = 0; round < 600; ++round) documents.push_back(RandomGcstar(random));
+    ImportOptions roomForTwo;
+    roomForTwo.room = 2;
+    for (const std::string& document : documents) {
+        ASSERT_EQ(Described(ReadGcstar(document)), Described(ReadGcstarThroughTree(document)))
+            << document;
+        // Once the room is full the reading stops, and meets no fault further on.
+        const TextItems tree = ReadGcstarThroughTree(document, &roomForTwo);
+        if (tree.problems.empty() || !tree.problems[0].message.starts_with("not valid XML")) {
+            ASSERT_EQ(Described(ReadGcstar(document, &roomForTwo)), Described(tree)) << document;
+        }
     }
 }
 
