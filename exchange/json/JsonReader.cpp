@@ -473,7 +473,7 @@ class TextStream {
     Ch Peek() const { return at < end ? *at : '\0'; }
     Ch Take() { return at < end ? *at++ : '\0'; }
     std::size_t Tell() const { return static_cast<std::size_t>(at - begin); }
-    // Only read in place is written to.
+    // Written to only by a parse in place, which this reading is not.
     Ch* PutBegin() { return nullptr; }
     void Put(Ch) {}
     void Flush() {}
@@ -508,7 +508,7 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
         return reader.Boolean(value);
     }
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-        reader.Reach(std::min(stream.At() + 1, end));
+        reader.Reach(stream.At() < end ? stream.At() + 1 : end);
         const char* const last = text + length;
         // An integer within 64 bits is the plain parser's integer, else its double.
         if (std::find_if(text, last, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) ==

@@ -3,6 +3,7 @@
 #include "exchange/json/JsonReader.h"
 #include "exchange/ReadItems.h"
 #include "tests/support/RandomChoices.h"
+#include "tests/support/TextItemsDescribed.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -203,38 +204,6 @@ TEST(JsonItems, ProblemsNameTheItemWhereItsLineIsNotItsOwn) {
     }
 }
 
-// All a reading gives, as text: its problems, notes and items (or the items as stored).
-std::string Described(const TextItems& read) {
-    std::string text;
-    for (const TextProblem& problem : read.problems)
-        text += "problem " + std::to_string(problem.line) + ": " + problem.message + "\n";
-    text += "more problems: " + std::to_string(read.moreProblems) + "\n";
-    for (const TextProblem& note : read.notes)
-        text += "note " + std::to_string(note.line) + ": " + note.message + "\n";
-    if (const auto* items = std::get_if<ItemValues>(&read.items)) {
-        for (const TextItem& item : *items) {
-            text += "item " + std::to_string(item.line) + " [" + item.place + "]:";
-            for (std::size_t f = 0; f < item.values.size(); ++f) {
-                if (!item.values[f]) {
-                    text += " -";
-                    continue;
-                }
-                text += ' ';
-                text += std::to_string(item.fieldLines[f]) + "[" + *item.values[f] + "]";
-            }
-            text += "\n";
-        }
-    } else if (const auto* stored = std::get_if<StoredItems>(&read.items)) {
-        for (std::size_t i = 0; i < stored->records.size(); ++i)
-            text += "stored " + std::to_string(stored->lines[i]) + ": " +
-                    std::string(stored->records[i].begin(), stored->records[i].end()) + "\n";
-        for (const TextProblem& problem : stored->problems)
-            text += "unstored " + std::to_string(problem.line) + ": " + problem.message + "\n";
-        text += stored->full ? "full\n" : "";
-    }
-    return text;
-}
-
 // A random text of items in one of the layouts: values of every kind JSON has, strings with
 // escapes (surrogate pairs and lone halves among them), UTF-8 good and bad, numbers of every
 // shape and range, lists, nesting to beyond the limit, keys known, unknown and twice; now
@@ -371,11 +340,11 @@ TEST(JsonItems, FastReadingGivesWhatThePlainReadingGives) {
         const auto plain = lines ? ReadJsonLinesPlainly : ReadJsonItemsPlainly;
         for (const bool strict : {false, true}) {
             const ColumnRules rules{{}, strict};
-            ASSERT_EQ(Described(fast(text, rules, nullptr)),
-                      Described(plain(text, rules, nullptr)));
+            ASSERT_EQ(DescribedReading(fast(text, rules, nullptr)),
+                      DescribedReading(plain(text, rules, nullptr)));
         }
-        ASSERT_EQ(Described(fast(text, options.columns, &options)),
-                  Described(plain(text, options.columns, &options)));
+        ASSERT_EQ(DescribedReading(fast(text, options.columns, &options)),
+                  DescribedReading(plain(text, options.columns, &options)));
     }
 }
 
