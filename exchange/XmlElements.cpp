@@ -33,8 +33,8 @@ std::size_t After(std::string_view text, std::size_t at, std::string_view word) 
     return found == std::string_view::npos ? Incomplete : found + word.size();
 }
 
-// The offset of the '>' closing the tag whose name begins at from, values in quotes being
-// passed over whole; Incomplete, or fault where a '<' stands in the tag.
+// The offset of the '>' closing the tag (or markup declaration) whose name begins at from,
+// values in quotes being passed over whole; Incomplete, or fault where a '<' stands in it.
 std::size_t TagEnd(std::string_view text, std::size_t from, bool& fault) {
     for (std::size_t at = from; at < text.size(); ++at) {
         const char c = text[at];
@@ -43,20 +43,6 @@ std::size_t TagEnd(std::string_view text, std::size_t from, bool& fault) {
             fault = true;
             return Incomplete;
         }
-        if (c == '"' || c == '\'') {
-            const std::size_t close = text.find(c, at + 1);
-            if (close == std::string_view::npos) return Incomplete;
-            at = close;
-        }
-    }
-    return Incomplete;
-}
-
-// The offset of the '>' closing a markup declaration (<!ENTITY ...>) begun at from.
-std::size_t DeclarationEnd(std::string_view text, std::size_t from) {
-    for (std::size_t at = from; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == '>') return at;
         if (c == '"' || c == '\'') {
             const std::size_t close = text.find(c, at + 1);
             if (close == std::string_view::npos) return Incomplete;
@@ -151,7 +137,8 @@ std::optional<std::size_t> FirstEntityDeclaration(std::string_view subset) {
             at = end - 1;
         } else if (subset.substr(at, 2) == "<!") {
             if (subset.substr(at, 8) == "<!ENTITY") return at;
-            const std::size_t end = DeclarationEnd(subset, at + 2);
+            bool fault = false;
+            const std::size_t end = TagEnd(subset, at + 2, fault);
             if (end == Incomplete) return std::nullopt;
             at = end;
         }
@@ -426,7 +413,9 @@ XmlSplitter::Step XmlSplitter::Doctype(std::string_view text, std::size_t& at, b
                 } else if (text[p + 1] == '?') {
                     end = After(text, p + 2, "?>");
                 } else if (text[p + 1] == '!') {
-                    end = DeclarationEnd(text, p + 2);
+                    bool fault = false;
+                    end = TagEnd(text, p + 2, fault);
+                    if (fault) return Refuse();
                     if (end != Incomplete) ++end;
                 } else {
                     return Refuse();

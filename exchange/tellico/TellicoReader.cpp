@@ -3,7 +3,7 @@
 #include "exchange/Encodings.h"
 #include "exchange/TextLines.h"
 #include "exchange/XmlTree.h"
-#include "exchange/tellico/ExpatLibrary.h"
+#include "exchange/XmlElements.h"
 #include "exchange/tellico/TellicoFields.h"
 
 #include <algorithm>
@@ -30,10 +30,15 @@ std::string CollectionKind(int type) {
 
 // The text of an element's own character data, blanks kept.
 std::string TextOf(const pugi::xml_node& node) {
+    const auto isText = [](const pugi::xml_node& child) {
+        return child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata;
+    };
+    // Most values are one text alone.
+    if (const pugi::xml_node first = node.first_child(); !first.next_sibling())
+        return isText(first) ? first.value() : "";
     std::string text;
     for (const pugi::xml_node& child : node.children())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            text += child.value();
+        if (isText(child)) text += child.value();
     return text;
 }
 
@@ -122,10 +127,9 @@ class EntryValues {
         const auto f = static_cast<std::size_t>(to.field);
         std::optional<std::string>& into = to.own ? own[f] : more[f];
         if (into)
-            into->append(Separator);
+            into->append(Separator).append(value);
         else
-            into.emplace();
-        into->append(value);
+            into.emplace(std::move(value));
     }
     // The entry's items: one, or one an episode with the entry's values and the episode's
     // title. An entry of an archive is named by its place and title, its lines being
@@ -136,7 +140,7 @@ class EntryValues {
             auto& second = more[static_cast<std::size_t>(f)];
             if (first && second) first->append(Separator).append(*second);
             if (first || second)
-                item.values[static_cast<std::size_t>(f)] = first ? *first : *second;
+                item.values[static_cast<std::size_t>(f)] = std::move(first ? *first : *second);
         }
         if (archived) {
             const auto& title = item.values[static_cast<std::size_t>(Field::ShowTitle)];
@@ -180,11 +184,21 @@ class EntryLoans {
         else
             entries.push_back({std::string(id), index, index, *label});
     }
+    // A loan of the borrowers of a collection, or of the file (ofFile): those of the
+    // collections are taken first, as the tree of the whole document gives them.
     void Loan(std::string_view entry, std::string_view to, std::string_view since,
-              std::string_view due) {
+              std::string_view due, bool ofFile) {
         if (!entry.empty() && !to.empty())
-            loans.push_back({std::string(entry),
-                             {{}, {}, std::string(to), std::string(since), std::string(due)}});
+            (ofFile ? fileLoans : loans)
+                .push_back({std::string(entry),
+                            {{}, {}, std::string(to), std::string(since), std::string(due)}});
+    }
+    // A collection begins: where the items are full before it ends, its loans and the
+    // file's are not taken, as the reading stops before it would have met them.
+    void Collection() { collectionFrom = loans.size(); }
+    void Full() {
+        loans.resize(collectionFrom);
+        fileLoans.clear();
     }
     // Each lent entry's items take their loan beside the other facts of their tape (the
     // first loan of an entry, where the file tells of more).
@@ -192,6 +206,7 @@ class EntryLoans {
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry& a, const Entry& b) { return a.id < b.id; });
         std::set<std::string> lent;
+        loans.insert(loans.end(), fileLoans.begin(), fileLoans.end());
         for (const auto& [id, loan] : loans) {
             if (!lent.insert(id).second) continue;
             const auto found = std::lower_bound(
@@ -220,7 +235,8 @@ class EntryLoans {
         at->facts.loanDue = loan.loanDue;
     }
     std::vector<Entry> entries;
-    std::vector<std::pair<std::string, TapeFacts>> loans;
+    std::vector<std::pair<std::string, TapeFacts>> loans, fileLoans;
+    std::size_t collectionFrom = 0;
 };
 
 // The note on the columns of a table left out.
@@ -229,8 +245,10 @@ const char* ColumnsNote(const Destination& to) {
                        : "the roles of the cast were not imported";
 }
 
-// What the archive holds as tellico.xml, or the reason it cannot be had.
-bool ArchiveXml(std::string_view bytes, std::string& xml, std::string& problem) {
+// What the archive holds as tellico.xml, handed to take block by block until it returns
+// false; false with the problem where it cannot be had.
+template <class Take>
+bool InflateArchive(std::string_view bytes, std::string& problem, Take&& take) {
     const ZipLibrary* library = LoadZipLibrary();
     if (library == nullptr) {
         problem = NoZipLibrary;
@@ -263,261 +281,97 @@ bool ArchiveXml(std::string_view bytes, std::string& xml, std::string& problem) 
         return false;
     }
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> fileCloser(file, zip.Fclose);
-    xml.clear();
-    char buffer[65536];
+    std::vector<char> buffer(1 << 16);
+    zip_uint64_t total = 0;
     for (;;) {
-        const zip_int64_t got = zip.Fread(file, buffer, sizeof buffer);
+        const zip_int64_t got = zip.Fread(file, buffer.data(), buffer.size());
         if (got < 0) {
             problem = std::string("cannot read tellico.xml in the archive: ") +
                       zip.ErrorText(zip.FileGetError(file));
             return false;
         }
-        if (got == 0) break;
-        xml.append(buffer, static_cast<std::size_t>(got));
-        if (xml.size() > MaxXmlBytes) {
+        if (got == 0) return true;
+        total += static_cast<zip_uint64_t>(got);
+        if (total > MaxXmlBytes) {
             problem = "tellico.xml in the archive is larger than the items of any inventory can be";
             return false;
         }
+        if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return true;
     }
-    return true;
 }
 
-// The entries of a Tellico document read as the parser meets them, so that what is held
-// besides the items is the one being read: the same items, notes and problems as the tree
-// gives, their lines the lines the elements begin on.
-class TellicoStream {
+// The entries of a Tellico document as its elements come, from the tree of the whole of it
+// or one element at a time, so that both readings give the same items, notes, loans and
+// problems. Notes wait for their collection's end, where every field's title is known.
+class TellicoItems {
   public:
-    TellicoStream(const ExpatLibrary& xml, TextItems& result, const ImportOptions* store,
-                  bool archived)
-        : xml(xml), parser(xml.ParserCreate(nullptr)), result(result), store(store),
-          stored(store ? &StoreAsRead(result, *store) : nullptr),
-          map(store ? &store->columns.names : nullptr), archived(archived) {}
-    ~TellicoStream() {
-        if (parser) xml.ParserFree(parser);
-    }
-    TellicoStream(const TellicoStream&) = delete;
-    TellicoStream& operator=(const TellicoStream&) = delete;
+    TellicoItems(TextItems& result, const ImportOptions* store, bool archived)
+        : result(result), store(store), map(store ? &store->columns.names : nullptr),
+          archived(archived) {}
 
-    void Read(std::string_view text) {
-        if (!parser) {
-            result.problems.push_back({1, "no memory for the XML parser"});
-            return;
+    // The root: <tellico>, else the one problem.
+    bool Root(const pugi::xml_node& root, int line) {
+        rootLine = line;
+        if (std::string_view(root.name()) != "tellico") {
+            result.problems.push_back({line, "not a Tellico file: its root element is <" +
+                                                 std::string(root.name()) + ">, not <tellico>"});
+            return false;
         }
-        xml.SetUserData(parser, this);
-        xml.SetElementHandler(
-            parser,
-            [](void* self, const XML_Char* name, const XML_Char** attributes) {
-                static_cast<TellicoStream*>(self)->Start(name, attributes);
-            },
-            [](void* self, const XML_Char*) { static_cast<TellicoStream*>(self)->End(); });
-        xml.SetCharacterDataHandler(parser, [](void* self, const XML_Char* text, int length) {
-            static_cast<TellicoStream*>(self)->Text(std::string_view(text, length));
-        });
-        // Entities the file declares are not expanded, as no tree of it expands them.
-        xml.SetEntityDeclHandler(parser, [](void* self, const XML_Char*, int, const XML_Char*, int,
-                                            const XML_Char*, const XML_Char*, const XML_Char*,
-                                            const XML_Char*) {
-            static_cast<TellicoStream*>(self)->Refuse(
-                "not valid XML: it declares entities of its own, which are not read");
-        });
-        // In pieces, so that the parser keeps no copy of the whole text.
-        constexpr std::size_t Piece = 1 << 16;
-        bool parsed = true;
-        for (std::size_t at = 0; parsed && !stopped;) {
-            const std::size_t count = std::min(Piece, text.size() - at);
-            const bool last = at + count == text.size();
-            parsed =
-                xml.Parse(parser, text.data() + at, static_cast<int>(count), last) == XML_STATUS_OK;
-            at += count;
-            if (last) break;
+        stored = store ? &StoreAsRead(result, *store) : nullptr;
+        return tellico = true;
+    }
+    // A collection begins: true where it is a video collection, whose entries are read.
+    bool Collection(const pugi::xml_node& collection, int line) {
+        anyCollection = true;
+        const int type = collection.attribute("type").as_int();
+        if (type != VideoCollection) {
+            result.problems.push_back({line, "a Tellico " + CollectionKind(type) +
+                                                 " collection; only video collections are "
+                                                 "imported"});
+            return false;
         }
-        if (refusal) {
-            result = TextItems{};
-            result.problems.push_back(*refusal);
-            return;
-        }
-        if (!parsed && !stopped) {
-            // Malformed text is the one problem, wherever the others were.
-            const int line = static_cast<int>(xml.GetCurrentLineNumber(parser));
-            result = TextItems{};
-            result.problems.push_back(
-                {line, std::string("not valid XML: ") + xml.ErrorString(xml.GetErrorCode(parser))});
-            return;
-        }
-        if (inVideo) ResolveNotes();
-        loans.Lend(result);
-        if (!anyCollection)
-            result.problems.push_back({rootLine, "a Tellico file without a collection in it"});
+        titles.clear();
+        fieldsSeen = false;
+        loans.Collection();
+        return true;
     }
-
-  private:
-    // What an element open at each depth is to the reader.
-    enum class Role {
-        Other,      // of no interest, nor anything in it
-        Root,       // <tellico>
-        Collection, // a video collection
-        Fields,     // its first <fields>
-        Entry,      // an item
-        Value,      // an entry's field of one value, or one value inside a wrapper
-        Wrapper,    // an entry's field of several values
-        Column,     // a column of a table's value
-        Unknown,    // an entry's element that names no field of ours
-        Borrowers,  // the loans, of the file or of a video collection
-        Borrower,   // one borrower's loans
-    };
-    struct Open {
-        Role role = Role::Other;
-        std::optional<Destination> to; // of a Value, Wrapper or Column
-        std::string singular;          // the element of a Wrapper's values
-    };
-
-    int Line() { return static_cast<int>(xml.GetCurrentLineNumber(parser)); }
-    Role Parent() const { return open.empty() ? Role::Other : open.back().role; }
-
-    void Refuse(const std::string& message) {
-        if (!refusal) refusal = TextProblem{Line(), message};
-        Stop();
+    // The titles the file gives its fields, for the notes on those left out: of the first
+    // <fields> of a collection.
+    void Fields(const pugi::xml_node& fields) {
+        if (fieldsSeen) return;
+        fieldsSeen = true;
+        for (const pugi::xml_node& field : fields.children("field"))
+            titles[field.attribute("name").value()] = field.attribute("title").value();
     }
-    void Stop() {
-        stopped = true;
-        xml.StopParser(parser, XML_FALSE);
-    }
+    void EndCollection() { ResolveNotes(); }
 
-    static const char* Attribute(const XML_Char** attributes, std::string_view name) {
-        for (const XML_Char** at = attributes; *at; at += 2)
-            if (name == at[0]) return at[1];
-        return "";
+    // An entry: its start tag (its id), then each of its elements, then its end; false once
+    // the items are full.
+    void BeginEntry(const pugi::xml_node& entry, int line) {
+        item = TextItem{};
+        item.line = line;
+        entryId = entry.attribute("id").value();
     }
-
-    void Start(std::string_view name, const XML_Char** attributes) {
-        Open element;
-        const int depth = static_cast<int>(open.size());
-        if (depth == 0) {
-            rootLine = Line();
-            if (name != "tellico") {
-                Refuse("not a Tellico file: its root element is <" + std::string(name) +
-                       ">, not <tellico>");
-            } else {
-                element.role = Role::Root;
-            }
-        } else if (Parent() == Role::Root && name == "collection") {
-            anyCollection = true;
-            const int type =
-                static_cast<int>(std::strtol(Attribute(attributes, "type"), nullptr, 10));
-            if (type != VideoCollection) {
-                result.problems.push_back({Line(), "a Tellico " + CollectionKind(type) +
-                                                       " collection; only video collections "
-                                                       "are imported"});
-            } else {
-                element.role = Role::Collection;
-                inVideo = true;
-                titles.clear();
-                fieldsSeen = false;
-            }
-        } else if (Parent() == Role::Collection && name == "fields" && !fieldsSeen) {
-            fieldsSeen = true;
-            element.role = Role::Fields;
-        } else if (Parent() == Role::Fields && name == "field") {
-            titles[Attribute(attributes, "name")] = Attribute(attributes, "title");
-        } else if (Parent() == Role::Collection && name == "entry") {
-            element.role = Role::Entry;
-            item = TextItem{};
-            item.line = Line();
-            entryId = Attribute(attributes, "id");
-        } else if ((Parent() == Role::Root || Parent() == Role::Collection) &&
-                   name == "borrowers") {
-            element.role = Role::Borrowers;
-        } else if (Parent() == Role::Borrowers && name == "borrower") {
-            element.role = Role::Borrower;
-            borrower = Attribute(attributes, "name");
-        } else if (Parent() == Role::Borrower && name == "loan") {
-            loans.Loan(Attribute(attributes, "entryRef"), borrower,
-                       Attribute(attributes, "loanDate"), Attribute(attributes, "dueDate"));
-        } else if (Parent() == Role::Entry) {
-            StartEntryChild(name, element);
-        } else if (Parent() == Role::Wrapper && name == open.back().singular) {
-            element = {Role::Value, open.back().to, {}};
-            StartValue(element);
-        } else if (Parent() == Role::Value && name == "column") {
-            element = {Role::Column, open.back().to, {}};
-            text.clear();
-        } else if (Parent() == Role::Unknown) {
-            unknownHasContent = true;
-        }
-        open.push_back(element);
-    }
-
-    void StartEntryChild(std::string_view name, Open& element) {
+    void EntryChild(const pugi::xml_node& child) {
+        if (!IsElement(child)) return;
+        const std::string_view name = child.name();
+        bool moreColumns = false;
         bool wrapped = false;
-        element.to = DestinationOf(name, map, wrapped, element.singular);
-        if (element.to) element.role = wrapped ? Role::Wrapper : Role::Value;
-        moreColumns = false;
-        if (element.role == Role::Value) {
-            StartValue(element);
-        } else if (element.role != Role::Wrapper) {
-            element.role = Role::Unknown;
-            unknownName = name;
-            unknownHasContent = false;
+        std::string singular;
+        const std::optional<Destination> to = DestinationOf(name, map, wrapped, singular);
+        if (to && !wrapped) {
+            values.Add(*to, ValueOf(child, moreColumns));
+        } else if (to) {
+            for (const pugi::xml_node& one : child.children(singular.c_str()))
+                values.Add(*to, ValueOf(one, moreColumns));
+        } else if (name != "id" && name != "cdate" && name != "mdate" &&
+                   !child.first_child().empty()) {
+            // A value Tapolog has no place for (Tellico's book-keeping left aside).
+            Note(std::string(name), nullptr);
         }
+        if (moreColumns) Note("", ColumnsNote(*to));
     }
-    void StartValue(const Open&) {
-        text.clear();
-        firstColumn.reset();
-    }
-
-    void Text(std::string_view characters) {
-        switch (Parent()) {
-        case Role::Value:
-        case Role::Column:
-            text.append(characters);
-            break;
-        case Role::Unknown:
-            unknownHasContent = true;
-            break;
-        default:
-            break;
-        }
-    }
-
-    void End() {
-        // A parser stopped may still end the element it stopped in.
-        if (open.empty() || stopped) return;
-        const Open element = open.back();
-        open.pop_back();
-        switch (element.role) {
-        case Role::Column:
-            // A table's value is its first column; the others are roles, not taken.
-            if (!firstColumn)
-                firstColumn = text;
-            else if (!text.empty())
-                moreColumns = true;
-            break;
-        case Role::Value:
-            // Joined as they come, so that countless values cost no more than their text.
-            values.Add(*element.to, firstColumn ? *firstColumn : text);
-            if (Parent() == Role::Entry && moreColumns) Note("", ColumnsNote(*element.to));
-            break;
-        case Role::Wrapper:
-            if (moreColumns) Note("", ColumnsNote(*element.to));
-            break;
-        case Role::Unknown:
-            if (unknownName != "id" && unknownName != "cdate" && unknownName != "mdate" &&
-                unknownHasContent)
-                Note(unknownName, nullptr);
-            break;
-        case Role::Entry:
-            TakeEntry();
-            break;
-        case Role::Collection:
-            ResolveNotes();
-            inVideo = false;
-            break;
-        default:
-            break;
-        }
-    }
-
-    void TakeEntry() {
+    bool EndEntry() {
         values.Items(std::move(item), ++entries, archived, [&](TextItem one) {
             loans.Item(entryId, items, one);
             KeepTapeFacts(result, items++, one, values.Facts());
@@ -526,17 +380,44 @@ class TellicoStream {
                 return true;
             }
             StoreItem(one, store->store, *stored);
-            // The rest of the file is not read: there is no room for it.
-            if (stored->full) {
-                ResolveNotes();
-                Stop();
-            }
-            return !stored->full;
+            return !Full();
         });
+        if (!Full()) return true;
+        // The rest of the file is not read: there is no room for it.
+        ResolveNotes();
+        loans.Full();
+        return false;
+    }
+    bool Entry(const pugi::xml_node& entry, int line) {
+        BeginEntry(entry, line);
+        for (const pugi::xml_node& child : entry.children()) EntryChild(child);
+        return EndEntry();
     }
 
-    // Notes wait for the collection's end, where every field's title is known.
-    void Note(const std::string& field, const char* fixed) { pending.push_back({field, fixed}); }
+    // The loans of a collection's <borrowers>, or of the file's (ofFile).
+    void Borrowers(const pugi::xml_node& borrowers, bool ofFile) {
+        for (const pugi::xml_node& borrower : borrowers.children("borrower"))
+            for (const pugi::xml_node& loan : borrower.children("loan"))
+                loans.Loan(loan.attribute("entryRef").value(), borrower.attribute("name").value(),
+                           loan.attribute("loanDate").value(), loan.attribute("dueDate").value(),
+                           ofFile);
+    }
+
+    bool Full() const { return stored && stored->full; }
+
+    // The end of the document: the loans given to their entries' items.
+    void Finish() {
+        if (!tellico) return;
+        ResolveNotes();
+        loans.Lend(result);
+        if (!anyCollection)
+            result.problems.push_back({rootLine, "a Tellico file without a collection in it"});
+    }
+
+  private:
+    void Note(std::string field, const char* fixed) {
+        pending.emplace_back(std::move(field), fixed);
+    }
     void ResolveNotes() {
         for (auto& [name, fixed] : pending) {
             std::string message;
@@ -557,153 +438,148 @@ class TellicoStream {
         pending.clear();
     }
 
-    const ExpatLibrary& xml;
-    XML_Parser parser;
     TextItems& result;
     const ImportOptions* store;
-    StoredItems* stored;
-    std::vector<Open> open;
-    bool stopped = false;
-    std::optional<TextProblem> refusal;
+    const ColumnNames* map;
+    bool archived;
+    StoredItems* stored = nullptr;
     int rootLine = 1;
-    bool anyCollection = false, inVideo = false, fieldsSeen = false;
+    bool tellico = false; // the root is Tellico's
+    bool anyCollection = false, fieldsSeen = false;
     std::map<std::string, std::string> titles;
     std::set<std::string> noted;
     std::vector<std::pair<std::string, const char*>> pending;
-    const ColumnNames* map;
-    bool archived;
-    std::size_t entries = 0;
-    std::size_t items = 0;
+    std::size_t entries = 0, items = 0;
+    EntryLoans loans;
     // The entry being read.
     TextItem item;
     std::string entryId;
     EntryValues values;
-    std::string text;                       // of the value or column being read
-    std::optional<std::string> firstColumn; // of the table value being read
-    bool moreColumns = false;
-    std::string unknownName;
-    bool unknownHasContent = false;
-    std::string borrower; // whose loans are being read
-    EntryLoans loans;
 };
 
-// The document's XML, unpacked from its archive where it is one; false with the problem
-// told when there is none.
-bool TellicoXml(std::string_view& bytes, std::string& unpacked, TextItems& result) {
-    if (!bytes.starts_with("PK") && !TextOpening(bytes, 1).starts_with('<')) {
+// A value of blanks alone is kept as it is (a text beside others has its blanks anyway);
+// the blanks that lay the elements out make no nodes.
+constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// The refusal of a file that declares entities of its own, which no reading of it expands,
+// at the line of the first declaration; none where the DOCTYPE's subset declares none.
+std::optional<TextProblem> EntitiesRefused(std::string_view subset, int line) {
+    const std::optional<std::size_t> at = FirstEntityDeclaration(subset);
+    if (!at) return std::nullopt;
+    return TextProblem{line + static_cast<int>(CountLineFeeds(subset.substr(0, *at))),
+                       "not valid XML: it declares entities of its own, which are not read"};
+}
+
+// A Tellico document one element at a time: each entry, <fields> and <borrowers> parsed
+// alone; an entry too large for its tree to be held is read element by element.
+class TellicoElements : public XmlElementReader {
+  public:
+    explicit TellicoElements(TellicoItems& items) : items(items) {}
+
+    XmlSplit Start(std::string_view name, int depth) override {
+        if (depth == 0 || (depth == 1 && name == "collection")) return XmlSplit::Enter;
+        if (depth == 2 && inVideo && name == "entry") return XmlSplit::WholeOrEnter;
+        return XmlSplit::Whole;
+    }
+    bool Entered(const pugi::xml_node& element, int depth, int line) override {
+        if (refused) return true;
+        if (depth == 0)
+            refused = !items.Root(element, line);
+        else if (depth == 1)
+            inVideo = items.Collection(element, line);
+        else
+            items.BeginEntry(element, line);
+        return true;
+    }
+    bool Element(const pugi::xml_node& element, int depth, int line) override {
+        if (refused) return true;
+        const std::string_view name = element.name();
+        if (depth == 1 && name == "borrowers") {
+            items.Borrowers(element, true);
+        } else if (depth == 2 && inVideo) {
+            if (name == "entry") return items.Entry(element, line);
+            if (name == "fields") items.Fields(element);
+            if (name == "borrowers") items.Borrowers(element, false);
+        } else if (depth == 3) {
+            items.EntryChild(element);
+        }
+        return true;
+    }
+    bool End(int depth) override {
+        if (refused) return true;
+        if (depth == 2) return items.EndEntry();
+        if (depth == 1 && inVideo) {
+            items.EndCollection();
+            inVideo = false;
+        }
+        return true;
+    }
+    bool Doctype(std::string_view subset, int line) override {
+        refusal = EntitiesRefused(subset, line);
+        refused = refused || refusal.has_value();
+        return true;
+    }
+
+    std::optional<TextProblem> refusal;
+
+  private:
+    TellicoItems& items;
+    bool refused = false; // the rest is only checked, not read
+    bool inVideo = false;
+};
+
+// A reading that gave nothing but the problem.
+TextItems Refused(TextProblem problem) {
+    TextItems result;
+    result.problems.push_back(std::move(problem));
+    return result;
+}
+
+// Whether the bytes are a zip archive, or else XML; false with the problem told when they
+// are neither.
+bool TellicoBytes(std::string_view bytes, bool& archived, TextItems& result) {
+    archived = bytes.starts_with("PK");
+    if (!archived && !TextOpening(bytes, 1).starts_with('<')) {
         result.problems.push_back({1, "not a zip archive nor XML, so no Tellico file"});
         return false;
-    }
-    if (bytes.starts_with("PK")) {
-        std::string problem;
-        if (!ArchiveXml(bytes, unpacked, problem)) {
-            result.problems.push_back({1, problem});
-            return false;
-        }
-        bytes = unpacked;
     }
     return true;
 }
 
 TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool archived) {
-    const ColumnNames* map = store ? &store->columns.names : nullptr;
-    std::size_t entries = 0, items = 0;
     TextItems result;
     pugi::xml_document document;
-    if (!LoadXmlTree(bytes, document, result, pugi::parse_default | pugi::parse_ws_pcdata))
-        return result;
+    if (!LoadXmlTree(bytes, document, result, ParseOptions | pugi::parse_doctype)) return result;
     LineCounter lines(bytes);
+    for (const pugi::xml_node& node : document.children())
+        if (node.type() == pugi::node_doctype)
+            if (const auto refusal =
+                    EntitiesRefused(node.value(), lines.LineOf(node.offset_debug())))
+                return Refused(*refusal);
     const pugi::xml_node root = document.document_element();
-    if (std::string_view(root.name()) != "tellico") {
-        result.problems.push_back(
-            {lines.LineOf(root.offset_debug()), "not a Tellico file: its root element is <" +
-                                                    std::string(root.name()) + ">, not <tellico>"});
-        return result;
-    }
-    std::set<std::string> noted;
-    const auto note = [&](const std::string& what) {
-        if (noted.insert(what).second) result.notes.push_back({0, what});
-    };
-    StoredItems* stored = store ? &StoreAsRead(result, *store) : nullptr;
-    bool anyCollection = false;
-    EntryLoans loans;
-    // As the streaming reading, which meets no loan once the items are full.
-    const auto lend = [&](const pugi::xml_node& parent) {
-        if (stored && stored->full) return;
-        for (const pugi::xml_node& borrowers : parent.children("borrowers"))
-            for (const pugi::xml_node& borrower : borrowers.children("borrower"))
-                for (const pugi::xml_node& loan : borrower.children("loan"))
-                    loans.Loan(
-                        loan.attribute("entryRef").value(), borrower.attribute("name").value(),
-                        loan.attribute("loanDate").value(), loan.attribute("dueDate").value());
-    };
+    TellicoItems items(result, store, archived);
+    if (!items.Root(root, lines.LineOf(root.offset_debug()))) return result;
     for (const pugi::xml_node& collection : root.children("collection")) {
-        if (stored && stored->full) break;
-        anyCollection = true;
-        const int type = collection.attribute("type").as_int();
-        if (type != VideoCollection) {
-            result.problems.push_back({lines.LineOf(collection.offset_debug()),
-                                       "a Tellico " + CollectionKind(type) +
-                                           " collection; only video collections are imported"});
-            continue;
-        }
-        // The titles the file gives its fields, for the notes on those left out.
-        std::map<std::string, std::string> titles;
-        for (const pugi::xml_node& field : collection.child("fields").children("field"))
-            titles[field.attribute("name").value()] = field.attribute("title").value();
-        const auto titleOf = [&](const std::string& name) {
-            const auto found = titles.find(name);
-            return found != titles.end() && !found->second.empty() ? found->second : name;
-        };
-        for (const pugi::xml_node& entry : collection.children("entry")) {
-            if (stored && stored->full) break;
-            TextItem item;
-            item.line = lines.LineOf(entry.offset_debug());
-            EntryValues values;
-            for (const pugi::xml_node& child : entry.children()) {
-                if (!IsElement(child)) continue;
-                const std::string_view name = child.name();
-                bool moreColumns = false;
-                bool wrapped = false;
-                std::string singular;
-                const std::optional<Destination> to = DestinationOf(name, map, wrapped, singular);
-                if (to && to->fact != nullptr) {
-                    values.Add(*to, ValueOf(child, moreColumns));
-                } else if (to) {
-                    if (!wrapped)
-                        values.Add(*to, ValueOf(child, moreColumns));
-                    else
-                        for (const pugi::xml_node& one : child.children(singular.c_str()))
-                            values.Add(*to, ValueOf(one, moreColumns));
-                } else if (name != "id" && name != "cdate" && name != "mdate" &&
-                           !child.first_child().empty()) {
-                    // A value Tapolog has no place for (Tellico's book-keeping left aside);
-                    // several values are wrapped in the field's name with an s.
-                    std::string field(name);
-                    if (field.ends_with('s') && titles.count(field.substr(0, field.size() - 1)))
-                        field.pop_back();
-                    note(titleOf(field) + " (" + field + ") was not imported");
-                }
-                if (moreColumns) note(ColumnsNote(*to));
+        if (!items.Collection(collection, lines.LineOf(collection.offset_debug()))) continue;
+        // In the document's order, as the reading one element at a time meets them.
+        bool full = false;
+        for (const pugi::xml_node& child : collection.children()) {
+            const std::string_view name = child.name();
+            if (name == "fields") {
+                items.Fields(child);
+            } else if (name == "entry") {
+                if ((full = !items.Entry(child, lines.LineOf(child.offset_debug())))) break;
+            } else if (name == "borrowers") {
+                items.Borrowers(child, false);
             }
-            values.Items(std::move(item), ++entries, archived, [&](TextItem one) {
-                loans.Item(entry.attribute("id").value(), items, one);
-                KeepTapeFacts(result, items++, one, values.Facts());
-                if (!stored) {
-                    std::get<ItemValues>(result.items).push_back(std::move(one));
-                    return true;
-                }
-                StoreItem(one, store->store, *stored);
-                return !stored->full;
-            });
         }
-        lend(collection);
+        if (full) break;
+        items.EndCollection();
     }
-    lend(root);
-    loans.Lend(result);
-    if (!anyCollection)
-        result.problems.push_back(
-            {lines.LineOf(root.offset_debug()), "a Tellico file without a collection in it"});
+    if (!items.Full())
+        for (const pugi::xml_node& borrowers : root.children("borrowers"))
+            items.Borrowers(borrowers, true);
+    items.Finish();
     return result;
 }
 
@@ -711,18 +587,36 @@ TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool
 
 TextItems ReadTellico(std::string_view bytes, const ImportOptions* store) {
     TextItems result;
-    std::string unpacked;
-    if (!TellicoXml(bytes, unpacked, result)) return result;
-    const ExpatLibrary* xml = LoadExpatLibrary();
-    if (!xml) return TreeOfTellico(bytes, store, !unpacked.empty());
-    TellicoStream stream(*xml, result, store, !unpacked.empty());
-    stream.Read(bytes);
+    bool archived = false;
+    if (!TellicoBytes(bytes, archived, result)) return result;
+    TellicoItems items(result, store, archived);
+    TellicoElements elements(items);
+    XmlSplitter splitter(elements, ParseOptions);
+    if (archived) {
+        // Inflated block by block into the splitter, the XML never held whole.
+        std::string problem;
+        if (!InflateArchive(bytes, problem,
+                            [&](std::string_view block) { return splitter.Feed(block); }))
+            return Refused({1, problem});
+    } else {
+        splitter.Feed(bytes);
+    }
+    if (!splitter.Finish() && splitter.Fault()) return ReadTellicoThroughTree(bytes, store);
+    if (elements.refusal) return Refused(*elements.refusal);
+    items.Finish();
     return result;
 }
 
 TextItems ReadTellicoThroughTree(std::string_view bytes, const ImportOptions* store) {
     TextItems result;
-    std::string unpacked;
-    if (!TellicoXml(bytes, unpacked, result)) return result;
-    return TreeOfTellico(bytes, store, !unpacked.empty());
+    bool archived = false;
+    if (!TellicoBytes(bytes, archived, result)) return result;
+    if (!archived) return TreeOfTellico(bytes, store, false);
+    std::string xml, problem;
+    if (!InflateArchive(bytes, problem, [&](std::string_view block) {
+            xml.append(block);
+            return true;
+        }))
+        return Refused({1, problem});
+    return TreeOfTellico(xml, store, true);
 }

@@ -11,10 +11,12 @@
 // "; ". A field Tapolog has no place for is noted once by its title; a collection of
 // another kind is a problem. With store, each entry is stored as soon as it is read
 // (StoreAsRead), and the reading stops once they are full.
-// The XML is read as the parser meets it (libexpat, loaded when first needed), so that no
-// tree of the whole document is held.
+// The XML is read one element at a time (XmlSplitter), a .tc inflated block by block into
+// it, so that neither the whole XML nor a tree of it is held. A file that declares entities
+// of its own is refused.
 TextItems ReadTellico(std::string_view bytes, const ImportOptions* store = nullptr);
 
-// The same, read through a tree of the whole document: the reference the streaming reading
-// is tested against, and how ReadTellico reads where libexpat cannot be loaded.
+// The same, read through a tree of the whole document: the reference the reading one
+// element at a time is tested against, and what tells the problem of a document ReadTellico finds
+// unsound.
 TextItems ReadTellicoThroughTree(std::string_view bytes, const ImportOptions* store = nullptr);

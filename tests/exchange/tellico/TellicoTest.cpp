@@ -2,9 +2,11 @@
 // back to the same records; files in the shape Tellico writes them read as their items.
 
 #include "exchange/StoreItems.h"
+#include "exchange/XmlElements.h"
 #include "exchange/tellico/TellicoReader.h"
 #include "exchange/tellico/TellicoWriter.h"
 #include "tests/support/Files.h"
+#include "tests/support/ReadItemsText.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +132,10 @@ TEST(Tellico, RefusesWhatIsNoVideoCollection) {
          "  <entry id=\"1\"><title>open</entry>\n",
          4, "not valid XML"},
         {"<?xml version=\"1.0\"?>\n<html/>\n", 2, "not a Tellico file"},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE tellico [\n <!ELEMENT tellico ANY>\n"
+         " <!ENTITY me \"Ann\">\n]>\n<tellico><collection type=\"3\"><entry><title>&me;"
+         "</title></entry></collection></tellico>\n",
+         4, "declares entities of its own"},
         {"<tellico xmlns=\"http://periapsis.org/tellico/\"/>", 1, "without a collection"},
         {Renamed(TellicoArchive("<tellico/>")), 1, "without tellico.xml"},
         {"PK\x03\x04 broken", 1, "not a zip archive"},
@@ -143,34 +149,13 @@ TEST(Tellico, RefusesWhatIsNoVideoCollection) {
     }
 }
 
-// What a reading gave, as text to compare: every item's line and values, the notes, and the
-// problems (their lines and messages; for malformed XML only that it is so, as the two
-// parsers word it differently).
-std::string Described(const TextItems& read) {
-    std::string text;
-    for (const TextProblem& problem : read.problems) {
-        if (problem.message.starts_with("not valid XML"))
-            text += "malformed\n";
-        else
-            text += "problem " + std::to_string(problem.line) + ": " + problem.message + "\n";
-    }
-    for (const TextProblem& note : read.notes) text += "note: " + note.message + "\n";
-    for (const TextItem& item : std::get<ItemValues>(read.items)) {
-        text += "item " + std::to_string(item.line) + ":";
-        for (const auto& value : item.values) text += value ? " [" + *value + "]" : " -";
-        text += "\n";
-    }
-    for (const ItemTapeFacts& told : read.tapeFacts)
-        text += "tape of item " + std::to_string(told.item) + " [" + told.label + "] [" +
-                told.facts.kind + "] [" + told.facts.location + "] [" + told.facts.loanTo + "] [" +
-                told.facts.loanSince + "] [" + told.facts.loanDue + "]\n";
-    return text;
-}
-
 // A random Tellico document: collections of every kind, fields declared before or after
 // the entries, each entry's children drawn from our fields, their plurals and tables, others
 // Tellico has, its book-keeping, and what a value may hold (blanks, escapes, comments, CDATA,
-// an element inside).
+// an element inside); between the elements what XML may hold there (the declaration, a
+// DOCTYPE and its internal subset, comments, processing instructions, '>' and quotes in
+// attribute values, end tags with blanks); now and then an entry too large to be taken
+// whole, and a document spoilt.
 std::string RandomTellico(std::mt19937& random) {
     const auto pick = [&](auto&&... pieces) {
         const std::string choices[] = {pieces...};
@@ -206,17 +191,31 @@ std::string RandomTellico(std::mt19937& random) {
         }
         return loans + "</borrowers>\n";
     };
+    const auto between = [&] {
+        return pick("", "", "\n", "<!-- a -- b > -->", "<?tc x > y?>", "\n<!---->\n ");
+    };
     std::string xml = pick("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "", "<!-- made -->\n");
-    xml += "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n";
+    xml += pick("", "",
+                "<!DOCTYPE tellico PUBLIC '-//Robby Stephenson/DTD Tellico V11.0//EN' "
+                "\"http://periapsis.org/tellico/dtd/v11/tellico.dtd\">\n",
+                "<!DOCTYPE tellico [\n <!ELEMENT tellico ANY>\n <!-- <!ENTITY no 'x'> -->\n]>\n",
+                "<!DOCTYPE tellico [\n <!ATTLIST tellico a CDATA 'x>y'>\n <!ENTITY me 'x'>\n]>\n");
+    xml += between() + "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\"" +
+           pick("", " note='a \"b\" > c'") + ">\n";
     for (int c = std::uniform_int_distribution(0, 2)(random); c > 0; --c) {
-        xml += "<collection title=\"t\" type=\"" + pick("3", "3", "2", "x", "") + "\">\n";
+        xml +=
+            between() + "<collection title=\"t\" type=\"" + pick("3", "3", "2", "x", "") + "\">\n";
         const std::string fields =
             "<fields><field name=\"medium\" title=\"Medium\"/><field name=\"director\" "
             "title=\"Director\"/><field name=\"genre\" title=\"\"/></fields>\n";
         const bool fieldsFirst = chance(70);
         if (fieldsFirst) xml += fields;
         for (int e = std::uniform_int_distribution(0, 4)(random); e > 0; --e) {
-            xml += "<entry id=\"" + std::to_string(e) + "\">" + pick("", "\n ");
+            xml += between() + "<entry id=\"" + std::to_string(e) + "\">" + pick("", "\n ");
+            // Rarely, more than is taken whole: the entry is read element by element.
+            if (chance(1))
+                for (std::size_t size = 0; size <= XmlSplitter::WholeLimit; size += 20)
+                    xml += "<cdate>2027-01-02</cdate>\n" + between();
             for (int f = std::uniform_int_distribution(0, 8)(random); f > 0; --f) {
                 const std::string name =
                     pick("title", "subtitle", "year", "years", "cast", "casts", "label", "labels",
@@ -241,16 +240,22 @@ std::string RandomTellico(std::mt19937& random) {
                 }
                 xml += pick("", "\n");
             }
-            xml += "</entry>\n";
+            xml += "</entry" + pick("", " ") + ">\n";
         }
         if (!fieldsFirst && chance(50)) xml += fields;
         if (chance(40)) xml += borrowers();
         xml += "</collection>\n";
     }
     if (chance(40)) xml += borrowers();
-    xml += "</tellico>\n";
-    // Now and then a document cut short or spoilt.
-    if (chance(5)) xml.resize(xml.size() / 2);
+    xml += "</tellico>\n" + between();
+    // Now and then a document cut short, spoilt, or with more after its root.
+    const auto at = [&] {
+        return std::uniform_int_distribution<std::size_t>(0, xml.size())(random);
+    };
+    if (chance(5)) xml.resize(at());
+    if (chance(5)) xml.insert(at(), "<");
+    if (chance(5)) xml.erase(at(), 1);
+    if (chance(3)) xml += pick("junk", "<second/>");
     return xml;
 }
 
@@ -416,8 +421,10 @@ TEST(Tellico, ProblemsOfAnArchiveNameTheEntry) {
         << bare.problems[0];
 }
 
-// The streaming reader gives what the tree of the whole document gives.
-TEST(Tellico, StreamingReadingGivesWhatTheTreeGives) {
+// The reading one element at a time gives what the tree of the whole document gives: the
+// same items at the same lines, notes, tape facts and loans, and the same refusal of a
+// document unsound; of the bare XML and of its archive alike.
+TEST(Tellico, ReadingElementByElementGivesWhatTheTreeGives) {
     std::vector<std::string> documents{ReadFileBytes(DataDir / "tellico/videos.xml"),
                                        ReadFileBytes(DataDir / "tellico/books.xml"),
                                        TellicoXml(AwkwardRecords()),
@@ -426,9 +433,18 @@ TEST(Tellico, StreamingReadingGivesWhatTheTreeGives) {
                                        "<tellico><collection type=\"3\"><entry><title>open"};
     std::mt19937 random(20270102);
     for (int round = 0; round < 400; ++round) documents.push_back(RandomTellico(random));
+    ImportOptions roomForTwo;
+    roomForTwo.room = 2;
     for (const std::string& document : documents) {
-        const std::string expected = Described(ReadTellicoThroughTree(document));
-        ASSERT_EQ(Described(ReadTellico(document)), expected) << document;
+        for (const std::string& file : {document, TellicoArchive(document)}) {
+            ASSERT_EQ(Described(ReadTellico(file)), Described(ReadTellicoThroughTree(file)))
+                << document;
+            // Once the room is full the reading stops, and meets no fault further on.
+            const TextItems tree = ReadTellicoThroughTree(file, &roomForTwo);
+            if (tree.problems.empty() || !tree.problems[0].message.starts_with("not valid XML")) {
+                ASSERT_EQ(Described(ReadTellico(file, &roomForTwo)), Described(tree)) << document;
+            }
+        }
     }
 }
 
