@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -298,6 +303,61 @@ bool InflateArchive(std::string_view bytes, std::string& problem, Take&& take) {
         }
         if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return true;
     }
+}
+
+// The same, inflated in a thread of its own a few blocks ahead, so that the inflating and
+// the reading of the blocks before go on at once; take is called in the caller's thread.
+// The thread takes no signals: they stay the caller's.
+template <class Take>
+bool InflateAlongside(std::string_view bytes, std::string& problem, Take&& take) {
+    constexpr std::size_t Ahead = 4;
+    std::mutex mutex;
+    std::condition_variable ready, room;
+    std::deque<std::string> blocks;
+    bool done = false, stop = false, inflated = false;
+    const auto inflate = [&] {
+        bool ok = false;
+        try {
+            ok = InflateArchive(bytes, problem, [&](std::string_view block) {
+                std::unique_lock lock(mutex);
+                room.wait(lock, [&] { return blocks.size() < Ahead || stop; });
+                if (stop) return false;
+                blocks.emplace_back(block);
+                ready.notify_one();
+                return true;
+            });
+        } catch (const std::bad_alloc&) {
+            problem = "no memory to read tellico.xml in the archive";
+        }
+        const std::lock_guard lock(mutex);
+        done = true;
+        inflated = ok;
+        ready.notify_one();
+    };
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    std::thread inflater(inflate);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    for (;;) {
+        std::string block;
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return !blocks.empty() || done; });
+            if (blocks.empty()) break;
+            block = std::move(blocks.front());
+            blocks.pop_front();
+            room.notify_one();
+        }
+        if (!take(std::string_view(block))) {
+            const std::lock_guard lock(mutex);
+            stop = true;
+            room.notify_one();
+            break;
+        }
+    }
+    inflater.join();
+    return inflated;
 }
 
 // The entries of a Tellico document as its elements come, from the tree of the whole of it
@@ -595,8 +655,8 @@ TextItems ReadTellico(std::string_view bytes, const ImportOptions* store) {
     if (archived) {
         // Inflated block by block into the splitter, the XML never held whole.
         std::string problem;
-        if (!InflateArchive(bytes, problem,
-                            [&](std::string_view block) { return splitter.Feed(block); }))
+        if (!InflateAlongside(bytes, problem,
+                              [&](std::string_view block) { return splitter.Feed(block); }))
             return Refused({1, problem});
     } else {
         splitter.Feed(bytes);
