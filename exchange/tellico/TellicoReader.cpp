@@ -208,6 +208,7 @@ class EntryLoans {
     // Each lent entry's items take their loan beside the other facts of their tape (the
     // first loan of an entry, where the file tells of more).
     void Lend(TextItems& result) {
+        if (loans.empty() && fileLoans.empty()) return;
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry& a, const Entry& b) { return a.id < b.id; });
         std::set<std::string> lent;
@@ -416,13 +417,12 @@ class TellicoItems {
         if (!IsElement(child)) return;
         const std::string_view name = child.name();
         bool moreColumns = false;
-        bool wrapped = false;
-        std::string singular;
-        const std::optional<Destination> to = DestinationOf(name, map, wrapped, singular);
-        if (to && !wrapped) {
+        const Route& route = RouteOf(name);
+        const std::optional<Destination>& to = route.to;
+        if (to && !route.wrapped) {
             values.Add(*to, ValueOf(child, moreColumns));
         } else if (to) {
-            for (const pugi::xml_node& one : child.children(singular.c_str()))
+            for (const pugi::xml_node& one : child.children(route.singular.c_str()))
                 values.Add(*to, ValueOf(one, moreColumns));
         } else if (name != "id" && name != "cdate" && name != "mdate" &&
                    !child.first_child().empty()) {
@@ -475,6 +475,23 @@ class TellicoItems {
     }
 
   private:
+    // Where the values of an element of the name go, found once for each of the names an
+    // entry's elements have (a few dozen at most are remembered).
+    struct Route {
+        std::string name;
+        std::optional<Destination> to;
+        bool wrapped = false;
+        std::string singular;
+    };
+    const Route& RouteOf(std::string_view name) {
+        for (const Route& route : routes)
+            if (route.name == name) return route;
+        if (routes.size() == 64) routes.pop_back();
+        Route& route = routes.emplace_back(Route{std::string(name), {}, false, {}});
+        route.to = DestinationOf(name, map, route.wrapped, route.singular);
+        return route;
+    }
+
     void Note(std::string field, const char* fixed) {
         pending.emplace_back(std::move(field), fixed);
     }
@@ -511,6 +528,7 @@ class TellicoItems {
     std::vector<std::pair<std::string, const char*>> pending;
     std::size_t entries = 0, items = 0;
     EntryLoans loans;
+    std::vector<Route> routes;
     // The entry being read.
     TextItem item;
     std::string entryId;
