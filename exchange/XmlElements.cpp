@@ -103,8 +103,13 @@ ElementEnd FindElementEnd(std::string_view text, std::size_t from, bool last) {
     }
 }
 
-// Whether the declaration names an encoding pugixml reads as ISO 8859-1.
-bool DeclaresLatin1(std::string_view declaration) {
+} // namespace
+
+bool DeclaresLatin1(std::string_view text) {
+    if (!text.starts_with("<?xm")) return false;
+    const std::size_t end = After(text, 2, "?>");
+    if (end == Incomplete) return false;
+    const std::string_view declaration = text.substr(0, end);
     const std::size_t name = declaration.find("encoding");
     if (name == std::string_view::npos) return false;
     std::size_t at = name + 8;
@@ -122,8 +127,6 @@ bool DeclaresLatin1(std::string_view declaration) {
     });
     return value == "iso-8859-1" || value == "latin1";
 }
-
-} // namespace
 
 std::optional<std::size_t> FirstEntityDeclaration(std::string_view subset) {
     for (std::size_t at = 0; at < subset.size(); ++at) {
@@ -356,10 +359,8 @@ XmlSplitter::Step XmlSplitter::Batch(std::string_view text, std::size_t& at, std
         return Step::More;
     };
     if (cut == Incomplete) return unbatched();
-    buffer.assign(text.substr(at, cut - at));
-    if (!document.load_buffer_inplace(buffer.data(), buffer.size(),
-                                      options | pugi::parse_fragment | pugi::parse_doctype,
-                                      encoding))
+    if (!Parse(text.substr(at, cut - at), LineAt(text, at),
+               options | pugi::parse_fragment | pugi::parse_doctype))
         return unbatched();
     for (const pugi::xml_node& node : document.children()) {
         if (node.type() == pugi::node_doctype) return Refuse();
@@ -437,20 +438,41 @@ XmlSplitter::Step XmlSplitter::Doctype(std::string_view text, std::size_t& at, b
     return Step::Done;
 }
 
-bool XmlSplitter::TakeWhole(std::string_view element, int, int) {
-    buffer.assign(element);
-    const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(buffer.data(), buffer.size(), options, encoding);
+// Parses the text (of the document's text, beginning on the line) in place, in a copy.
+bool XmlSplitter::Parse(std::string_view text, int line, unsigned how) {
+    parsed = text;
+    parsedLine = line;
+    buffer.assign(text);
+    return document.load_buffer_inplace(buffer.data(), buffer.size(), how, encoding);
+}
+
+bool XmlSplitter::TakeWhole(std::string_view element, int, int line) {
     // pugixml must see the one element the splitter saw, and nothing beside it.
-    return parsed && document.first_child() == document.last_child() &&
+    return Parse(element, line, options) && document.first_child() == document.last_child() &&
            document.first_child().type() == pugi::node_element;
+}
+
+int XmlSplitter::LineOf(const pugi::xml_node& node) const {
+    const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(node.offset_debug(), 0));
+    if (encoding == pugi::encoding_utf8)
+        return parsedLine +
+               static_cast<int>(CountLineFeeds(parsed.substr(0, std::min(offset, parsed.size()))));
+    // pugixml's offsets are of the text made UTF-8, two bytes for each beyond ASCII.
+    int line = parsedLine;
+    for (std::size_t at = 0, made = 0; at < parsed.size() && made < offset; ++at) {
+        made += static_cast<unsigned char>(parsed[at]) >= 0x80 ? 2 : 1;
+        if (parsed[at] == '\n') ++line;
+    }
+    return line;
 }
 
 bool XmlSplitter::TakeEntered(std::string_view tag, int depth, int line) {
     if (!tag.ends_with("/>")) {
         std::string closed(tag.substr(0, tag.size() - 1));
         closed += "/>";
-        return TakeWhole(closed, depth, line);
+        const bool taken = TakeWhole(closed, depth, line);
+        parsed = tag;
+        return taken;
     }
     return TakeWhole(tag, depth, line);
 }

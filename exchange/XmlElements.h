@@ -61,6 +61,9 @@ class XmlSplitter {
     // The end of the text: true where the document was whole and sound and read to its end.
     bool Finish();
 
+    // The line a node of an element being handed over (Element) begins on.
+    int LineOf(const pugi::xml_node& node) const;
+
     // Whether the reading found a fault (else it was stopped by the reader, or is sound).
     bool Fault() const { return state == State::Fault; }
 
@@ -77,6 +80,7 @@ class XmlSplitter {
     Step EndTag(std::string_view text, std::size_t& at, bool last);
     Step Doctype(std::string_view text, std::size_t& at, bool last);
     Step Batch(std::string_view text, std::size_t& at, std::string_view name, int depth);
+    bool Parse(std::string_view text, int line, unsigned how);
     bool TakeWhole(std::string_view element, int depth, int line);
     bool TakeEntered(std::string_view tag, int depth, int line);
     Step Refuse();
@@ -100,7 +104,15 @@ class XmlSplitter {
     // Where parsed elements are made; the buffer is reused from element to element.
     pugi::xml_document document;
     std::string buffer;
+    // The text the document was parsed from, as it stands in the document's text, and the
+    // line it begins on.
+    std::string_view parsed;
+    int parsedLine = 1;
 };
+
+// Whether the text is XML in ISO 8859-1 as pugixml tells it: a declaration at its very
+// start naming ISO-8859-1 or latin1.
+bool DeclaresLatin1(std::string_view text);
 
 // The first entity declaration in a DOCTYPE's internal subset, as an offset into it.
 std::optional<std::size_t> FirstEntityDeclaration(std::string_view subset);

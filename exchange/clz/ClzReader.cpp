@@ -1,6 +1,10 @@
 #include "exchange/clz/ClzReader.h"
 
+#include "exchange/XmlElements.h"
 #include "exchange/XmlTree.h"
+
+#include <functional>
+#include <optional>
 
 #include <pugixml.hpp>
 #include <set>
@@ -47,17 +51,22 @@ const std::set<std::string_view> Taken{
     "tags",  "notes",        "format",    "location",   "discs",          "id",        "index",
     "uid",   "lastmodified", "dateadded", "coverfront", "coverback",      "titlesort", "links"};
 
+// The line a node of the document begins on.
+using LineOfNode = std::function<int(const pugi::xml_node&)>;
+
+// The items of the movies as they come, from the tree of the whole document or one movie at
+// a time.
 class ClzItems {
   public:
-    ClzItems(std::string_view bytes, TextItems& result, const ImportOptions* store)
-        : lines(bytes), result(result), store(store),
+    ClzItems(LineOfNode lines, TextItems& result, const ImportOptions* store)
+        : lines(std::move(lines)), result(result), store(store),
           stored(store ? &StoreAsRead(result, *store) : nullptr) {}
 
     bool Full() const { return stored && stored->full; }
 
     void Movie(const pugi::xml_node& movie) {
         TextItem item;
-        item.line = lines.LineOf(movie.offset_debug());
+        item.line = lines(movie);
         Set(item, Field::ShowTitle, movie.child("title").text().get());
         Set(item, Field::DateYear, YearOf(movie));
         Set(item, Field::Starring, NamesOf(movie.child("cast"), characters));
@@ -88,7 +97,7 @@ class ClzItems {
     // An episode of a series: the series' values, with the episode's own in their place.
     TextItem Episode(const TextItem& series, const pugi::xml_node& episode) {
         TextItem item = series;
-        item.line = lines.LineOf(episode.offset_debug());
+        item.line = lines(episode);
         Set(item, Field::EpisodeTitle, episode.child("title").text().get());
         Set(item, Field::Starring, NamesOf(episode.child("cast"), characters));
         Set(item, Field::LengthMin, RuntimeOf(episode));
@@ -113,7 +122,7 @@ class ClzItems {
     bool characters = false; // a character of the cast was left out
 
   private:
-    LineCounter lines;
+    LineOfNode lines;
     TextItems& result;
     const ImportOptions* store;
     StoredItems* stored;
@@ -127,24 +136,90 @@ bool LooksLikeClz(std::string_view opening) {
     return opening.find("<movieinfo") != std::string_view::npos;
 }
 
-TextItems ReadClz(std::string_view bytes, const ImportOptions* store) {
+namespace {
+
+// The root: CLZ Movies' export, else the one problem.
+bool ClzRoot(const pugi::xml_node& root, int line, TextItems& result) {
+    if (std::string_view(root.name()) == "movieinfo") return true;
+    result.problems.push_back({line, "not CLZ Movies' export: its root element is <" +
+                                         std::string(root.name()) + ">, not <movieinfo>"});
+    return false;
+}
+
+void NoteCharacters(const ClzItems& items, TextItems& result) {
+    if (items.characters)
+        result.notes.push_back({0, "the characters of the cast were not imported"});
+}
+
+// The movies of the first <movielist>, each parsed alone.
+class ClzElements : public XmlElementReader {
+  public:
+    ClzElements(TextItems& result, const ImportOptions* store) : result(result), store(store) {}
+
+    XmlSplit Start(std::string_view name, int depth) override {
+        return depth == 0 || (depth == 1 && name == "movielist") ? XmlSplit::Enter
+                                                                 : XmlSplit::Whole;
+    }
+    bool Entered(const pugi::xml_node& element, int depth, int line) override {
+        if (depth == 0) {
+            // Where it is no export of CLZ Movies, the rest is still read to its end, as
+            // the tree would read it, so that a malformed document is told as such.
+            if (ClzRoot(element, line, result))
+                items.emplace([this](const pugi::xml_node& node) { return splitter->LineOf(node); },
+                              result, store);
+        } else {
+            inList = !listSeen;
+            listSeen = true;
+        }
+        return true;
+    }
+    bool Element(const pugi::xml_node& element, int depth, int) override {
+        if (!items || !inList || depth != 2 || std::string_view(element.name()) != "movie")
+            return true;
+        items->Movie(element);
+        return !items->Full();
+    }
+    bool End(int depth) override {
+        if (depth == 1) inList = false;
+        return true;
+    }
+
+    XmlSplitter* splitter = nullptr;
+    std::optional<ClzItems> items;
+
+  private:
+    TextItems& result;
+    const ImportOptions* store;
+    bool inList = false, listSeen = false;
+};
+
+} // namespace
+
+TextItems ReadClzThroughTree(std::string_view bytes, const ImportOptions* store) {
     TextItems result;
     pugi::xml_document document;
-    if (!LoadXmlTree(bytes, document, result)) return result;
+    std::string made;
+    if (!LoadXmlTree(bytes, made, document, result)) return result;
+    LineCounter lines(bytes);
     const pugi::xml_node root = document.document_element();
-    if (std::string_view(root.name()) != "movieinfo") {
-        LineCounter lines(bytes);
-        result.problems.push_back({lines.LineOf(root.offset_debug()),
-                                   "not CLZ Movies' export: its root element is <" +
-                                       std::string(root.name()) + ">, not <movieinfo>"});
-        return result;
-    }
-    ClzItems items(bytes, result, store);
+    if (!ClzRoot(root, lines.LineOf(root.offset_debug()), result)) return result;
+    ClzItems items([&](const pugi::xml_node& node) { return lines.LineOf(node.offset_debug()); },
+                   result, store);
     for (const pugi::xml_node& movie : root.child("movielist").children("movie")) {
         if (items.Full()) break;
         items.Movie(movie);
     }
-    if (items.characters)
-        result.notes.push_back({0, "the characters of the cast were not imported"});
+    NoteCharacters(items, result);
+    return result;
+}
+
+TextItems ReadClz(std::string_view bytes, const ImportOptions* store) {
+    TextItems result;
+    ClzElements elements(result, store);
+    XmlSplitter splitter(elements, pugi::parse_default);
+    elements.splitter = &splitter;
+    splitter.Feed(bytes);
+    if (!splitter.Finish() && splitter.Fault()) return ReadClzThroughTree(bytes, store);
+    if (elements.items) NoteCharacters(*elements.items, result);
     return result;
 }

@@ -298,7 +298,8 @@ std::size_t MostItems(std::string_view bytes) {
 TextItems ReadGcstarThroughTree(std::string_view bytes, const ImportOptions* store) {
     TextItems result;
     pugi::xml_document document;
-    if (!LoadXmlTree(bytes, document, result, ParseOptions)) return result;
+    std::string made;
+    if (!LoadXmlTree(bytes, made, document, result, ParseOptions)) return result;
     LineCounter lines(bytes);
     const pugi::xml_node root = document.document_element();
     GcstarItems items(result, store, MostItems(bytes));

@@ -627,7 +627,9 @@ bool TellicoBytes(std::string_view bytes, bool& archived, TextItems& result) {
 TextItems TreeOfTellico(std::string_view bytes, const ImportOptions* store, bool archived) {
     TextItems result;
     pugi::xml_document document;
-    if (!LoadXmlTree(bytes, document, result, ParseOptions | pugi::parse_doctype)) return result;
+    std::string made;
+    if (!LoadXmlTree(bytes, made, document, result, ParseOptions | pugi::parse_doctype))
+        return result;
     LineCounter lines(bytes);
     for (const pugi::xml_node& node : document.children())
         if (node.type() == pugi::node_doctype)

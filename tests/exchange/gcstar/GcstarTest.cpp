@@ -223,12 +223,13 @@ std::string RandomGcstar(std::mt19937& random) {
 // The reading one item at a time gives what the tree of the whole document gives: the same
 // items at the same lines, notes, tape facts, and the same refusal of a document unsound.
 TEST(Gcstar, ReadingItemByItemGivesWhatTheTreeGives) {
-    std::vector<std::string> documents{ReadFileBytes(DataDir / "gcstar/films.gcs"),
-                                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-                                       "<collection type=\"GCfilms\">\n<item title=\"Caf\xE9\"/>"
-                                       "\n</collection>\n",
-                                       "<collection type=\"GCfilms\"><item title=\"x\">"
-                                       "<!DOCTYPE x></item></collection>"};
+    std::vector<std::string> documents{
+        ReadFileBytes(DataDir / "gcstar/films.gcs"),
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<collection type=\"GCfilms\">\n<item title=\"Caf\xE9\xE9\xE9\"/><item\n"
+        "title=\"\xE9\"/>\n</collection>\n",
+        "<collection type=\"GCfilms\"><item title=\"x\">"
+        "<!DOCTYPE x></item></collection>"};
     std::mt19937 random(20270102);
     for (int round = 0; round < 600; ++round) documents.push_back(RandomGcstar(random));
     ImportOptions roomForTwo;
