@@ -124,6 +124,7 @@ TEST(XmlElements, FindsTheSkeletonUnsound) {
         {"CDATA outside the root", "<![CDATA[x]]><root/>"},
         {"a DOCTYPE after the root began", "<root><!DOCTYPE root></root>"},
         {"a DOCTYPE inside an element", "<root><item><!DOCTYPE x></item></root>"},
+        {"a DOCTYPE between elements", "<root><item></item><!DOCTYPE x><item></item></root>"},
         {"a comment left open", "<root/><!-- x"},
         {"a processing instruction without a target", "<? x?><root/>"},
         {"a '<' inside a tag", "<root a='1' <item/></root>"},

@@ -4,7 +4,7 @@
 #include "exchange/StoreItems.h"
 #include "exchange/clz/ClzReader.h"
 #include "tests/support/Files.h"
-#include "tests/support/ReadItemsText.h"
+#include "tests/support/XmlDocuments.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
@@ -79,15 +79,7 @@ TEST(Clz, RefusesWhatIsNoExportOfIt) {
 // A random export: movies and series of episodes on discs, their values plain or as
 // <displayname>, and what XML may hold between and inside them; now and then spoilt.
 std::string RandomClz(std::mt19937& random) {
-    const auto pick = [&](auto&&... pieces) {
-        const std::string choices[] = {pieces...};
-        return choices[std::uniform_int_distribution<std::size_t>(0,
-                                                                  sizeof...(pieces) - 1)(random)];
-    };
-    const auto count = [&](int most) { return std::uniform_int_distribution(0, most)(random); };
-    const auto chance = [&](int percent) {
-        return std::uniform_int_distribution(0, 99)(random) < percent;
-    };
+    RandomChoices pick(random);
     const auto between = [&] {
         return pick("", "\n", "\n   ", "<!-- a -- b > -->", "<?clz x > y?>", "\n<!---->\n");
     };
@@ -96,27 +88,27 @@ std::string RandomClz(std::mt19937& random) {
                     "&#x263A;", "\n two lines\n");
     };
     const auto value = [&](const std::string& name) {
-        return chance(50)
+        return pick.Chance(50)
                    ? "<" + name + ">" + text() + "</" + name + ">"
                    : "<" + name + "><displayname>" + text() + "</displayname></" + name + ">";
     };
     const auto cast = [&] {
         std::string xml = "<cast>";
-        for (int s = count(2); s > 0; --s)
+        for (int s = pick.Count(2); s > 0; --s)
             xml += "<star>" + value("person") + between() +
-                   (chance(40) ? "<character>" + text() + "</character>" : "") + "</star>";
+                   (pick.Chance(40) ? "<character>" + text() + "</character>" : "") + "</star>";
         return xml + "</cast>";
     };
     const auto fields = [&] {
         std::string xml;
-        for (int f = count(5); f > 0; --f) {
+        for (int f = pick.Count(5); f > 0; --f) {
             const std::string name = pick("title", "year", "runtime", "runtimeminutes", "format",
                                           "location", "notes", "plot", "id", "crew");
             xml +=
                 (name == "crew" ? "<crew>" + value("role") + "</crew>" : value(name)) + between();
         }
-        if (chance(30)) xml += cast();
-        if (chance(30)) xml += "<genres>" + value("genre") + value("genre") + "</genres>";
+        if (pick.Chance(30)) xml += cast();
+        if (pick.Chance(30)) xml += "<genres>" + value("genre") + value("genre") + "</genres>";
         return xml;
     };
     std::string xml = pick("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "",
@@ -124,15 +116,15 @@ std::string RandomClz(std::mt19937& random) {
     xml += "<movieinfo>\n" + between() +
            pick("", "<navigation><startrecord>1</startrecord>"
                     "</navigation>\n");
-    for (int list = chance(80) ? 1 : count(2); list > 0; --list) {
+    for (int list = pick.Chance(80) ? 1 : pick.Count(2); list > 0; --list) {
         xml += "<movielist>\n";
-        for (int m = count(4); m > 0; --m) {
+        for (int m = pick.Count(4); m > 0; --m) {
             xml += between() + "<movie" + pick("", " index='1 > 0'") + ">\n" + fields();
-            if (chance(30)) {
+            if (pick.Chance(30)) {
                 xml += "<discs>";
-                for (int d = count(2); d > 0; --d) {
+                for (int d = pick.Count(2); d > 0; --d) {
                     xml += "<disc><title>Tape</title>\n<episodes>" + between();
-                    for (int e = count(3); e > 0; --e)
+                    for (int e = pick.Count(3); e > 0; --e)
                         xml += "<episode>\n" + fields() + "</episode>\n" + between();
                     xml += "</episodes></disc>\n";
                 }
@@ -143,12 +135,7 @@ std::string RandomClz(std::mt19937& random) {
         xml += "</movielist>\n";
     }
     xml += "</movieinfo>\n" + between();
-    const auto at = [&] {
-        return std::uniform_int_distribution<std::size_t>(0, xml.size())(random);
-    };
-    if (chance(5)) xml.resize(at());
-    if (chance(5)) xml.insert(at(), "<");
-    if (chance(5)) xml.erase(at(), 1);
+    xml = pick.Spoilt(std::move(xml));
     return xml;
 }
 
@@ -159,17 +146,8 @@ TEST(Clz, ReadingMovieByMovieGivesWhatTheTreeGives) {
                                        "<?xml version=\"1.0\"?>\n<musicinfo/>"};
     std::mt19937 random(20270102);
     for (int round = 0; round < 400; ++round) documents.push_back(RandomClz(random));
-    ImportOptions roomForTwo;
-    roomForTwo.room = 2;
-    for (const std::string& document : documents) {
-        ASSERT_EQ(Described(ReadClz(document)), Described(ReadClzThroughTree(document)))
-            << document;
-        // Once the room is full the reading stops, and meets no fault further on.
-        const TextItems tree = ReadClzThroughTree(document, &roomForTwo);
-        if (tree.problems.empty() || !tree.problems[0].message.starts_with("not valid XML")) {
-            ASSERT_EQ(Described(ReadClz(document, &roomForTwo)), Described(tree)) << document;
-        }
-    }
+    for (const std::string& document : documents)
+        ASSERT_NO_FATAL_FAILURE(ExpectTheTreesReading(document, ReadClz, ReadClzThroughTree));
 }
 
 // In ISO 8859-1 an episode's line is counted in the file's own bytes, each letter beyond

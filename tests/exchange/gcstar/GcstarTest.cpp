@@ -4,7 +4,7 @@
 #include "exchange/StoreItems.h"
 #include "exchange/gcstar/GcstarReader.h"
 #include "tests/support/Files.h"
-#include "tests/support/ReadItemsText.h"
+#include "tests/support/XmlDocuments.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
@@ -142,15 +142,7 @@ TEST(Gcstar, RefusesWhatIsNoCollectionOfFilms) {
 // comments, processing instructions, CDATA, entities and character references, '>' and the
 // other quote in a value, self-closing items, end tags with blanks); now and then spoilt.
 std::string RandomGcstar(std::mt19937& random) {
-    const auto pick = [&](auto&&... pieces) {
-        const std::string choices[] = {pieces...};
-        return choices[std::uniform_int_distribution<std::size_t>(0,
-                                                                  sizeof...(pieces) - 1)(random)];
-    };
-    const auto chance = [&](int percent) {
-        return std::uniform_int_distribution(0, 99)(random) < percent;
-    };
-    const auto count = [&](int most) { return std::uniform_int_distribution(0, most)(random); };
+    RandomChoices pick(random);
     const auto between = [&] {
         return pick("", "\n", "  ", "<!-- a -- b > -->", "<?gc x > y?>", "\n<!---->\n ");
     };
@@ -175,9 +167,9 @@ std::string RandomGcstar(std::mt19937& random) {
     };
     const auto list = [&](const std::string& of) {
         std::string xml = "<" + of + ">" + between();
-        for (int l = count(3); l > 0; --l) {
+        for (int l = pick.Count(3); l > 0; --l) {
             xml += "<line>";
-            for (int c = count(2); c > 0; --c) xml += "<col>" + text() + "</col>";
+            for (int c = pick.Count(2); c > 0; --c) xml += "<col>" + text() + "</col>";
             xml += "</line>" + between();
         }
         return xml + "</" + of + ">";
@@ -191,18 +183,19 @@ std::string RandomGcstar(std::mt19937& random) {
                 "<!DOCTYPE collection SYSTEM \"gc'>.dtd\">\n");
     xml += between() + "<collection type=\"" + pick("GCfilms", "GCfilms", "GCbooks", "") + "\"" +
            pick("", " items=\"3\"") + ">\n";
-    if (chance(30)) xml += " <information><maxId>3</maxId></information>\n";
-    for (int i = count(5); i > 0; --i) {
+    if (pick.Chance(30)) xml += " <information><maxId>3</maxId></information>\n";
+    for (int i = pick.Count(5); i > 0; --i) {
         xml += between() + " <item";
-        for (int a = count(4); a > 0; --a) xml += attribute();
-        if (chance(15)) {
+        for (int a = pick.Count(4); a > 0; --a) xml += attribute();
+        if (pick.Chance(15)) {
             xml += pick("/>", " />");
         } else {
             xml += '>';
             xml += between();
-            for (int c = count(5); c > 0; --c) {
+            for (int c = pick.Count(5); c > 0; --c) {
                 const std::string child = name();
-                xml += chance(30) ? list(child) : "<" + child + ">" + text() + "</" + child + ">";
+                xml +=
+                    pick.Chance(30) ? list(child) : "<" + child + ">" + text() + "</" + child + ">";
                 xml += between();
             }
             xml += "</item" + pick("", " ", "\n") + ">\n";
@@ -210,13 +203,8 @@ std::string RandomGcstar(std::mt19937& random) {
     }
     xml += "</collection" + pick("", " ") + ">" + pick("\n", "", "\n<!-- end -->\n");
     // Now and then a document cut short, spoilt, or with more after its root.
-    const auto at = [&] {
-        return std::uniform_int_distribution<std::size_t>(0, xml.size())(random);
-    };
-    if (chance(5)) xml.resize(at());
-    if (chance(5)) xml.insert(at(), "<");
-    if (chance(5)) xml.erase(at(), 1);
-    if (chance(3)) xml += pick("junk", "<second/>", "<![CDATA[x]]>");
+    xml = pick.Spoilt(std::move(xml));
+    if (pick.Chance(3)) xml += pick("junk", "<second/>", "<![CDATA[x]]>");
     return xml;
 }
 
@@ -232,17 +220,8 @@ TEST(Gcstar, ReadingItemByItemGivesWhatTheTreeGives) {
         "<!DOCTYPE x></item></collection>"};
     std::mt19937 random(20270102);
     for (int round = 0; round < 600; ++round) documents.push_back(RandomGcstar(random));
-    ImportOptions roomForTwo;
-    roomForTwo.room = 2;
-    for (const std::string& document : documents) {
-        ASSERT_EQ(Described(ReadGcstar(document)), Described(ReadGcstarThroughTree(document)))
-            << document;
-        // Once the room is full the reading stops, and meets no fault further on.
-        const TextItems tree = ReadGcstarThroughTree(document, &roomForTwo);
-        if (tree.problems.empty() || !tree.problems[0].message.starts_with("not valid XML")) {
-            ASSERT_EQ(Described(ReadGcstar(document, &roomForTwo)), Described(tree)) << document;
-        }
-    }
+    for (const std::string& document : documents)
+        ASSERT_NO_FATAL_FAILURE(ExpectTheTreesReading(document, ReadGcstar, ReadGcstarThroughTree));
 }
 
 } // namespace

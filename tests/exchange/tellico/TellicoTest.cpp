@@ -6,7 +6,7 @@
 #include "exchange/tellico/TellicoReader.h"
 #include "exchange/tellico/TellicoWriter.h"
 #include "tests/support/Files.h"
-#include "tests/support/ReadItemsText.h"
+#include "tests/support/XmlDocuments.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
@@ -157,33 +157,25 @@ TEST(Tellico, RefusesWhatIsNoVideoCollection) {
 // attribute values, end tags with blanks); now and then an entry too large to be taken
 // whole, and a document spoilt.
 std::string RandomTellico(std::mt19937& random) {
-    const auto pick = [&](auto&&... pieces) {
-        const std::string choices[] = {pieces...};
-        return choices[std::uniform_int_distribution<std::size_t>(0,
-                                                                  sizeof...(pieces) - 1)(random)];
-    };
-    const auto chance = [&](int percent) {
-        return std::uniform_int_distribution(0, 99)(random) < percent;
-    };
+    RandomChoices pick(random);
     const auto text = [&] {
         return pick("Mars", "", " ", "Caf\xC3\xA9 &amp; Crime", "a<!-- no -->b",
                     "<![CDATA[<raw> & ]]>", "x<b>inner</b>y", "\n  two lines\n", "&#x263A;");
     };
     const auto value = [&](const std::string& name) {
-        return chance(10) ? "<" + name + "/>" : "<" + name + ">" + text() + "</" + name + ">";
+        return pick.Chance(10) ? "<" + name + "/>" : "<" + name + ">" + text() + "</" + name + ">";
     };
     const auto columns = [&] {
         std::string row;
-        for (int c = std::uniform_int_distribution(0, 3)(random); c > 0; --c)
-            row += value("column");
+        for (int c = pick.Count(3); c > 0; --c) row += value("column");
         return row;
     };
     // Loans of entries that are or are not there, of borrowers named or not.
     const auto borrowers = [&] {
         std::string loans = "<borrowers>";
-        for (int b = std::uniform_int_distribution(0, 2)(random); b > 0; --b) {
+        for (int b = pick.Count(2); b > 0; --b) {
             loans += "<borrower name=\"" + pick("Ann", "Bo", "") + "\">";
-            for (int l = std::uniform_int_distribution(0, 2)(random); l > 0; --l)
+            for (int l = pick.Count(2); l > 0; --l)
                 loans += "<loan entryRef=\"" + pick("1", "2", "3", "9", "") +
                          "\" loanDate=\"2026-12-0" + pick("1", "2") + "\"" +
                          pick("", " dueDate=\"2027-01-15\"") + ">note</loan>";
@@ -202,21 +194,21 @@ std::string RandomTellico(std::mt19937& random) {
                 "<!DOCTYPE tellico [\n <!ATTLIST tellico a CDATA 'x>y'>\n <!ENTITY me 'x'>\n]>\n");
     xml += between() + "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\"" +
            pick("", " note='a \"b\" > c'") + ">\n";
-    for (int c = std::uniform_int_distribution(0, 2)(random); c > 0; --c) {
+    for (int c = pick.Count(2); c > 0; --c) {
         xml +=
             between() + "<collection title=\"t\" type=\"" + pick("3", "3", "2", "x", "") + "\">\n";
         const std::string fields =
             "<fields><field name=\"medium\" title=\"Medium\"/><field name=\"director\" "
             "title=\"Director\"/><field name=\"genre\" title=\"\"/></fields>\n";
-        const bool fieldsFirst = chance(70);
+        const bool fieldsFirst = pick.Chance(70);
         if (fieldsFirst) xml += fields;
-        for (int e = std::uniform_int_distribution(0, 4)(random); e > 0; --e) {
+        for (int e = pick.Count(4); e > 0; --e) {
             xml += between() + "<entry id=\"" + std::to_string(e) + "\">" + pick("", "\n ");
             // Rarely, more than is taken whole: the entry is read element by element.
-            if (chance(1))
+            if (pick.Chance(1))
                 for (std::size_t size = 0; size <= XmlSplitter::WholeLimit; size += 20)
                     xml += "<cdate>2027-01-02</cdate>\n" + between();
-            for (int f = std::uniform_int_distribution(0, 8)(random); f > 0; --f) {
+            for (int f = pick.Count(8); f > 0; --f) {
                 const std::string name =
                     pick("title", "subtitle", "year", "years", "cast", "casts", "label", "labels",
                          "number", "running-time", "keyword", "keywords", "comments", "medium",
@@ -227,12 +219,12 @@ std::string RandomTellico(std::mt19937& random) {
                 } else if (name == "casts" || name == "episodes") {
                     const std::string one = name.substr(0, name.size() - 1);
                     xml += "<" + name + ">";
-                    for (int v = std::uniform_int_distribution(0, 3)(random); v > 0; --v)
+                    for (int v = pick.Count(3); v > 0; --v)
                         xml += "<" + one + ">" + columns() + "</" + one + ">";
                     xml += "</" + name + ">";
                 } else if (name.ends_with('s') && name != "comments") {
                     xml += "<" + name + ">" + pick("", " ");
-                    for (int v = std::uniform_int_distribution(0, 3)(random); v > 0; --v)
+                    for (int v = pick.Count(3); v > 0; --v)
                         xml += value(name.substr(0, name.size() - 1));
                     xml += "</" + name + ">";
                 } else {
@@ -242,20 +234,15 @@ std::string RandomTellico(std::mt19937& random) {
             }
             xml += "</entry" + pick("", " ") + ">\n";
         }
-        if (!fieldsFirst && chance(50)) xml += fields;
-        if (chance(40)) xml += borrowers();
+        if (!fieldsFirst && pick.Chance(50)) xml += fields;
+        if (pick.Chance(40)) xml += borrowers();
         xml += "</collection>\n";
     }
-    if (chance(40)) xml += borrowers();
+    if (pick.Chance(40)) xml += borrowers();
     xml += "</tellico>\n" + between();
     // Now and then a document cut short, spoilt, or with more after its root.
-    const auto at = [&] {
-        return std::uniform_int_distribution<std::size_t>(0, xml.size())(random);
-    };
-    if (chance(5)) xml.resize(at());
-    if (chance(5)) xml.insert(at(), "<");
-    if (chance(5)) xml.erase(at(), 1);
-    if (chance(3)) xml += pick("junk", "<second/>");
+    xml = pick.Spoilt(std::move(xml));
+    if (pick.Chance(3)) xml += pick("junk", "<second/>");
     return xml;
 }
 
@@ -433,19 +420,10 @@ TEST(Tellico, ReadingElementByElementGivesWhatTheTreeGives) {
                                        "<tellico><collection type=\"3\"><entry><title>open"};
     std::mt19937 random(20270102);
     for (int round = 0; round < 400; ++round) documents.push_back(RandomTellico(random));
-    ImportOptions roomForTwo;
-    roomForTwo.room = 2;
-    for (const std::string& document : documents) {
-        for (const std::string& file : {document, TellicoArchive(document)}) {
-            ASSERT_EQ(Described(ReadTellico(file)), Described(ReadTellicoThroughTree(file)))
-                << document;
-            // Once the room is full the reading stops, and meets no fault further on.
-            const TextItems tree = ReadTellicoThroughTree(file, &roomForTwo);
-            if (tree.problems.empty() || !tree.problems[0].message.starts_with("not valid XML")) {
-                ASSERT_EQ(Described(ReadTellico(file, &roomForTwo)), Described(tree)) << document;
-            }
-        }
-    }
+    for (const std::string& document : documents)
+        for (const std::string& file : {document, TellicoArchive(document)})
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectTheTreesReading(file, ReadTellico, ReadTellicoThroughTree));
 }
 
 } // namespace
