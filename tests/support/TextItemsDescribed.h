@@ -6,7 +6,8 @@
 #include <string>
 #include <variant>
 
-// All a reading gives, as text: its problems, notes and items (or the items as stored).
+// All a reading gives, as text: its problems, notes and items (or the items as stored), and
+// the facts of their tapes.
 inline std::string DescribedReading(const TextItems& read) {
     std::string text;
     for (const TextProblem& problem : read.problems)
@@ -35,5 +36,9 @@ inline std::string DescribedReading(const TextItems& read) {
             text += "unstored " + std::to_string(problem.line) + ": " + problem.message + "\n";
         text += stored->full ? "full\n" : "";
     }
+    for (const ItemTapeFacts& told : read.tapeFacts)
+        text += "tape of item " + std::to_string(told.item) + " [" + told.label + "] [" +
+                told.facts.kind + "] [" + told.facts.location + "] [" + told.facts.loanTo + "] [" +
+                told.facts.loanSince + "] [" + told.facts.loanDue + "]\n";
     return text;
 }

@@ -81,11 +81,11 @@ TEST(Clz, RefusesWhatIsNoExportOfIt) {
 std::string RandomClz(std::mt19937& random) {
     RandomChoices pick(random);
     const auto between = [&] {
-        return pick("", "\n", "\n   ", "<!-- a -- b > -->", "<?clz x > y?>", "\n<!---->\n");
+        return pick.Pick("", "\n", "\n   ", "<!-- a -- b > -->", "<?clz x > y?>", "\n<!---->\n");
     };
     const auto text = [&] {
-        return pick("Alien", "", " ", "Caf\xC3\xA9 &amp; Crime", "<![CDATA[<raw>]]>", "1979",
-                    "&#x263A;", "\n two lines\n");
+        return pick.Pick("Alien", "", " ", "Caf\xC3\xA9 &amp; Crime", "<![CDATA[<raw>]]>", "1979",
+                         "&#x263A;", "\n two lines\n");
     };
     const auto value = [&](const std::string& name) {
         return pick.Chance(50)
@@ -94,16 +94,16 @@ std::string RandomClz(std::mt19937& random) {
     };
     const auto cast = [&] {
         std::string xml = "<cast>";
-        for (int s = pick.Count(2); s > 0; --s)
+        for (int s = pick.UpTo(2); s > 0; --s)
             xml += "<star>" + value("person") + between() +
                    (pick.Chance(40) ? "<character>" + text() + "</character>" : "") + "</star>";
         return xml + "</cast>";
     };
     const auto fields = [&] {
         std::string xml;
-        for (int f = pick.Count(5); f > 0; --f) {
-            const std::string name = pick("title", "year", "runtime", "runtimeminutes", "format",
-                                          "location", "notes", "plot", "id", "crew");
+        for (int f = pick.UpTo(5); f > 0; --f) {
+            const std::string name = pick.Pick("title", "year", "runtime", "runtimeminutes",
+                                               "format", "location", "notes", "plot", "id", "crew");
             xml +=
                 (name == "crew" ? "<crew>" + value("role") + "</crew>" : value(name)) + between();
         }
@@ -111,31 +111,31 @@ std::string RandomClz(std::mt19937& random) {
         if (pick.Chance(30)) xml += "<genres>" + value("genre") + value("genre") + "</genres>";
         return xml;
     };
-    std::string xml = pick("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "",
-                           "<?xml version='1.0' encoding='ISO-8859-1'?>\n");
+    std::string xml = pick.Pick("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "",
+                                "<?xml version='1.0' encoding='ISO-8859-1'?>\n");
     xml += "<movieinfo>\n" + between() +
-           pick("", "<navigation><startrecord>1</startrecord>"
-                    "</navigation>\n");
-    for (int list = pick.Chance(80) ? 1 : pick.Count(2); list > 0; --list) {
+           pick.Pick("", "<navigation><startrecord>1</startrecord>"
+                         "</navigation>\n");
+    for (int list = pick.Chance(80) ? 1 : pick.UpTo(2); list > 0; --list) {
         xml += "<movielist>\n";
-        for (int m = pick.Count(4); m > 0; --m) {
-            xml += between() + "<movie" + pick("", " index='1 > 0'") + ">\n" + fields();
+        for (int m = pick.UpTo(4); m > 0; --m) {
+            xml += between() + "<movie" + pick.Pick("", " index='1 > 0'") + ">\n" + fields();
             if (pick.Chance(30)) {
                 xml += "<discs>";
-                for (int d = pick.Count(2); d > 0; --d) {
+                for (int d = pick.UpTo(2); d > 0; --d) {
                     xml += "<disc><title>Tape</title>\n<episodes>" + between();
-                    for (int e = pick.Count(3); e > 0; --e)
+                    for (int e = pick.UpTo(3); e > 0; --e)
                         xml += "<episode>\n" + fields() + "</episode>\n" + between();
                     xml += "</episodes></disc>\n";
                 }
                 xml += "</discs>\n";
             }
-            xml += "</movie" + pick("", " ") + ">\n";
+            xml += "</movie" + pick.Pick("", " ") + ">\n";
         }
         xml += "</movielist>\n";
     }
     xml += "</movieinfo>\n" + between();
-    xml = pick.Spoilt(std::move(xml));
+    xml = Spoilt(pick, std::move(xml));
     return xml;
 }
 

@@ -144,67 +144,67 @@ TEST(Gcstar, RefusesWhatIsNoCollectionOfFilms) {
 std::string RandomGcstar(std::mt19937& random) {
     RandomChoices pick(random);
     const auto between = [&] {
-        return pick("", "\n", "  ", "<!-- a -- b > -->", "<?gc x > y?>", "\n<!---->\n ");
+        return pick.Pick("", "\n", "  ", "<!-- a -- b > -->", "<?gc x > y?>", "\n<!---->\n ");
     };
     const auto text = [&] {
-        return pick("Mars", "", " ", "0", "none", "Caf\xC3\xA9 &amp; Crime", "a<!-- no -->b",
-                    "<![CDATA[<raw> & ]]>", "&#x263A; &lt;x&gt;", "\n  two lines\n",
-                    "Ann (Ripley), Bo", "2026-12-01", "a<?pi?>b");
+        return pick.Pick("Mars", "", " ", "0", "none", "Caf\xC3\xA9 &amp; Crime", "a<!-- no -->b",
+                         "<![CDATA[<raw> & ]]>", "&#x263A; &lt;x&gt;", "\n  two lines\n",
+                         "Ann (Ripley), Bo", "2026-12-01", "a<?pi?>b");
     };
     const auto name = [&] {
-        return pick("title", "serie", "date", "time", "actors", "genre", "tags", "comment",
-                    "format", "place", "borrower", "lendDate", "director", "id", "seen");
+        return pick.Pick("title", "serie", "date", "time", "actors", "genre", "tags", "comment",
+                         "format", "place", "borrower", "lendDate", "director", "id", "seen");
     };
     const auto attribute = [&] {
-        const std::string quote = pick("\"", "'");
+        const std::string quote = pick.Pick("\"", "'");
         const std::string other = quote == "\"" ? "'" : "\"";
         std::string written(" ");
         written += name();
-        written += pick("=", " = ", "=\n") + quote;
-        written += pick("Mars", "", "0", "none", "a > b", "it" + other + "s", "Caf&amp;e &#65;",
-                        "01/02/1999", "Ann, Bo (Cy)", "two\nlines");
+        written += pick.Pick("=", " = ", "=\n") + quote;
+        written += pick.Pick("Mars", "", "0", "none", "a > b", "it" + other + "s",
+                             "Caf&amp;e &#65;", "01/02/1999", "Ann, Bo (Cy)", "two\nlines");
         return written + quote;
     };
     const auto list = [&](const std::string& of) {
         std::string xml = "<" + of + ">" + between();
-        for (int l = pick.Count(3); l > 0; --l) {
+        for (int l = pick.UpTo(3); l > 0; --l) {
             xml += "<line>";
-            for (int c = pick.Count(2); c > 0; --c) xml += "<col>" + text() + "</col>";
+            for (int c = pick.UpTo(2); c > 0; --c) xml += "<col>" + text() + "</col>";
             xml += "</line>" + between();
         }
         return xml + "</" + of + ">";
     };
     std::string xml =
-        pick("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "", "<?xml version='1.0'?>\n",
-             "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n", "<!-- made -->\n");
-    xml += pick("",
-                "<!DOCTYPE collection [\n <!ELEMENT item ANY>\n <!-- ] > -->\n"
-                " <!ATTLIST item title CDATA \"x>y\">\n]>\n",
-                "<!DOCTYPE collection SYSTEM \"gc'>.dtd\">\n");
-    xml += between() + "<collection type=\"" + pick("GCfilms", "GCfilms", "GCbooks", "") + "\"" +
-           pick("", " items=\"3\"") + ">\n";
+        pick.Pick("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "", "<?xml version='1.0'?>\n",
+                  "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n", "<!-- made -->\n");
+    xml += pick.Pick("",
+                     "<!DOCTYPE collection [\n <!ELEMENT item ANY>\n <!-- ] > -->\n"
+                     " <!ATTLIST item title CDATA \"x>y\">\n]>\n",
+                     "<!DOCTYPE collection SYSTEM \"gc'>.dtd\">\n");
+    xml += between() + "<collection type=\"" + pick.Pick("GCfilms", "GCfilms", "GCbooks", "") +
+           "\"" + pick.Pick("", " items=\"3\"") + ">\n";
     if (pick.Chance(30)) xml += " <information><maxId>3</maxId></information>\n";
-    for (int i = pick.Count(5); i > 0; --i) {
+    for (int i = pick.UpTo(5); i > 0; --i) {
         xml += between() + " <item";
-        for (int a = pick.Count(4); a > 0; --a) xml += attribute();
+        for (int a = pick.UpTo(4); a > 0; --a) xml += attribute();
         if (pick.Chance(15)) {
-            xml += pick("/>", " />");
+            xml += pick.Pick("/>", " />");
         } else {
             xml += '>';
             xml += between();
-            for (int c = pick.Count(5); c > 0; --c) {
+            for (int c = pick.UpTo(5); c > 0; --c) {
                 const std::string child = name();
                 xml +=
                     pick.Chance(30) ? list(child) : "<" + child + ">" + text() + "</" + child + ">";
                 xml += between();
             }
-            xml += "</item" + pick("", " ", "\n") + ">\n";
+            xml += "</item" + pick.Pick("", " ", "\n") + ">\n";
         }
     }
-    xml += "</collection" + pick("", " ") + ">" + pick("\n", "", "\n<!-- end -->\n");
+    xml += "</collection" + pick.Pick("", " ") + ">" + pick.Pick("\n", "", "\n<!-- end -->\n");
     // Now and then a document cut short, spoilt, or with more after its root.
-    xml = pick.Spoilt(std::move(xml));
-    if (pick.Chance(3)) xml += pick("junk", "<second/>", "<![CDATA[x]]>");
+    xml = Spoilt(pick, std::move(xml));
+    if (pick.Chance(3)) xml += pick.Pick("junk", "<second/>", "<![CDATA[x]]>");
     return xml;
 }
 

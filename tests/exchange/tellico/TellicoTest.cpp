@@ -159,80 +159,82 @@ TEST(Tellico, RefusesWhatIsNoVideoCollection) {
 std::string RandomTellico(std::mt19937& random) {
     RandomChoices pick(random);
     const auto text = [&] {
-        return pick("Mars", "", " ", "Caf\xC3\xA9 &amp; Crime", "a<!-- no -->b",
-                    "<![CDATA[<raw> & ]]>", "x<b>inner</b>y", "\n  two lines\n", "&#x263A;");
+        return pick.Pick("Mars", "", " ", "Caf\xC3\xA9 &amp; Crime", "a<!-- no -->b",
+                         "<![CDATA[<raw> & ]]>", "x<b>inner</b>y", "\n  two lines\n", "&#x263A;");
     };
     const auto value = [&](const std::string& name) {
         return pick.Chance(10) ? "<" + name + "/>" : "<" + name + ">" + text() + "</" + name + ">";
     };
     const auto columns = [&] {
         std::string row;
-        for (int c = pick.Count(3); c > 0; --c) row += value("column");
+        for (int c = pick.UpTo(3); c > 0; --c) row += value("column");
         return row;
     };
     // Loans of entries that are or are not there, of borrowers named or not.
     const auto borrowers = [&] {
         std::string loans = "<borrowers>";
-        for (int b = pick.Count(2); b > 0; --b) {
-            loans += "<borrower name=\"" + pick("Ann", "Bo", "") + "\">";
-            for (int l = pick.Count(2); l > 0; --l)
-                loans += "<loan entryRef=\"" + pick("1", "2", "3", "9", "") +
-                         "\" loanDate=\"2026-12-0" + pick("1", "2") + "\"" +
-                         pick("", " dueDate=\"2027-01-15\"") + ">note</loan>";
+        for (int b = pick.UpTo(2); b > 0; --b) {
+            loans += "<borrower name=\"" + pick.Pick("Ann", "Bo", "") + "\">";
+            for (int l = pick.UpTo(2); l > 0; --l)
+                loans += "<loan entryRef=\"" + pick.Pick("1", "2", "3", "9", "") +
+                         "\" loanDate=\"2026-12-0" + pick.Pick("1", "2") + "\"" +
+                         pick.Pick("", " dueDate=\"2027-01-15\"") + ">note</loan>";
             loans += "</borrower>";
         }
         return loans + "</borrowers>\n";
     };
     const auto between = [&] {
-        return pick("", "", "\n", "<!-- a -- b > -->", "<?tc x > y?>", "\n<!---->\n ");
+        return pick.Pick("", "", "\n", "<!-- a -- b > -->", "<?tc x > y?>", "\n<!---->\n ");
     };
-    std::string xml = pick("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "", "<!-- made -->\n");
-    xml += pick("", "",
-                "<!DOCTYPE tellico PUBLIC '-//Robby Stephenson/DTD Tellico V11.0//EN' "
-                "\"http://periapsis.org/tellico/dtd/v11/tellico.dtd\">\n",
-                "<!DOCTYPE tellico [\n <!ELEMENT tellico ANY>\n <!-- <!ENTITY no 'x'> -->\n]>\n",
-                "<!DOCTYPE tellico [\n <!ATTLIST tellico a CDATA 'x>y'>\n <!ENTITY me 'x'>\n]>\n");
+    std::string xml =
+        pick.Pick("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "", "<!-- made -->\n");
+    xml += pick.Pick(
+        "", "",
+        "<!DOCTYPE tellico PUBLIC '-//Robby Stephenson/DTD Tellico V11.0//EN' "
+        "\"http://periapsis.org/tellico/dtd/v11/tellico.dtd\">\n",
+        "<!DOCTYPE tellico [\n <!ELEMENT tellico ANY>\n <!-- <!ENTITY no 'x'> -->\n]>\n",
+        "<!DOCTYPE tellico [\n <!ATTLIST tellico a CDATA 'x>y'>\n <!ENTITY me 'x'>\n]>\n");
     xml += between() + "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\"" +
-           pick("", " note='a \"b\" > c'") + ">\n";
-    for (int c = pick.Count(2); c > 0; --c) {
-        xml +=
-            between() + "<collection title=\"t\" type=\"" + pick("3", "3", "2", "x", "") + "\">\n";
+           pick.Pick("", " note='a \"b\" > c'") + ">\n";
+    for (int c = pick.UpTo(2); c > 0; --c) {
+        xml += between() + "<collection title=\"t\" type=\"" + pick.Pick("3", "3", "2", "x", "") +
+               "\">\n";
         const std::string fields =
             "<fields><field name=\"medium\" title=\"Medium\"/><field name=\"director\" "
             "title=\"Director\"/><field name=\"genre\" title=\"\"/></fields>\n";
         const bool fieldsFirst = pick.Chance(70);
         if (fieldsFirst) xml += fields;
-        for (int e = pick.Count(4); e > 0; --e) {
-            xml += between() + "<entry id=\"" + std::to_string(e) + "\">" + pick("", "\n ");
+        for (int e = pick.UpTo(4); e > 0; --e) {
+            xml += between() + "<entry id=\"" + std::to_string(e) + "\">" + pick.Pick("", "\n ");
             // Rarely, more than is taken whole: the entry is read element by element.
             if (pick.Chance(1))
                 for (std::size_t size = 0; size <= XmlSplitter::WholeLimit; size += 20)
                     xml += "<cdate>2027-01-02</cdate>\n" + between();
-            for (int f = pick.Count(8); f > 0; --f) {
+            for (int f = pick.UpTo(8); f > 0; --f) {
                 const std::string name =
-                    pick("title", "subtitle", "year", "years", "cast", "casts", "label", "labels",
-                         "number", "running-time", "keyword", "keywords", "comments", "medium",
-                         "directors", "director", "genre", "genres", "subtitles", "episode",
-                         "episodes", "cover", "id", "cdate");
+                    pick.Pick("title", "subtitle", "year", "years", "cast", "casts", "label",
+                              "labels", "number", "running-time", "keyword", "keywords", "comments",
+                              "medium", "directors", "director", "genre", "genres", "subtitles",
+                              "episode", "episodes", "cover", "id", "cdate");
                 if (name == "cast" || name == "episode") {
                     xml += "<" + name + ">" + columns() + "</" + name + ">";
                 } else if (name == "casts" || name == "episodes") {
                     const std::string one = name.substr(0, name.size() - 1);
                     xml += "<" + name + ">";
-                    for (int v = pick.Count(3); v > 0; --v)
+                    for (int v = pick.UpTo(3); v > 0; --v)
                         xml += "<" + one + ">" + columns() + "</" + one + ">";
                     xml += "</" + name + ">";
                 } else if (name.ends_with('s') && name != "comments") {
-                    xml += "<" + name + ">" + pick("", " ");
-                    for (int v = pick.Count(3); v > 0; --v)
+                    xml += "<" + name + ">" + pick.Pick("", " ");
+                    for (int v = pick.UpTo(3); v > 0; --v)
                         xml += value(name.substr(0, name.size() - 1));
                     xml += "</" + name + ">";
                 } else {
                     xml += value(name);
                 }
-                xml += pick("", "\n");
+                xml += pick.Pick("", "\n");
             }
-            xml += "</entry" + pick("", " ") + ">\n";
+            xml += "</entry" + pick.Pick("", " ") + ">\n";
         }
         if (!fieldsFirst && pick.Chance(50)) xml += fields;
         if (pick.Chance(40)) xml += borrowers();
@@ -241,8 +243,8 @@ std::string RandomTellico(std::mt19937& random) {
     if (pick.Chance(40)) xml += borrowers();
     xml += "</tellico>\n" + between();
     // Now and then a document cut short, spoilt, or with more after its root.
-    xml = pick.Spoilt(std::move(xml));
-    if (pick.Chance(3)) xml += pick("junk", "<second/>");
+    xml = Spoilt(pick, std::move(xml));
+    if (pick.Chance(3)) xml += pick.Pick("junk", "<second/>");
     return xml;
 }
 
