@@ -154,6 +154,9 @@ XmlSplitter::XmlSplitter(XmlElementReader& reader, unsigned options)
 
 bool XmlSplitter::Feed(std::string_view block) {
     if (state != State::Reading) return false;
+    // pugixml takes a NUL for the end of its text, wherever it stands: what follows is the
+    // tree's to judge.
+    if (std::memchr(block.data(), 0, block.size()) != nullptr) return Refuse(), false;
     if (kept.empty()) return Scan(block, false);
     kept.append(block);
     // Looked at again only once it has doubled, so that a long element is not searched

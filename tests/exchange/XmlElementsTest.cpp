@@ -133,6 +133,7 @@ TEST(XmlElements, FindsTheSkeletonUnsound) {
         {"an element left open", "<root><item><x></item></root>"},
         {"a text of 16 bits", std::string("\xFF\xFE<\0r\0/\0>\0", 10)},
         {"an internal subset left open", "<!DOCTYPE root [ <!ENTITY x 'y'> <root/>"},
+        {"a NUL, where pugixml's text ends", std::string("<root><item/>\0<item/></root>", 28)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
