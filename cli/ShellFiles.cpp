@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/RetryIo.h"
 #include "platform/SafeText.h"
+#include "store/HeldBytes.h"
 #include "store/ReplacementFile.h"
 #include "store/UniqueFd.h"
 
@@ -85,8 +86,11 @@ std::string ReadInput(FileSystem& files, const std::string& file) {
     // A file's size known beforehand saves growing the text, and copying it, as it is read.
     struct stat status {};
     if (files.FStat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-        static_cast<std::uintmax_t>(status.st_size) <= MaxInputBytes)
+        static_cast<std::uintmax_t>(status.st_size) <= MaxInputBytes) {
         text.reserve(static_cast<std::size_t>(status.st_size) + 65536);
+        // All of it is written at once by the reading.
+        MakePagesAtOnce(text.data(), text.capacity());
+    }
     for (;;) {
         const std::size_t had = text.size();
         text.resize(had + 65536);

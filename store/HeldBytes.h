@@ -32,6 +32,7 @@ class HeldBytes {
 };
 
 // Has the system make the pages of memory allocated already (a vector's reserved room, say)
-// in one go, as HeldBytes does, rather than at a fault each as they are first written. Only a
-// hint: where the system cannot, the pages come as they are touched.
+// in one go, as HeldBytes does, rather than at a fault each as they are first written, and
+// in huge pages where it can. Only a hint: where the system cannot, the pages come as they
+// are touched.
 void MakePagesAtOnce(void* bytes, std::size_t size);
