@@ -4,6 +4,8 @@
 #include "exchange/XmlTree.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <pugixml.hpp>
 #include <set>
@@ -62,18 +64,21 @@ Part PartOf(const char* name) {
 }
 
 // An item's values by their part, each given as an attribute or, in older files, as an
-// element of that name (the first of each), found in one pass over the item.
+// element of that name (the first of each), found in one pass over the item. An attribute's
+// value is kept as pugixml's text, which lasts as long as the item's tree: every call into
+// pugixml costs, and the values are looked at more than once.
 struct ItemParts {
-    std::array<pugi::xml_attribute, PartCount> attributes;
+    std::array<const char*, PartCount> attributes{}; // null where no attribute gives the part
     std::array<pugi::xml_node, PartCount> elements;
 
     const pugi::xml_node& Element(Part part) const {
         return elements[static_cast<std::size_t>(part)];
     }
     std::string_view ValueOf(Part part) const {
-        if (const pugi::xml_attribute& attribute = attributes[static_cast<std::size_t>(part)])
-            return attribute.value();
-        return Element(part).text().get();
+        if (const char* value = attributes[static_cast<std::size_t>(part)]) return value;
+        // An element's text: kept in the element itself (parse_embed_pcdata) or in its first
+        // text child.
+        return Element(part).child_value();
     }
 };
 
@@ -84,20 +89,17 @@ void AppendListOf(const ItemParts& item, Part part, bool& roles, std::string& jo
     const auto append = [&](std::string_view value) {
         joined.append(joined.empty() ? "" : "; ").append(value);
     };
-    // The first element of the name from node on.
-    const auto named = [](pugi::xml_node node, const char* name) {
-        while (node && !(node.type() == pugi::node_element && Is(node.name(), name)))
-            node = node.next_sibling();
-        return node;
-    };
+    // Only elements have names in a tree parsed with ParseOptions (no declarations,
+    // processing instructions or DOCTYPEs kept), so pugixml's search by name finds the
+    // elements of that name.
     const pugi::xml_node& element = item.Element(part);
-    if (pugi::xml_node line = named(element.first_child(), "line")) {
-        for (; line; line = named(line.next_sibling(), "line")) {
-            const pugi::xml_node column = named(line.first_child(), "col");
-            const std::string_view value = column.text().get();
+    if (pugi::xml_node line = element.child("line")) {
+        for (; line; line = line.next_sibling("line")) {
+            const pugi::xml_node column = line.child("col");
+            const std::string_view value = column.child_value();
             if (value.empty()) continue;
             append(value);
-            if (*named(column.next_sibling(), "col").text().get()) roles = true;
+            if (*column.next_sibling("col").child_value()) roles = true;
         }
         return;
     }
@@ -132,6 +134,11 @@ std::string_view YearOf(std::string_view date) {
 
 void Set(TextItem& item, Field field, std::string_view value) {
     if (!value.empty()) item.values[static_cast<std::size_t>(field)].emplace(value);
+}
+
+// A value made for the item, moved into it rather than copied.
+void Set(TextItem& item, Field field, std::string&& value) {
+    if (!value.empty()) item.values[static_cast<std::size_t>(field)].emplace(std::move(value));
 }
 
 } // namespace
@@ -179,21 +186,24 @@ class GcstarItems {
         // The parts read; the rest, attributes and elements alike, is named once where it
         // holds a value.
         ItemParts parts;
-        for (const pugi::xml_attribute& attribute : element.attributes()) {
-            const Part part = PartOf(attribute.name());
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* name = attribute.name();
+            const Part part = PartOf(name);
             if (part == Part::Other) {
-                if (!Unset(attribute.value())) Note(attribute.name());
+                if (!Unset(attribute.value())) Note(name);
             } else if (part != Part::Own) {
-                pugi::xml_attribute& first = parts.attributes[static_cast<std::size_t>(part)];
-                if (!first) first = attribute;
+                const char*& first = parts.attributes[static_cast<std::size_t>(part)];
+                if (!first) first = attribute.value();
             }
         }
-        for (const pugi::xml_node& child : element.children()) {
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
-            const Part part = PartOf(child.name());
+            const char* name = child.name();
+            const Part part = PartOf(name);
             if (part == Part::Other) {
-                if (*child.value() ? !Unset(child.value()) : bool(child.first_child()))
-                    Note(child.name());
+                const char* value = child.value();
+                if (*value ? !Unset(value) : bool(child.first_child())) Note(name);
             } else if (part != Part::Own) {
                 pugi::xml_node& first = parts.elements[static_cast<std::size_t>(part)];
                 if (!first) first = child;
@@ -206,15 +216,15 @@ class GcstarItems {
             parts.ValueOf(Part::Title));
         Set(item, Field::ShowTitle, serie);
         Set(item, Field::DateYear, YearOf(parts.ValueOf(Part::Date)));
-        std::string list;
-        AppendListOf(parts, Part::Actors, roles, list);
-        Set(item, Field::Starring, list);
+        std::string cast;
+        AppendListOf(parts, Part::Actors, roles, cast);
+        Set(item, Field::Starring, std::move(cast));
         Set(item, Field::LengthMin, parts.ValueOf(Part::Time));
         bool unused = false;
-        list.clear();
-        AppendListOf(parts, Part::Genre, unused, list);
-        AppendListOf(parts, Part::Tags, unused, list);
-        Set(item, Field::KeyPhrases, list);
+        std::string phrases;
+        AppendListOf(parts, Part::Genre, unused, phrases);
+        AppendListOf(parts, Part::Tags, unused, phrases);
+        Set(item, Field::KeyPhrases, std::move(phrases));
         Set(item, Field::Comments, parts.ValueOf(Part::Comment));
         TapeFacts facts{std::string(parts.ValueOf(Part::Format)),
                         std::string(parts.ValueOf(Part::Place)),
@@ -281,15 +291,33 @@ class GcstarElements : public XmlElementReader {
     bool refused = false;
 };
 
-// At most one item an "<item" in the text.
+// At most one item an "<item" in the text. The whole file is looked through before its
+// first item is read, so the word is sought sixteen places at a time: each byte of a block
+// compared with the word's first letter, the byte after with its second, and so on.
 std::size_t MostItems(std::string_view bytes) {
+    using Block = unsigned char __attribute__((vector_size(16)));
+    static constexpr std::string_view word = "<item";
+    const char* const text = bytes.data();
     std::size_t most = 0;
-    const char* const end = bytes.data() + bytes.size();
-    for (const char* at = bytes.data();
-         (at = static_cast<const char*>(
-              memmem(at, static_cast<std::size_t>(end - at), "<item", 5))) != nullptr;
-         at += 5)
-        ++most;
+    std::size_t at = 0;
+    for (; at + 16 + word.size() - 1 <= bytes.size(); at += 16) {
+        Block found;
+        std::memcpy(&found, text + at, 16);
+        found = found == static_cast<unsigned char>(word[0]);
+        for (std::size_t k = 1; k < word.size(); ++k) {
+            Block next;
+            std::memcpy(&next, text + at + k, 16);
+            found &= next == static_cast<unsigned char>(word[k]);
+        }
+        std::uint64_t halves[2];
+        std::memcpy(halves, &found, 16);
+        // A place where the word begins is a byte of eight ones.
+        if ((halves[0] | halves[1]) != 0)
+            most +=
+                static_cast<std::size_t>(std::popcount(halves[0]) + std::popcount(halves[1])) / 8;
+    }
+    for (; at + word.size() <= bytes.size(); ++at)
+        if (bytes.substr(at, word.size()) == word) ++most;
     return most;
 }
 
