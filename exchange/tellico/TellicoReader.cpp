@@ -33,15 +33,19 @@ std::string CollectionKind(int type) {
     return found != kinds.end() ? found->second : "type " + std::to_string(type);
 }
 
-// The text of an element's own character data, blanks kept.
+// The text of an element's own character data, blanks kept: its text nodes', after the text
+// the parse embedded in the element itself where it was parsed so (its first text, where
+// no node comes before it).
 std::string TextOf(const pugi::xml_node& node) {
     const auto isText = [](const pugi::xml_node& child) {
         return child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata;
     };
+    const char* embedded = node.value();
+    const pugi::xml_node first = node.first_child();
     // Most values are one text alone.
-    if (const pugi::xml_node first = node.first_child(); !first.next_sibling())
-        return isText(first) ? first.value() : "";
-    std::string text;
+    if (!first) return embedded;
+    if (*embedded == 0 && !first.next_sibling()) return isText(first) ? first.value() : "";
+    std::string text = embedded;
     for (const pugi::xml_node& child : node.children())
         if (isText(child)) text += child.value();
     return text;
@@ -163,12 +167,19 @@ class EntryValues {
                 if (!take(std::move(one))) break;
             }
         }
-        *this = EntryValues{};
+        Clear();
     }
     // The tape's facts the entry gives, for each of its items.
     const TapeFacts& Facts() const { return facts; }
 
   private:
+    // Ready for the next entry, the values' room kept.
+    void Clear() {
+        if (!facts.Empty()) facts = TapeFacts{};
+        for (auto& value : own) value.reset();
+        for (auto& value : more) value.reset();
+        episodes.clear();
+    }
     TapeFacts facts;
     std::array<std::optional<std::string>, FieldCount> own, more;
     std::vector<std::string> episodes;
@@ -425,7 +436,7 @@ class TellicoItems {
             for (const pugi::xml_node& one : child.children(route.singular.c_str()))
                 values.Add(*to, ValueOf(one, moreColumns));
         } else if (name != "id" && name != "cdate" && name != "mdate" &&
-                   !child.first_child().empty()) {
+                   (*child.value() != 0 || child.first_child())) {
             // A value Tapolog has no place for (Tellico's book-keeping left aside).
             Note(std::string(name), nullptr);
         }
@@ -434,7 +445,8 @@ class TellicoItems {
     bool EndEntry() {
         values.Items(std::move(item), ++entries, archived, [&](TextItem one) {
             loans.Item(entryId, items, one);
-            KeepTapeFacts(result, items++, one, values.Facts());
+            if (!values.Facts().Empty()) KeepTapeFacts(result, items, one, values.Facts());
+            ++items;
             if (!stored) {
                 std::get<ItemValues>(result.items).push_back(std::move(one));
                 return true;
@@ -483,12 +495,19 @@ class TellicoItems {
         bool wrapped = false;
         std::string singular;
     };
+    // The entries of a file mostly have their elements in the same order, so the route
+    // after the last one found is tried first.
     const Route& RouteOf(std::string_view name) {
-        for (const Route& route : routes)
-            if (route.name == name) return route;
+        if (nextRoute < routes.size() && routes[nextRoute].name == name) return routes[nextRoute++];
+        for (std::size_t at = 0; at < routes.size(); ++at)
+            if (routes[at].name == name) {
+                nextRoute = at + 1;
+                return routes[at];
+            }
         if (routes.size() == 64) routes.pop_back();
         Route& route = routes.emplace_back(Route{std::string(name), {}, false, {}});
         route.to = DestinationOf(name, map, route.wrapped, route.singular);
+        nextRoute = routes.size();
         return route;
     }
 
@@ -529,6 +548,7 @@ class TellicoItems {
     std::size_t entries = 0, items = 0;
     EntryLoans loans;
     std::vector<Route> routes;
+    std::size_t nextRoute = 0; // the route tried first for the next element
     // The entry being read.
     TextItem item;
     std::string entryId;
@@ -538,6 +558,10 @@ class TellicoItems {
 // A value of blanks alone is kept as it is (a text beside others has its blanks anyway);
 // the blanks that lay the elements out make no nodes.
 constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// Elements read one at a time keep an element's first text as its value, not as a node of
+// its own: most of an entry's elements hold one text alone, and the nodes made are most of
+// the parse.
+constexpr unsigned ElementOptions = ParseOptions | pugi::parse_embed_pcdata;
 
 // The refusal of a file that declares entities of its own, which no reading of it expands,
 // at the line of the first declaration; none where the DOCTYPE's subset declares none.
@@ -671,7 +695,7 @@ TextItems ReadTellico(std::string_view bytes, const ImportOptions* store) {
     if (!TellicoBytes(bytes, archived, result)) return result;
     TellicoItems items(result, store, archived);
     TellicoElements elements(items);
-    XmlSplitter splitter(elements, ParseOptions);
+    XmlSplitter splitter(elements, ElementOptions);
     if (archived) {
         // Inflated block by block into the splitter, the XML never held whole.
         std::string problem;
