@@ -5,8 +5,10 @@
 #include "exchange/XmlTree.h"
 #include "exchange/XmlElements.h"
 #include "exchange/tellico/TellicoFields.h"
+#include "exchange/tellico/ZipMember.h"
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <condition_variable>
 #include <csignal>
@@ -262,10 +264,13 @@ const char* ColumnsNote(const Destination& to) {
                        : "the roles of the cast were not imported";
 }
 
-// What the archive holds as tellico.xml, handed to take block by block until it returns
-// false; false with the problem where it cannot be had.
+constexpr const char* TooLarge =
+    "tellico.xml in the archive is larger than the items of any inventory can be";
+
+// What the archive holds as tellico.xml through libzip, handed to take block by block until
+// it returns false; false with the problem where it cannot be had.
 template <class Take>
-bool InflateArchive(std::string_view bytes, std::string& problem, Take&& take) {
+bool InflateWithLibzip(std::string_view bytes, std::string& problem, Take&& take) {
     const ZipLibrary* library = LoadZipLibrary();
     if (library == nullptr) {
         problem = NoZipLibrary;
@@ -310,11 +315,39 @@ bool InflateArchive(std::string_view bytes, std::string& problem, Take&& take) {
         if (got == 0) return true;
         total += static_cast<zip_uint64_t>(got);
         if (total > MaxXmlBytes) {
-            problem = "tellico.xml in the archive is larger than the items of any inventory can be";
+            problem = TooLarge;
             return false;
         }
         if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return true;
     }
+}
+
+// The same, through zlib alone where the archive has the common form (InflateZipMember), else
+// through libzip; where the data is spoilt, libzip tells what is wrong with it.
+template <class Take>
+bool InflateArchive(std::string_view bytes, std::string& problem, Take&& take) {
+    zip_uint64_t total = 0;
+    bool tooLarge = false;
+    const MemberRead read = InflateZipMember(bytes, "tellico.xml", [&](std::string_view block) {
+        total += block.size();
+        tooLarge = total > MaxXmlBytes;
+        return !tooLarge && take(block);
+    });
+    switch (read) {
+    case MemberRead::Whole:
+        return true;
+    case MemberRead::Stopped:
+        if (tooLarge) problem = TooLarge;
+        return !tooLarge;
+    case MemberRead::Failed:
+        if (InflateWithLibzip(bytes, problem, [](std::string_view) { return true; }) ||
+            problem == NoZipLibrary)
+            problem = "cannot read tellico.xml in the archive: its data does not match its check";
+        return false;
+    case MemberRead::NotTaken:
+        break;
+    }
+    return InflateWithLibzip(bytes, problem, take);
 }
 
 // The same, inflated in a thread of its own a few blocks ahead, so that the inflating and
@@ -389,7 +422,7 @@ class TellicoItems {
                                                  std::string(root.name()) + ">, not <tellico>"});
             return false;
         }
-        stored = store ? &StoreAsRead(result, *store) : nullptr;
+        stored = store ? &StoreAsRead(result, *store, most) : nullptr;
         return tellico = true;
     }
     // A collection begins: true where it is a video collection, whose entries are read.
@@ -477,6 +510,23 @@ class TellicoItems {
 
     bool Full() const { return stored && stored->full; }
 
+    // The document is of that size and begins with the text: where its entries, as many as
+    // the text holds for its size, are at least half the room, the records' room is made
+    // all at once (StoreAsRead's most) rather than page by page as the records come.
+    void Expect(std::uint64_t size, std::string_view opening) {
+        if (store == nullptr || store->room >= std::numeric_limits<std::size_t>::max() / 2 ||
+            opening.empty())
+            return;
+        std::size_t entries = 0;
+        for (std::size_t at = 0; (at = opening.find("<entry", at)) != std::string_view::npos;
+             at += 6)
+            ++entries;
+        if (static_cast<double>(size) / static_cast<double>(opening.size()) *
+                static_cast<double>(entries) >=
+            static_cast<double>(store->room) / 2)
+            most = store->room + 1;
+    }
+
     // The end of the document: the loans given to their entries' items.
     void Finish() {
         if (!tellico) return;
@@ -539,6 +589,7 @@ class TellicoItems {
     const ColumnNames* map;
     bool archived;
     StoredItems* stored = nullptr;
+    std::size_t most = std::numeric_limits<std::size_t>::max(); // StoreAsRead's
     int rootLine = 1;
     bool tellico = false; // the root is Tellico's
     bool anyCollection = false, fieldsSeen = false;
@@ -699,10 +750,16 @@ TextItems ReadTellico(std::string_view bytes, const ImportOptions* store) {
     if (archived) {
         // Inflated block by block into the splitter, the XML never held whole.
         std::string problem;
-        if (!InflateAlongside(bytes, problem,
-                              [&](std::string_view block) { return splitter.Feed(block); }))
+        const std::optional<std::uint64_t> size = ZipMemberSize(bytes, "tellico.xml");
+        bool first = true;
+        if (!InflateAlongside(bytes, problem, [&](std::string_view block) {
+                if (first && size) items.Expect(*size, block);
+                first = false;
+                return splitter.Feed(block);
+            }))
             return Refused({1, problem});
     } else {
+        items.Expect(bytes.size(), bytes.substr(0, 1 << 16));
         splitter.Feed(bytes);
     }
     if (!splitter.Finish() && splitter.Fault()) return ReadTellicoThroughTree(bytes, store);

@@ -1,7 +1,7 @@
 #pragma once
-// libzip, loaded when a Tellico archive is first read or written rather than at start-up:
-// it and what it stands on (a cryptography library among them) would otherwise be most of
-// what every start loads. Only Tellico.cpp calls it.
+// libzip, loaded when a Tellico archive is first written, or read where zlib's reading
+// (ZipMember.h) leaves it, rather than at start-up: it and what it stands on (a
+// cryptography library among them) would otherwise be most of what every start loads.
 
 #include <zip.h>
 
