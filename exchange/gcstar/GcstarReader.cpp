@@ -2,11 +2,14 @@
 
 #include "exchange/XmlElements.h"
 #include "exchange/XmlTree.h"
+#include "store/HeldBytes.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
@@ -47,20 +50,40 @@ bool Is(const char* name, const char* word) {
     return *name == *word;
 }
 
+// The part a name is of, told by its first character before the rest is compared: an item
+// has a dozen names or more, and each is looked up.
 Part PartOf(const char* name) {
-    static const struct {
-        const char* name;
-        Part part;
-    } parts[] = {
-        {"serie", Part::Serie},    {"title", Part::Title},       {"date", Part::Date},
-        {"actors", Part::Actors},  {"time", Part::Time},         {"genre", Part::Genre},
-        {"tags", Part::Tags},      {"comment", Part::Comment},   {"format", Part::Format},
-        {"place", Part::Place},    {"borrower", Part::Borrower}, {"lendDate", Part::LendDate},
-        {"id", Part::Own},         {"gcsautoid", Part::Own},     {"added", Part::Own},
-        {"borrowings", Part::Own}, {"image", Part::Own},         {"backpic", Part::Own}};
-    for (const auto& [known, part] : parts)
-        if (Is(name, known)) return part;
-    return Part::Other;
+    switch (*name) {
+    case 'a':
+        return Is(name, "actors") ? Part::Actors : Is(name, "added") ? Part::Own : Part::Other;
+    case 'b':
+        return Is(name, "borrower")                            ? Part::Borrower
+               : Is(name, "borrowings") || Is(name, "backpic") ? Part::Own
+                                                               : Part::Other;
+    case 'c':
+        return Is(name, "comment") ? Part::Comment : Part::Other;
+    case 'd':
+        return Is(name, "date") ? Part::Date : Part::Other;
+    case 'f':
+        return Is(name, "format") ? Part::Format : Part::Other;
+    case 'g':
+        return Is(name, "genre") ? Part::Genre : Is(name, "gcsautoid") ? Part::Own : Part::Other;
+    case 'i':
+        return Is(name, "id") || Is(name, "image") ? Part::Own : Part::Other;
+    case 'l':
+        return Is(name, "lendDate") ? Part::LendDate : Part::Other;
+    case 'p':
+        return Is(name, "place") ? Part::Place : Part::Other;
+    case 's':
+        return Is(name, "serie") ? Part::Serie : Part::Other;
+    case 't':
+        return Is(name, "title")  ? Part::Title
+               : Is(name, "time") ? Part::Time
+               : Is(name, "tags") ? Part::Tags
+                                  : Part::Other;
+    default:
+        return Part::Other;
+    }
 }
 
 // An item's values by their part, each given as an attribute or, in older files, as an
@@ -132,13 +155,15 @@ std::string_view YearOf(std::string_view date) {
     return date;
 }
 
-void Set(TextItem& item, Field field, std::string_view value) {
-    if (!value.empty()) item.values[static_cast<std::size_t>(field)].emplace(value);
-}
-
-// A value made for the item, moved into it rather than copied.
-void Set(TextItem& item, Field field, std::string&& value) {
-    if (!value.empty()) item.values[static_cast<std::size_t>(field)].emplace(std::move(value));
+// The field's value, or none where it is empty; a value already there keeps its room.
+void Put(TextItem& item, Field field, std::string_view value) {
+    std::optional<std::string>& slot = item.values[static_cast<std::size_t>(field)];
+    if (value.empty())
+        slot.reset();
+    else if (slot)
+        slot->assign(value);
+    else
+        slot.emplace(value);
 }
 
 } // namespace
@@ -209,23 +234,26 @@ class GcstarItems {
                 if (!first) first = child;
             }
         }
-        TextItem item;
+        // Where the items are stored as they come, one item is written over from item to
+        // item, so that its values keep their room instead of each being made and freed.
+        std::optional<TextItem> made;
+        TextItem& item = stored ? reused : made.emplace();
         item.line = line;
+        const std::string_view title = parts.ValueOf(Part::Title);
         const std::string_view serie = parts.ValueOf(Part::Serie);
-        Set(item, serie.empty() ? Field::ShowTitle : Field::EpisodeTitle,
-            parts.ValueOf(Part::Title));
-        Set(item, Field::ShowTitle, serie);
-        Set(item, Field::DateYear, YearOf(parts.ValueOf(Part::Date)));
-        std::string cast;
+        Put(item, Field::ShowTitle, serie.empty() ? title : serie);
+        Put(item, Field::EpisodeTitle, serie.empty() ? std::string_view() : title);
+        Put(item, Field::DateYear, YearOf(parts.ValueOf(Part::Date)));
+        cast.clear();
         AppendListOf(parts, Part::Actors, roles, cast);
-        Set(item, Field::Starring, std::move(cast));
-        Set(item, Field::LengthMin, parts.ValueOf(Part::Time));
+        Put(item, Field::Starring, cast);
+        Put(item, Field::LengthMin, parts.ValueOf(Part::Time));
         bool unused = false;
-        std::string phrases;
+        phrases.clear();
         AppendListOf(parts, Part::Genre, unused, phrases);
         AppendListOf(parts, Part::Tags, unused, phrases);
-        Set(item, Field::KeyPhrases, std::move(phrases));
-        Set(item, Field::Comments, parts.ValueOf(Part::Comment));
+        Put(item, Field::KeyPhrases, phrases);
+        Put(item, Field::Comments, parts.ValueOf(Part::Comment));
         TapeFacts facts{std::string(parts.ValueOf(Part::Format)),
                         std::string(parts.ValueOf(Part::Place)),
                         {},
@@ -235,11 +263,19 @@ class GcstarItems {
             facts.loanTo = borrower;
             facts.loanSince = parts.ValueOf(Part::LendDate);
         }
+        // The room reserved for the facts is made in one go once an item tells any: most
+        // collections tell them of every item, and a fault for each page of it costs more
+        // than all the rest of keeping them.
+        if (!factsRoomMade && !facts.Empty()) {
+            factsRoomMade = true;
+            MakePagesAtOnce(result.tapeFacts.data(),
+                            result.tapeFacts.capacity() * sizeof(ItemTapeFacts));
+        }
         KeepTapeFacts(result, index++, item, std::move(facts));
         if (stored)
             StoreItem(item, store->store, *stored);
         else
-            std::get<ItemValues>(result.items).push_back(std::move(item));
+            std::get<ItemValues>(result.items).push_back(std::move(*made));
     }
 
     void Finish() {
@@ -257,7 +293,10 @@ class GcstarItems {
     std::size_t most;
     StoredItems* stored = nullptr;
     std::set<std::string> noted;
+    TextItem reused;           // the item stored last, written over by the next
+    std::string cast, phrases; // the lists joined, their room kept from item to item
     bool roles = false;
+    bool factsRoomMade = false;
     std::size_t index = 0;
 };
 
@@ -292,8 +331,9 @@ class GcstarElements : public XmlElementReader {
 };
 
 // At most one item an "<item" in the text. The whole file is looked through before its
-// first item is read, so the word is sought sixteen places at a time: each byte of a block
-// compared with the word's first letter, the byte after with its second, and so on.
+// first item is read, so sixteen places are tried at a time: each byte of a block compared
+// with '<' and the byte after it with 'i', the rare place where both are found compared
+// with the rest of the word.
 std::size_t MostItems(std::string_view bytes) {
     using Block = unsigned char __attribute__((vector_size(16)));
     static constexpr std::string_view word = "<item";
@@ -301,24 +341,39 @@ std::size_t MostItems(std::string_view bytes) {
     std::size_t most = 0;
     std::size_t at = 0;
     for (; at + 16 + word.size() - 1 <= bytes.size(); at += 16) {
-        Block found;
-        std::memcpy(&found, text + at, 16);
-        found = found == static_cast<unsigned char>(word[0]);
-        for (std::size_t k = 1; k < word.size(); ++k) {
-            Block next;
-            std::memcpy(&next, text + at + k, 16);
-            found &= next == static_cast<unsigned char>(word[k]);
-        }
+        Block opens, second;
+        std::memcpy(&opens, text + at, 16);
+        std::memcpy(&second, text + at + 1, 16);
+        const Block found = (opens == '<') & (second == 'i');
         std::uint64_t halves[2];
         std::memcpy(halves, &found, 16);
-        // A place where the word begins is a byte of eight ones.
-        if ((halves[0] | halves[1]) != 0)
-            most +=
-                static_cast<std::size_t>(std::popcount(halves[0]) + std::popcount(halves[1])) / 8;
+        // Each place found is a byte of eight ones.
+        for (int half = 0; half < 2; ++half)
+            for (std::uint64_t places = halves[half]; places != 0;) {
+                const int bit = std::countr_zero(places);
+                const std::size_t place =
+                    at + 8 * static_cast<std::size_t>(half) + static_cast<std::size_t>(bit / 8);
+                if (bytes.substr(place, word.size()) == word) ++most;
+                places &= ~(std::uint64_t{0xFF} << bit);
+            }
     }
     for (; at + word.size() <= bytes.size(); ++at)
         if (bytes.substr(at, word.size()) == word) ++most;
     return most;
+}
+
+// How many items a reading keeps at most, for the room made before the first is read: one
+// an "<item" in the text, and never more than the inventory's room and the one item beyond
+// it that stops the reading. Where the text is long enough to fill that room at 256 bytes
+// an item (GCstar names every field of an item, so writes several times as much), the room
+// is taken as the bound without looking the text through: counting a large file costs more
+// than the room made for items it may not hold.
+std::size_t MostKept(std::string_view bytes, const ImportOptions* store) {
+    constexpr std::size_t BytesAnItem = 256;
+    if (store && store->room < std::numeric_limits<std::size_t>::max() &&
+        bytes.size() / BytesAnItem > store->room)
+        return store->room + 1;
+    return MostItems(bytes);
 }
 
 } // namespace
@@ -330,7 +385,7 @@ TextItems ReadGcstarThroughTree(std::string_view bytes, const ImportOptions* sto
     if (!LoadXmlTree(bytes, made, document, result, ParseOptions)) return result;
     LineCounter lines(bytes);
     const pugi::xml_node root = document.document_element();
-    GcstarItems items(result, store, MostItems(bytes));
+    GcstarItems items(result, store, MostKept(bytes, store));
     if (!items.Root(root, lines.LineOf(root.offset_debug()))) return result;
     for (const pugi::xml_node& element : root.children("item")) {
         if (items.Full()) break;
@@ -342,7 +397,7 @@ TextItems ReadGcstarThroughTree(std::string_view bytes, const ImportOptions* sto
 
 TextItems ReadGcstar(std::string_view bytes, const ImportOptions* store) {
     TextItems result;
-    GcstarItems items(result, store, MostItems(bytes));
+    GcstarItems items(result, store, MostKept(bytes, store));
     GcstarElements elements(items);
     XmlSplitter splitter(elements, ParseOptions);
     splitter.Feed(bytes);

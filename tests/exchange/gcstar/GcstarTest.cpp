@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -64,6 +65,41 @@ TEST(Gcstar, ReadsAFilmCollectionAsGcstarWritesIt) {
     EXPECT_EQ(read.tapeFacts[1].facts.kind, "S-VHS");
     EXPECT_EQ(read.tapeFacts[1].facts.loanTo, "Ann");
     EXPECT_EQ(read.tapeFacts[1].facts.loanSince, "01/12/2026");
+}
+
+// Stored as they are read, the items are stored as their values are: nothing of an item is
+// left over into the next (the first of the file has a cast, key phrases and comments, the
+// second none), however the text is laid out or wherever its items stand in it.
+TEST(Gcstar, ItemsStoredAsTheyAreReadAreTheirValuesStored) {
+    const std::string films = ReadFileBytes(DataDir / "gcstar/films.gcs");
+    // Forty items, the last fifteen again the first, each after as many blanks as its place,
+    // so that their "<item" stands at every offset of a block of sixteen bytes: the room made
+    // for the items is counted over the text, and the records kept must never move, as the
+    // duplicates are left out as they come by looking at them.
+    std::string repeated = "<collection type=\"GCfilms\">\n";
+    for (int i = 0; i < 40; ++i)
+        repeated += std::string(static_cast<std::size_t>(i), ' ') + "<item title=\"Film " +
+                    std::to_string(i % 25) + "\" time=\"" + std::to_string(90 + i % 25) + "\"/>";
+    repeated += "</collection>\n";
+    for (const std::string& text : {films, repeated}) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const TextItems values = ReadGcstar(text);
+        ASSERT_TRUE(values.problems.empty());
+        const StoredItems expected = StoreItems(std::get<ItemValues>(values.items), {});
+        ImportOptions options;
+        options.room = 9999;
+        options.skipDuplicates = true;
+        const TextItems read = ReadGcstar(text, &options);
+        ASSERT_TRUE(read.problems.empty());
+        const auto& stored = std::get<StoredItems>(read.items);
+        std::vector<InventoryRecord> unique;
+        for (const InventoryRecord& record : expected.records)
+            if (std::find(unique.begin(), unique.end(), record) == unique.end())
+                unique.push_back(record);
+        EXPECT_EQ(stored.records, unique);
+        EXPECT_EQ(static_cast<std::size_t>(stored.skipped),
+                  expected.records.size() - unique.size());
+    }
 }
 
 // Before GCstar 1.2 the values were elements, and lists text separated by commas with the
