@@ -59,6 +59,8 @@ bool IsElement(const pugi::xml_node& node) {
 
 // One value of a field: a table row's first column, or the element's text.
 std::string ValueOf(const pugi::xml_node& node, bool& moreColumns) {
+    // A text embedded alone, as most are where they were parsed so.
+    if (!node.first_child()) return node.value();
     if (!node.child("column")) return TextOf(node);
     std::string first;
     bool firstSeen = false;
@@ -214,6 +216,8 @@ class EntryLoans {
     // A collection begins: where the items are full before it ends, its loans and the
     // file's are not taken, as the reading stops before it would have met them.
     void Collection() { collectionFrom = loans.size(); }
+    // Room for as many entries' items as are expected.
+    void Expect(std::size_t items) { entries.reserve(items); }
     void Full() {
         loans.resize(collectionFrom);
         fileLoans.clear();
@@ -355,7 +359,7 @@ bool InflateArchive(std::string_view bytes, std::string& problem, Take&& take) {
 // The thread takes no signals: they stay the caller's.
 template <class Take>
 bool InflateAlongside(std::string_view bytes, std::string& problem, Take&& take) {
-    constexpr std::size_t Ahead = 4;
+    constexpr std::size_t Ahead = 8;
     std::mutex mutex;
     std::condition_variable ready, room;
     std::deque<std::string> blocks;
@@ -392,7 +396,8 @@ bool InflateAlongside(std::string_view bytes, std::string& problem, Take&& take)
             if (blocks.empty()) break;
             block = std::move(blocks.front());
             blocks.pop_front();
-            room.notify_one();
+            // The inflating is woken once half the blocks are taken, not for each one.
+            if (blocks.size() == Ahead / 2) room.notify_one();
         }
         if (!take(std::string_view(block))) {
             const std::lock_guard lock(mutex);
@@ -512,7 +517,8 @@ class TellicoItems {
 
     // The document is of that size and begins with the text: where its entries, as many as
     // the text holds for its size, are at least half the room, the records' room is made
-    // all at once (StoreAsRead's most) rather than page by page as the records come.
+    // all at once (StoreAsRead's most) rather than page by page as the records come, and
+    // the loans' index of the entries once rather than moved as it grows.
     void Expect(std::uint64_t size, std::string_view opening) {
         if (store == nullptr || store->room >= std::numeric_limits<std::size_t>::max() / 2 ||
             opening.empty())
@@ -523,8 +529,10 @@ class TellicoItems {
             ++entries;
         if (static_cast<double>(size) / static_cast<double>(opening.size()) *
                 static_cast<double>(entries) >=
-            static_cast<double>(store->room) / 2)
+            static_cast<double>(store->room) / 2) {
             most = store->room + 1;
+            loans.Expect(most);
+        }
     }
 
     // The end of the document: the loans given to their entries' items.
