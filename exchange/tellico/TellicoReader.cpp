@@ -35,44 +35,44 @@ std::string CollectionKind(int type) {
     return found != kinds.end() ? found->second : "type " + std::to_string(type);
 }
 
-// The text of an element's own character data, blanks kept: its text nodes', after the text
-// the parse embedded in the element itself where it was parsed so (its first text, where
-// no node comes before it).
-std::string TextOf(const pugi::xml_node& node) {
-    const auto isText = [](const pugi::xml_node& child) {
-        return child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata;
-    };
-    const char* embedded = node.value();
-    const pugi::xml_node first = node.first_child();
-    // Most values are one text alone.
-    if (!first) return embedded;
-    if (*embedded == 0 && !first.next_sibling()) return isText(first) ? first.value() : "";
-    std::string text = embedded;
+bool IsText(const pugi::xml_node& node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Appends the text of an element's own character data, blanks kept: the text the parse
+// embedded in the element itself where it was parsed so (its first text, where no node
+// comes before it), then its text nodes'.
+void AppendTextOf(const pugi::xml_node& node, std::string& into) {
+    into += node.value();
     for (const pugi::xml_node& child : node.children())
-        if (isText(child)) text += child.value();
-    return text;
+        if (IsText(child)) into += child.value();
 }
 
-bool IsElement(const pugi::xml_node& node) {
-    return node.type() == pugi::node_element;
+// Whether the element has any text of its own.
+bool HasText(const pugi::xml_node& node) {
+    if (*node.value() != 0) return true;
+    for (const pugi::xml_node& child : node.children())
+        if (IsText(child) && *child.value() != 0) return true;
+    return false;
 }
 
-// One value of a field: a table row's first column, or the element's text.
-std::string ValueOf(const pugi::xml_node& node, bool& moreColumns) {
+// Appends one value of a field: a table row's first column, or the element's text.
+void AppendValueOf(const pugi::xml_node& node, bool& moreColumns, std::string& into) {
     // A text embedded alone, as most are where they were parsed so.
-    if (!node.first_child()) return node.value();
-    if (!node.child("column")) return TextOf(node);
-    std::string first;
+    if (!node.first_child()) {
+        into += node.value();
+        return;
+    }
+    if (!node.child("column")) return AppendTextOf(node, into);
     bool firstSeen = false;
     for (const pugi::xml_node& column : node.children("column")) {
         if (!firstSeen) {
-            first = TextOf(column);
+            AppendTextOf(column, into);
             firstSeen = true;
-        } else if (!TextOf(column).empty()) {
+        } else if (HasText(column)) {
             moreColumns = true;
         }
     }
-    return first;
 }
 
 // Where the values of an entry's element go.
@@ -124,36 +124,46 @@ std::optional<Destination> DestinationOf(std::string_view name, const ColumnName
 }
 
 // The values of one entry as they come, each field's own Tellico field's before the
-// others' (keywords, then genres), and the episodes of its table.
+// others' (keywords, then genres), and the episodes of its table. The texts' room is kept
+// from entry to entry, and so is that of the item they are handed over in: an entry's
+// values make no text of their own.
 class EntryValues {
   public:
-    void Add(const Destination& to, std::string value) {
+    // Where the next value for the destination is to be appended: after the separator,
+    // where there is a value before it.
+    std::string& Add(const Destination& to) {
         if (to.fact != nullptr) {
             std::string& into = facts.*to.fact;
-            into.append(into.empty() ? "" : Separator).append(value);
-            return;
+            if (!into.empty()) into.append(Separator);
+            return into;
         }
-        if (to.episodes) {
-            episodes.push_back(std::move(value));
-            return;
-        }
+        if (to.episodes) return episodes.emplace_back();
         const auto f = static_cast<std::size_t>(to.field);
-        std::optional<std::string>& into = to.own ? own[f] : more[f];
-        if (into)
-            into->append(Separator).append(value);
-        else
-            into.emplace(std::move(value));
+        Value& into = to.own ? own[f] : more[f];
+        if (into.given) {
+            into.text.append(Separator);
+        } else {
+            into.given = true;
+            into.text.clear();
+        }
+        return into.text;
     }
     // The entry's items: one, or one an episode with the entry's values and the episode's
     // title. An entry of an archive is named by its place and title, its lines being
     // inside the archive. take returns false once no more can be taken.
-    template <class Take> void Items(TextItem item, std::size_t entry, bool archived, Take&& take) {
-        for (int f = 0; f < FieldCount; ++f) {
-            auto& first = own[static_cast<std::size_t>(f)];
-            auto& second = more[static_cast<std::size_t>(f)];
-            if (first && second) first->append(Separator).append(*second);
-            if (first || second)
-                item.values[static_cast<std::size_t>(f)] = std::move(first ? *first : *second);
+    template <class Take>
+    void Items(TextItem& item, std::size_t entry, bool archived, Take&& take) {
+        for (std::size_t f = 0; f < own.size(); ++f) {
+            const Value& first = own[f];
+            const Value& second = more[f];
+            std::optional<std::string>& value = item.values[f];
+            if (!first.given && !second.given) {
+                value.reset();
+                continue;
+            }
+            std::string& text = value ? *value : value.emplace();
+            text.assign(first.given ? first.text : second.text);
+            if (first.given && second.given) text.append(Separator).append(second.text);
         }
         if (archived) {
             const auto& title = item.values[static_cast<std::size_t>(Field::ShowTitle)];
@@ -163,12 +173,12 @@ class EntryValues {
             item.fieldLines = {};
         }
         if (episodes.empty()) {
-            take(std::move(item));
+            take(item);
         } else {
             for (std::string& episode : episodes) {
                 TextItem one = item;
                 one.values[static_cast<std::size_t>(Field::EpisodeTitle)] = std::move(episode);
-                if (!take(std::move(one))) break;
+                if (!take(one)) break;
             }
         }
         Clear();
@@ -180,12 +190,17 @@ class EntryValues {
     // Ready for the next entry, the values' room kept.
     void Clear() {
         if (!facts.Empty()) facts = TapeFacts{};
-        for (auto& value : own) value.reset();
-        for (auto& value : more) value.reset();
+        for (Value& value : own) value.given = false;
+        for (Value& value : more) value.given = false;
         episodes.clear();
     }
+    // A field's value, where given; its text's room is kept when it is not.
+    struct Value {
+        bool given = false;
+        std::string text;
+    };
     TapeFacts facts;
-    std::array<std::optional<std::string>, FieldCount> own, more;
+    std::array<Value, FieldCount> own, more;
     std::vector<std::string> episodes;
 };
 
@@ -458,21 +473,25 @@ class TellicoItems {
     // An entry: its start tag (its id), then each of its elements, then its end; false once
     // the items are full.
     void BeginEntry(const pugi::xml_node& entry, int line) {
-        item = TextItem{};
+        // The item's values are each set when the entry ends, their room kept.
         item.line = line;
+        item.place.clear();
+        item.fieldLines = {};
         entryId = entry.attribute("id").value();
     }
     void EntryChild(const pugi::xml_node& child) {
-        if (!IsElement(child)) return;
+        // Only elements have names among an entry's nodes (no processing instructions are
+        // parsed), and the name is wanted anyway.
         const std::string_view name = child.name();
+        if (name.empty()) return;
         bool moreColumns = false;
         const Route& route = RouteOf(name);
         const std::optional<Destination>& to = route.to;
         if (to && !route.wrapped) {
-            values.Add(*to, ValueOf(child, moreColumns));
+            AppendValueOf(child, moreColumns, values.Add(*to));
         } else if (to) {
             for (const pugi::xml_node& one : child.children(route.singular.c_str()))
-                values.Add(*to, ValueOf(one, moreColumns));
+                AppendValueOf(one, moreColumns, values.Add(*to));
         } else if (name != "id" && name != "cdate" && name != "mdate" &&
                    (*child.value() != 0 || child.first_child())) {
             // A value Tapolog has no place for (Tellico's book-keeping left aside).
@@ -481,7 +500,7 @@ class TellicoItems {
         if (moreColumns) Note("", ColumnsNote(*to));
     }
     bool EndEntry() {
-        values.Items(std::move(item), ++entries, archived, [&](TextItem one) {
+        values.Items(item, ++entries, archived, [&](TextItem& one) {
             loans.Item(entryId, items, one);
             if (!values.Facts().Empty()) KeepTapeFacts(result, items, one, values.Facts());
             ++items;
