@@ -283,6 +283,8 @@ const char* ColumnsNote(const Destination& to) {
                        : "the roles of the cast were not imported";
 }
 
+constexpr const char* Spoilt =
+    "cannot read tellico.xml in the archive: its data does not match its check";
 constexpr const char* TooLarge =
     "tellico.xml in the archive is larger than the items of any inventory can be";
 
@@ -347,22 +349,37 @@ template <class Take>
 bool InflateArchive(std::string_view bytes, std::string& problem, Take&& take) {
     zip_uint64_t total = 0;
     bool tooLarge = false;
-    const MemberRead read = InflateZipMember(bytes, "tellico.xml", [&](std::string_view block) {
-        total += block.size();
-        tooLarge = total > MaxXmlBytes;
-        return !tooLarge && take(block);
-    });
+    std::uint32_t handed = 0;
+    const MemberRead read = InflateZipMember(
+        bytes, "tellico.xml",
+        [&](std::string_view block) {
+            total += block.size();
+            tooLarge = total > MaxXmlBytes;
+            return !tooLarge && take(block);
+        },
+        &handed);
     switch (read) {
     case MemberRead::Whole:
         return true;
     case MemberRead::Stopped:
         if (tooLarge) problem = TooLarge;
         return !tooLarge;
-    case MemberRead::Failed:
-        if (InflateWithLibzip(bytes, problem, [](std::string_view) { return true; }) ||
-            problem == NoZipLibrary)
-            problem = "cannot read tellico.xml in the archive: its data does not match its check";
+    case MemberRead::Failed: {
+        // libzip has the last word: where it reads the bytes already handed over (the
+        // archive's sizes or check aside), they were read; where it reads others, they cannot
+        // be taken back.
+        std::string again;
+        if (InflateWithLibzip(bytes, problem, [&](std::string_view block) {
+                again.append(block);
+                return true;
+            })) {
+            if (again.size() == total && ZipCrc32(again) == handed) return true;
+            problem = Spoilt;
+        } else if (problem == NoZipLibrary) {
+            problem = Spoilt;
+        }
         return false;
+    }
     case MemberRead::NotTaken:
         break;
     }

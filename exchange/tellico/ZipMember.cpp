@@ -114,13 +114,22 @@ bool FindMember(std::string_view archive, std::string_view name, Member& member)
 } // namespace
 
 MemberRead InflateZipMember(std::string_view archive, std::string_view name,
-                            const std::function<bool(std::string_view)>& take) {
+                            const std::function<bool(std::string_view)>& take,
+                            std::uint32_t* handed) {
     Member member;
     if (!FindMember(archive, name, member)) return MemberRead::NotTaken;
     const ZlibLibrary* library = LoadZlib();
     if (library == nullptr) return MemberRead::NotTaken;
     const ZlibLibrary& zlib = *library;
     uLong crc = zlib.Crc32(0, nullptr, 0);
+    // The CRC of what was handed over, told however the reading ends.
+    struct Teller {
+        std::uint32_t* to;
+        const uLong& crc;
+        ~Teller() {
+            if (to != nullptr) *to = static_cast<std::uint32_t>(crc);
+        }
+    } teller{handed, crc};
     std::uint64_t total = 0;
     if (member.method == Stored) {
         // The stored bytes are handed over as they are.
@@ -161,6 +170,14 @@ MemberRead InflateZipMember(std::string_view archive, std::string_view name,
         // The input spent without the stream's end: the data is cut short.
         if (got == 0 && stream.avail_in == 0) return MemberRead::Failed;
     }
+}
+
+std::uint32_t ZipCrc32(std::string_view bytes) {
+    const ZlibLibrary* zlib = LoadZlib();
+    if (zlib == nullptr) return 0;
+    return static_cast<std::uint32_t>(zlib->Crc32(zlib->Crc32(0, nullptr, 0),
+                                                  reinterpret_cast<const Bytef*>(bytes.data()),
+                                                  static_cast<uInt>(bytes.size())));
 }
 
 std::optional<std::uint64_t> ZipMemberSize(std::string_view archive, std::string_view name) {

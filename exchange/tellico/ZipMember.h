@@ -18,9 +18,14 @@ enum class MemberRead {
     NotTaken, // not an archive of the form read here, or no such member: nothing handed over
 };
 
-// The member of that name, handed to take block by block.
+// The member of that name, handed to take block by block; handed, where given, is told the
+// CRC-32 of the bytes handed over.
 MemberRead InflateZipMember(std::string_view archive, std::string_view name,
-                            const std::function<bool(std::string_view)>& take);
+                            const std::function<bool(std::string_view)>& take,
+                            std::uint32_t* handed = nullptr);
+
+// The CRC-32 of the bytes, through zlib; 0 where zlib cannot be loaded.
+std::uint32_t ZipCrc32(std::string_view bytes);
 
 // The inflated size of the member of that name, as the archive tells it, where the archive
 // is of the form read here.

@@ -174,7 +174,7 @@ TEST(ZipMember, SpoiltDataFailsAndOtherFormsAreLeftToLibzip) {
 }
 
 // A spoilt archive is refused in libzip's words; one libzip reads that zlib's reading leaves
-// is read all the same.
+// or fails is read all the same.
 TEST(ZipMember, TheImportTellsLibzipsWordsAndLeavesItTheOtherForms) {
     const std::string xml = "<tellico><collection type=\"3\"><entry id=\"1\"><title>Mars</title>"
                             "</entry></collection></tellico>";
@@ -185,6 +185,14 @@ TEST(ZipMember, TheImportTellsLibzipsWordsAndLeavesItTheOtherForms) {
     EXPECT_NE(refused.problems[0].message.find("cannot read tellico.xml in the archive: CRC"),
               std::string::npos)
         << refused.problems[0].message;
+
+    // A size that is not the data's, which libzip does not hold against the archive: the
+    // bytes zlib's reading handed over before it failed are libzip's too.
+    std::string resized = TellicoArchive(xml);
+    Set32(resized, CentralEntry(resized) + 24, static_cast<std::uint32_t>(xml.size() + 1));
+    const TextItems read = ReadTellico(resized);
+    EXPECT_TRUE(read.problems.empty()) << read.problems.front().message;
+    EXPECT_EQ(std::get<ItemValues>(read.items).size(), 1u);
 
     // Bytes after the end record.
     const TextItems trailed = ReadTellico(TellicoArchive(xml) + "junk");
