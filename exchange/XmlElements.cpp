@@ -319,7 +319,7 @@ XmlSplitter::Step XmlSplitter::StartTag(std::string_view text, std::size_t& at, 
     rootSeen = true;
     bool going = true;
     if (split == XmlSplit::Enter) {
-        if (!TakeEntered(text.substr(at, close + 1 - at), depth, line)) return Refuse();
+        if (!TakeEntered(text.substr(at, close + 1 - at), line)) return Refuse();
         going = reader.Entered(document.document_element(), depth, line);
         if (going && empty) {
             going = reader.End(depth);
@@ -327,7 +327,7 @@ XmlSplitter::Step XmlSplitter::StartTag(std::string_view text, std::size_t& at, 
             open.emplace_back(name);
         }
     } else {
-        if (!TakeWhole(text.substr(at, end - at), depth, line)) return Refuse();
+        if (!TakeWhole(text.substr(at, end - at), line)) return Refuse();
         going = reader.Element(document.document_element(), depth, line);
     }
     at = end;
@@ -445,11 +445,12 @@ XmlSplitter::Step XmlSplitter::Doctype(std::string_view text, std::size_t& at, b
 bool XmlSplitter::Parse(std::string_view text, int line, unsigned how) {
     parsed = text;
     parsedLine = line;
+    parsedLines = LineCounter(parsed);
     buffer.assign(text);
     return document.load_buffer_inplace(buffer.data(), buffer.size(), how, encoding);
 }
 
-bool XmlSplitter::TakeWhole(std::string_view element, int, int line) {
+bool XmlSplitter::TakeWhole(std::string_view element, int line) {
     // pugixml must see the one element the splitter saw, and nothing beside it.
     return Parse(element, line, options) && document.first_child() == document.last_child() &&
            document.first_child().type() == pugi::node_element;
@@ -457,9 +458,7 @@ bool XmlSplitter::TakeWhole(std::string_view element, int, int line) {
 
 int XmlSplitter::LineOf(const pugi::xml_node& node) const {
     const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(node.offset_debug(), 0));
-    if (encoding == pugi::encoding_utf8)
-        return parsedLine +
-               static_cast<int>(CountLineFeeds(parsed.substr(0, std::min(offset, parsed.size()))));
+    if (encoding == pugi::encoding_utf8) return parsedLine - 1 + parsedLines.LineOf(offset);
     // pugixml's offsets are of the text made UTF-8, two bytes for each beyond ASCII.
     int line = parsedLine;
     for (std::size_t at = 0, made = 0; at < parsed.size() && made < offset; ++at) {
@@ -469,15 +468,16 @@ int XmlSplitter::LineOf(const pugi::xml_node& node) const {
     return line;
 }
 
-bool XmlSplitter::TakeEntered(std::string_view tag, int depth, int line) {
+bool XmlSplitter::TakeEntered(std::string_view tag, int line) {
     if (!tag.ends_with("/>")) {
         std::string closed(tag.substr(0, tag.size() - 1));
         closed += "/>";
-        const bool taken = TakeWhole(closed, depth, line);
+        const bool taken = TakeWhole(closed, line);
         parsed = tag;
+        parsedLines = LineCounter(parsed);
         return taken;
     }
-    return TakeWhole(tag, depth, line);
+    return TakeWhole(tag, line);
 }
 
 XmlSplitter::Step XmlSplitter::Refuse() {

@@ -10,6 +10,8 @@
 // Where the splitter meets anything it does not vouch for, it reports a fault and the
 // reader falls back on the tree of the whole document, which then has the last word.
 
+#include "exchange/TextLines.h"
+
 #include <pugixml.hpp>
 
 #include <cstddef>
@@ -81,8 +83,8 @@ class XmlSplitter {
     Step Doctype(std::string_view text, std::size_t& at, bool last);
     Step Batch(std::string_view text, std::size_t& at, std::string_view name, int depth);
     bool Parse(std::string_view text, int line, unsigned how);
-    bool TakeWhole(std::string_view element, int depth, int line);
-    bool TakeEntered(std::string_view tag, int depth, int line);
+    bool TakeWhole(std::string_view element, int line);
+    bool TakeEntered(std::string_view tag, int line);
     Step Refuse();
     int LineAt(std::string_view text, std::size_t at);
 
@@ -108,6 +110,8 @@ class XmlSplitter {
     // line it begins on.
     std::string_view parsed;
     int parsedLine = 1;
+    // The lines of the parsed text, counted on from one node to the next in its order.
+    mutable LineCounter parsedLines{{}};
 };
 
 // Whether the text is XML in ISO 8859-1 as pugixml tells it: a declaration at its very

@@ -9,7 +9,6 @@
 #include <pugixml.hpp>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace {
 

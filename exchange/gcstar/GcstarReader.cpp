@@ -13,7 +13,6 @@
 #include <pugixml.hpp>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -41,13 +40,8 @@ enum class Part {
 };
 constexpr std::size_t PartCount = static_cast<std::size_t>(Part::Own);
 
-// Whether the name is the word: most names differ from it at their first character.
 bool Is(const char* name, const char* word) {
-    while (*word != 0 && *name == *word) {
-        ++name;
-        ++word;
-    }
-    return *name == *word;
+    return std::strcmp(name, word) == 0;
 }
 
 // The part a name is of, told by its first character before the rest is compared: an item

@@ -15,7 +15,6 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 #include <map>
@@ -606,6 +605,8 @@ class TellicoItems {
     }
 
     void Note(std::string field, const char* fixed) {
+        for (const auto& [name, already] : pending)
+            if (already == fixed && name == field) return;
         pending.emplace_back(std::move(field), fixed);
     }
     void ResolveNotes() {
