@@ -1,14 +1,13 @@
 #include "catalogue/DuplicateGroups.h"
 
-#include "catalogue/AccentFold.h"
-#include "catalogue/CaseFold.h"
 #include "catalogue/FieldValue.h"
+#include "catalogue/ListOrder.h"
 
 #include <algorithm>
 #include <map>
 
 std::string ComparisonKey(std::string_view stored) {
-    static const ByteFold fold = ComposeFolds(Cp437AccentFold(), Cp437CaseFold());
+    const ByteFold& fold = CaseAndAccentFold();
     std::string key;
     bool blank = false;
     for (const char c : Trimmed(stored)) {

@@ -257,10 +257,8 @@ ColumnNames::ColumnNames(std::string_view map) {
 }
 
 std::optional<Field> ColumnNames::FieldOf(std::string_view header) const {
-    header = TrimmedText(header);
-    for (const auto& [name, field] : mapped)
-        if (SameName(header, name)) return field;
-    return FieldNamed(header);
+    if (const std::optional<Field> field = MappedFieldOf(header)) return field;
+    return FieldNamed(TrimmedText(header));
 }
 
 std::optional<Field> ColumnNames::MappedFieldOf(std::string_view name) const {

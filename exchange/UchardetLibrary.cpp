@@ -11,9 +11,7 @@ constexpr const char* LibraryName = "libuchardet.so.0";
 
 const UchardetLibrary* LoadUchardetLibrary() {
     static UchardetLibrary uchardet{};
-    static bool loaded = false;
-    if (loaded) return &uchardet;
-    loaded = LoadLibrary(LibraryName, [](void* library) {
+    static const bool loaded = LoadLibrary(LibraryName, [](void* library) {
         return FindCall(library, "uchardet_new", uchardet.New) &&
                FindCall(library, "uchardet_delete", uchardet.Delete) &&
                FindCall(library, "uchardet_handle_data", uchardet.HandleData) &&

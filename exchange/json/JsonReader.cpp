@@ -251,7 +251,7 @@ class JsonItemsReader {
         if (Skipping()) return true;
         const bool container = kind == Kind::Object || kind == Kind::Array;
         if (depth == 0 && layout != Layout::Lines) {
-            TopValue(kind, container);
+            TopValue(kind);
         } else if (depth == 1 && layout == Layout::Wrapped) {
             WrappedValue(kind, container);
         } else if (depth == itemDepth) {
@@ -289,7 +289,7 @@ class JsonItemsReader {
         return true;
     }
 
-    void TopValue(Kind kind, bool container) {
+    void TopValue(Kind kind) {
         if (kind == Kind::Array) {
             layout = Layout::Array;
             itemDepth = 1;
@@ -299,7 +299,6 @@ class JsonItemsReader {
         } else {
             notArray = true;
         }
-        (void)container;
     }
     // A value of the object around the items: its first array that names no field of ours
     // holds them; the rest is left out, noted.
